@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The test run's Wine world: a throwaway prefix under the build folder, one
+# Xvfb and a persistent wineserver. "setup" makes it, "cleanup" ends it.
+#   TILVARO_BUILD  build folder (default: build/win64 of this checkout)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${TILVARO_BUILD:-$here/../build/win64}
+prefix=$build/wineprefix
+state=$build/wine-state
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+start_x() {
+  mkdir -p "$state"
+  local n
+  for n in $(seq 91 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    echo $! >"$state/xvfb.pid"
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    echo ":$n" >"$state/display"
+    return 0
+  done
+  echo "wine-prefix: no free X display" >&2
+  return 1
+}
+
+case ${1:-} in
+  setup)
+    "$0" cleanup >/dev/null 2>&1 || true
+    rm -rf "$prefix"
+    mkdir -p "$prefix" "$state"
+    start_x
+    export DISPLAY=$(cat "$state/display")
+    /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
+    /usr/lib/wine/wineserver64 -w
+    # Without a window manager Wine waits ~2 s at every window close.
+    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    # German formats, so the report reads as on a German system.
+    /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\International' /v sShortDate /d dd.MM.yyyy /f >/dev/null 2>&1
+    /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\International' /v sTimeFormat /d HH:mm:ss /f >/dev/null 2>&1
+    /usr/lib/wine/wineserver64 -w
+    # A persistent server makes every later start fast.
+    /usr/lib/wine/wineserver64 -p
+    echo "wine-prefix: $prefix ready on display $DISPLAY"
+    ;;
+  cleanup)
+    /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+    if [ -f "$state/xvfb.pid" ]; then kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true; fi
+    rm -f "$state/xvfb.pid" "$state/display"
+    ;;
+  *)
+    echo "usage: $0 setup|cleanup" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the x86_64 build in the test run's Wine prefix
+# (see wine-prefix.sh): the CTest emulator and the tests' way to start Wine.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${TILVARO_BUILD:-$here/../build/win64}
+export WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ -f "$build/wine-state/display" ]; then export DISPLAY=$(cat "$build/wine-state/display"); fi
+exec /usr/lib/wine/wine64 "$@"

@@ -1,0 +1,19 @@
+// Help and browser launch: everything the program hands to the shell.
+#pragma once
+
+#include <string>
+
+namespace support {
+
+// The maker's web host (no scheme) and support mailbox.
+inline constexpr wchar_t kMakerSite[] = L"www.movarin.example";
+inline constexpr wchar_t kMakerMailbox[] = L"support@movarin.example";
+
+// Opens path, or else hilfe.htm or index.htm beside the program; on return
+// path holds the last path tried.
+void ShowHelp(std::wstring& path, bool announce);
+// Hands target to the shell's "Open"; show 0 means a normal window.
+void ShellOpen(const std::wstring& target, int show);
+void OpenMakerSite();
+
+}  // namespace support

@@ -1,0 +1,1 @@
+// In-memory fake of the platform seam.
