@@ -1,0 +1,22 @@
+// Message dispatch shared by the main loop, the waits of the waiting window
+// and the banner search: keyboard navigation for the program's dialogs-like
+// windows, and a WM_QUIT seen in a nested loop is passed on.
+#pragma once
+
+#include <windows.h>
+
+namespace platform {
+
+// Windows whose keyboard navigation (Tab, access keys, Enter) goes through
+// IsDialogMessage.
+void RegisterDialogWindow(HWND hwnd);
+void UnregisterDialogWindow(HWND hwnd);
+
+// Translates and dispatches one message.
+void DispatchOneMessage(MSG& msg);
+
+// Handles every pending message once. Returns false when WM_QUIT arrived; it
+// is posted again so the outer loop ends too.
+bool PumpPendingMessages();
+
+}  // namespace platform
