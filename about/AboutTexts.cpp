@@ -1,0 +1,84 @@
+// The texts and addresses of the about dialog, built from the program's and
+// Windows' version and the current year.
+#include "about/AboutTexts.h"
+
+#include "about/Version.h"
+#include "platform/Platform.h"
+#include "support/Help.h"
+#include "support/Paths.h"
+#include "support/Text.h"
+
+namespace about {
+
+namespace {
+
+constexpr wchar_t kProductName[] = L"Tilvaro";
+constexpr wchar_t kDescription[] = L"Befreit Ihren PC von CyDoor-Spyware";
+constexpr wchar_t kParagraph[] = L"\r\r";  // the label breaks at a lone CR
+
+constexpr wchar_t kTermsOfUse[] =
+    L"Dieses Programm ist Freeware: Sie dürfen es kostenlos benutzen und unverändert "
+    L"weitergeben, solange Sie dafür kein Geld verlangen. Die Benutzung geschieht auf eigene "
+    L"Gefahr; für Schäden, die aus dem Gebrauch des Programms entstehen, wird keine Haftung "
+    L"übernommen.";
+
+std::wstring FourDigitYear() {
+  std::wstring year = std::to_wstring(platform::Sys().Now().year);
+  if (year.size() < 4) year.insert(0, 4 - year.size(), L'0');
+  return year;
+}
+
+// Case mapping of the ANSI letters: ASCII and the Latin-1 capitals.
+wchar_t ToLower(wchar_t c) {
+  if ((c >= L'A' && c <= L'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+  return c;
+}
+wchar_t ToUpper(wchar_t c) {
+  if ((c >= L'a' && c <= L'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
+  return c;
+}
+std::wstring Mapped(std::wstring text, wchar_t (*map)(wchar_t)) {
+  for (wchar_t& c : text) c = map(c);
+  return text;
+}
+
+}  // namespace
+
+std::wstring AboutDialogTitle() { return std::wstring(L"Info über ") + kProductName; }
+
+std::wstring AboutDialogText() {
+  const std::wstring description = kDescription;
+  std::wstring text = kProductName;
+  text += ProgramVersionText(0x100);
+  text += L" \u2013";
+  text += support::ChooseStr(L" ", !description.empty(), L"");
+  text += description;
+  text += kParagraph;
+  text += L"\u00A9 1995-" + FourDigitYear();
+  text += L" Movarin \u2013 Softwareentwicklung (" + std::wstring(support::kMakerMailbox) + L").";
+  text += kParagraph;
+  text += kTermsOfUse;
+  text += kParagraph;
+  text +=
+      L"Verbesserungsvorschläge sind mir immer gern willkommen. Weitere interessante Tools und "
+      L"Infos finden Sie auf meiner Web-Site unter ";
+  text += Mapped(support::kMakerSite, ToUpper);
+  return text;
+}
+
+std::wstring SupportMailLink() {
+  // The subject goes into the link as it is: not encoded, case kept.
+  return L"mailto:" + std::wstring(support::kMakerMailbox) + L"?subject=Ihre Software " +
+         kProductName + ProgramVersionText(0x100) + L" unter Windows " + WindowsVersionText();
+}
+
+std::wstring VersionSearchAddress() {
+  // Without a scheme: the shell takes an address that begins with "www." as
+  // a web address.
+  const std::wstring address = support::FillTemplate(
+      std::wstring(support::kMakerSite) + L"/?find_update&app=%1&ver=%2&win=%3", kProductName,
+      ProgramVersionText(1), WindowsVersionText());
+  return Mapped(address, ToLower);
+}
+
+}  // namespace about

@@ -1,0 +1,40 @@
+// Help and browser launch: the help page beside the program, the maker's web
+// site, and the one place that hands anything to the shell.
+#include "support/Help.h"
+
+#include "platform/Platform.h"
+#include "support/Paths.h"
+
+namespace support {
+
+namespace {
+
+void Notice(const wchar_t* text) {
+  platform::Sys().MessageBox(text, platform::kMbOk | platform::kMbIconInformation);
+}
+
+}  // namespace
+
+void ShowHelp(std::wstring& path, bool announce) {
+  if (path.empty() || !FileExists(path)) {
+    path = AppDirWithSlash() + L"hilfe.htm";
+    if (!FileExists(path)) {
+      path = AppDirWithSlash() + L"index.htm";
+      if (!FileExists(path)) {
+        Notice(L"Die Online-Hilfe konnte leider nicht gefunden werden ...");
+        return;
+      }
+    }
+  }
+  ShellOpen(path, 0);
+  // Told whether or not the shell found a program for the file.
+  if (announce) Notice(L"HTML-Hilfetext wurde an den Standard-Browser geschickt ...");
+}
+
+void ShellOpen(const std::wstring& target, int show) {
+  platform::Sys().ShellOpen(target, show == 0 ? platform::kSwShowNormal : show);
+}
+
+void OpenMakerSite() { ShellOpen(kMakerSite, platform::kSwShowMaximized); }
+
+}  // namespace support

@@ -1,0 +1,85 @@
+// Text routines: backslash escapes and numbered placeholders %1 to %10.
+#include "support/Text.h"
+
+namespace support {
+
+namespace {
+
+// Replaces every occurrence of what, left to right; inserted text is not
+// searched again in the same pass.
+void ReplaceAll(std::wstring& text, const std::wstring& what, const std::wstring& with) {
+  size_t at = text.find(what);
+  if (at == std::wstring::npos) return;
+  std::wstring result;
+  result.reserve(text.size());
+  size_t from = 0;
+  for (; at != std::wstring::npos; at = text.find(what, from)) {
+    result.append(text, from, at - from);
+    result.append(with);
+    from = at + what.size();
+  }
+  result.append(text, from, std::wstring::npos);
+  text.swap(result);
+}
+
+}  // namespace
+
+std::wstring ExpandEscapes(const std::wstring& text) {
+  std::wstring result;
+  result.reserve(text.size());
+  bool escaped = false;
+  for (wchar_t c : text) {
+    if (escaped) {
+      switch (c) {
+        case L't':
+        case L'T':
+          c = L'\t';
+          break;
+        case L'n':
+        case L'N':
+          c = L'\r';
+          break;  // a lone CR: the message box breaks there
+        case L'l':
+        case L'L':
+          c = L'\n';
+          break;
+        case L'h':
+        case L'H':
+          c = L'"';
+          break;
+        default:
+          break;
+      }
+      escaped = false;
+      result.push_back(c);
+    } else if (c == L'\\') {
+      escaped = true;
+    } else {
+      result.push_back(c);
+    }
+  }
+  return result;
+}
+
+std::wstring ReplacePlaceholders(const std::wstring& tmpl, const std::wstring& a1,
+                                 const std::wstring& a2, const std::wstring& a3,
+                                 const std::wstring& a4, const std::wstring& a5,
+                                 const std::wstring& a6, const std::wstring& a7,
+                                 const std::wstring& a8, const std::wstring& a9,
+                                 const std::wstring& a10) {
+  std::wstring text = tmpl;
+  // %10 first, so that it is never read as %1 followed by a 0.
+  ReplaceAll(text, L"%10", a10);
+  const std::wstring* args[] = {&a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8, &a9};
+  for (int n = 1; n <= 9; ++n) ReplaceAll(text, L"%" + std::to_wstring(n), *args[n - 1]);
+  return text;
+}
+
+std::wstring FillTemplate(const std::wstring& tmpl, const std::wstring& a1, const std::wstring& a2,
+                          const std::wstring& a3, const std::wstring& a4, const std::wstring& a5,
+                          const std::wstring& a6, const std::wstring& a7, const std::wstring& a8,
+                          const std::wstring& a9, const std::wstring& a10) {
+  return ExpandEscapes(ReplacePlaceholders(tmpl, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10));
+}
+
+}  // namespace support

@@ -1,0 +1,59 @@
+// Backslash escapes and numbered placeholders.
+#include <gtest/gtest.h>
+
+#include "support/Text.h"
+
+namespace {
+
+using support::ExpandEscapes;
+using support::FillTemplate;
+using support::ReplacePlaceholders;
+
+TEST(ExpandEscapes, Table) {
+  struct Case {
+    std::wstring in, out;
+  } cases[] = {
+      {L"", L""},           {L"no escapes at all", L"no escapes at all"},
+      {L"a\\nb", L"a\rb"},  {L"a\\Nb", L"a\rb"},
+      {L"\\t\\T", L"\t\t"}, {L"\\l\\L", L"\n\n"},
+      {L"\\n\\l", L"\r\n"}, {L"\\h", L"\""},
+      {L"\\H", L"\""},      {L"\\\\", L"\\"},
+      {L"\\\\n", L"\\n"},  // an escaped backslash starts no new escape
+      {L"\\x", L"x"},       {L"end\\", L"end"},
+      {L"\\\\\\", L"\\"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandEscapes(c.in), c.out) << c.in;
+}
+
+TEST(ExpandEscapes, RegistryWarningBreaksAtLoneCarriageReturns) {
+  const std::wstring text = ExpandEscapes(L"VORSICHT!\\n\\nSie sind");
+  EXPECT_EQ(text, L"VORSICHT!\r\rSie sind");
+  EXPECT_EQ(text.find(L'\n'), std::wstring::npos);
+}
+
+TEST(ReplacePlaceholders, Table) {
+  EXPECT_EQ(ReplacePlaceholders(L""), L"");
+  EXPECT_EQ(ReplacePlaceholders(L"?find_update&app=%1&ver=%2&win=%3", L"a", L"b", L"c"),
+            L"?find_update&app=a&ver=b&win=c");
+  EXPECT_EQ(ReplacePlaceholders(L"%1-%1", L"x"), L"x-x");
+  EXPECT_EQ(ReplacePlaceholders(L"[%10]", L"one", L"", L"", L"", L"", L"", L"", L"", L"", L"ten"),
+            L"[ten]");
+  EXPECT_EQ(ReplacePlaceholders(L"a%3b%3c", L"1", L"2", L""), L"abc");
+  EXPECT_EQ(ReplacePlaceholders(L"%9 %2", L"", L"two", L"", L"", L"", L"", L"", L"", L"nine"),
+            L"nine two");
+  // A later pass fills a placeholder that an earlier argument brought in.
+  EXPECT_EQ(ReplacePlaceholders(L"%1", L"<%2>", L"two"), L"<two>");
+  // An argument is inserted once per occurrence, not searched again.
+  EXPECT_EQ(ReplacePlaceholders(L"%1", L"%1%1"), L"%1%1");
+  EXPECT_EQ(ReplacePlaceholders(L"100%", L"x"), L"100%");
+}
+
+TEST(FillTemplate, PlaceholdersFirstThenEscapes) {
+  EXPECT_EQ(FillTemplate(L""), L"");
+  EXPECT_EQ(FillTemplate(L"%1\\n%2", L"a", L"b"), L"a\rb");
+  EXPECT_EQ(FillTemplate(L"[%1]", L"x\\ty"), L"[x\ty]");
+  // A backslash before a placeholder escapes the argument's first letter.
+  EXPECT_EQ(FillTemplate(L"\\%1", L"nx"), L"\rx");
+}
+
+}  // namespace
