@@ -1,0 +1,116 @@
+// The scan: looks for the suspect files, the registry targets and the banner
+// cache, records what it found, sets the command buttons and writes the
+// status report.
+#include "scan/Scan.h"
+
+#include "platform/Platform.h"
+#include "progress/ProgressScript.h"
+#include "scan/TargetCatalog.h"
+#include "support/Paths.h"
+#include "support/Registry.h"
+
+namespace scan {
+
+namespace {
+
+// Buttons of the main window that the scan enables by its findings.
+constexpr int kBtnCleanRegistry = 3;
+constexpr int kBtnDeleteBanners = 5;
+constexpr int kBtnDeactivate = 6;
+constexpr int kBtnRestore = 7;
+
+constexpr wchar_t kCrLf[] = L"\r\n";
+
+std::wstring Numbered(size_t number) { return L"[" + std::to_wstring(number) + L"] "; }
+
+bool IsPresent(const RegistryTarget& target) {
+  return target.WholeKey
+             ? support::RegistryKeyExists(target.Hive, target.KeyPath)
+             : support::RegistryValueExists(target.Hive, target.KeyPath, target.ValueName);
+}
+
+}  // namespace
+
+void RunScan(MainView& view) {
+  TargetCatalog& c = Catalog();
+  platform::Platform& sys = platform::Sys();
+
+  view.SetButtonEnabled(kBtnRestore,
+                        !support::FirstMatch(c.BackupDir + L"*.*", support::kFilterNormal).empty());
+  view.SetButtonEnabled(kBtnCleanRegistry, false);
+  view.SetButtonEnabled(kBtnDeleteBanners, false);
+
+  const platform::LocalTime now = sys.Now();
+  std::wstring report;
+  report.reserve(4096);
+  report += L"Untersuchung vom " + sys.DateText(now) + L" um " + sys.TimeText(now) + kCrLf + kCrLf;
+
+  // Suspect files.
+  progress::RunProgressScript(L"10,100,20,600,66,500,90,1200,100,500");
+  size_t count = 0;
+  bool found = false;
+  report += L"Suche nach suspekten DLLs:";
+  report += kCrLf;
+  report += c.SeparatorLine;
+  for (size_t i = 0; i < c.SuspectFileNames.size(); ++i) {
+    c.SuspectFileFound[i] = false;
+    if (support::FirstMatch(c.SuspectFilePaths[i], support::kFilterNormal).empty()) continue;
+    ++count;
+    report += Numbered(count) + L"Die DLL " + c.SuspectFileNames[i] + L" wurde entdeckt." + kCrLf;
+    report += L"Position: " + c.SuspectFilePaths[i] + kCrLf;
+    c.SuspectFileFound[i] = true;
+    found = true;
+    report += kCrLf;
+  }
+  if (!found) report += std::wstring(L"Keine verdächtigen DLLs gefunden.") + kCrLf;
+  report += kCrLf;
+  view.SetButtonEnabled(kBtnDeactivate, found);
+
+  // Registry.
+  progress::RunProgressScript(L"15,100,20,600,66,400,100,100");
+  count = 0;
+  found = false;
+  std::wstring entries;
+  report += L"Suche in der Registrierung:";
+  report += kCrLf;
+  report += c.SeparatorLine;
+  for (int r = 1; r <= 3; ++r) {
+    RegistryTarget& target = c.RegistryTargets[r];
+    target.Found = IsPresent(target);
+    if (!target.Found) continue;
+    ++count;
+    entries += Numbered(count) + target.DisplayPath + kCrLf;
+    found = true;
+  }
+  if (found)
+    report += std::wstring(L"Folgende Einträge wurden gefunden:") + kCrLf + entries;
+  else
+    report += std::wstring(L"Keine suspekten Einträge gefunden.") + kCrLf;
+  report += kCrLf;
+  view.SetButtonEnabled(kBtnCleanRegistry, found);
+
+  // Banner cache.
+  progress::RunProgressScript(L"50,200,55,600,66,800,100,200");
+  report += L"Suche nach Banner-Cache:";
+  report += kCrLf;
+  report += c.SeparatorLine;
+  SearchFiles(c.BannerCacheDir, true);
+  const size_t n = c.BannerFiles.size() - 1;
+  if (n != 0) {
+    report += L"Folgende Dateien wurden gefunden:";
+    report += kCrLf;
+    for (size_t k = 1; k <= n; ++k) {
+      report += Numbered(k);
+      report += c.BannerFiles[k];
+      report += kCrLf;
+    }
+  } else {
+    report += L"Keine relevanten Dateien gefunden";  // no full stop here
+    report += kCrLf;
+  }
+  report += kCrLf;
+  view.SetButtonEnabled(kBtnDeleteBanners, n != 0);
+  view.SetReport(report);
+}
+
+}  // namespace scan

@@ -1,0 +1,72 @@
+// The target catalogue: the fixed entries, set once at start, and the
+// findings of the last scan.
+#include "scan/TargetCatalog.h"
+
+#include "platform/Platform.h"
+#include "support/Paths.h"
+
+namespace scan {
+
+namespace {
+
+constexpr wchar_t kSuspectFiles[] = L"CD_CLINT.DLL,CD_GIF.DLL,CD_HTM.DLL,CD_SWF.DLL,CD_LOAD.EXE";
+
+std::vector<std::wstring> SplitAtCommas(const std::wstring& text) {
+  std::vector<std::wstring> parts;
+  size_t from = 0;
+  for (size_t comma; (comma = text.find(L',', from)) != std::wstring::npos; from = comma + 1)
+    parts.push_back(text.substr(from, comma - from));
+  parts.push_back(text.substr(from));
+  return parts;
+}
+
+RegistryTarget WholeKeyTarget(uint32_t hive, const wchar_t* hiveName, const wchar_t* keyPath) {
+  RegistryTarget target;
+  target.Hive = hive;
+  target.KeyPath = keyPath;
+  target.DisplayPath = std::wstring(hiveName) + L"\\" + target.KeyPath;
+  target.WholeKey = true;
+  return target;
+}
+
+}  // namespace
+
+TargetCatalog& Catalog() {
+  static TargetCatalog catalog;
+  return catalog;
+}
+
+uint32_t InitTargets() {
+  TargetCatalog& c = Catalog();
+  c.SeparatorLine = std::wstring(50, L'-') + L"\r\n";
+
+  c.BackupDir = support::AppDirWithSlash() + L"UndoDlls\\";
+  // An existing folder lists at least "." and "..", so this finds it even
+  // when it is empty; it is then left as it is.
+  uint32_t error = 0;
+  if (support::FirstMatch(c.BackupDir, support::kFilterDirectory).empty())
+    error = platform::Sys().CreateDir(c.BackupDir);
+
+  c.BannerCacheDir = support::SystemDirWithSlash() + L"ADCACHE\\";
+
+  c.SuspectFileNames = SplitAtCommas(kSuspectFiles);
+  c.SuspectFilePaths.assign(c.SuspectFileNames.size(), std::wstring());
+  c.SuspectFileFound.assign(c.SuspectFileNames.size(), false);
+  for (size_t i = 0; i < c.SuspectFileNames.size(); ++i)
+    c.SuspectFilePaths[i] = support::SystemDirWithSlash() + c.SuspectFileNames[i];
+
+  c.RegistryTargets[0] = RegistryTarget();
+  c.RegistryTargets[1] =
+      WholeKeyTarget(platform::kHkeyCurrentUser, L"HKEY_CURRENT_USER", L"Software\\Cydoor");
+  c.RegistryTargets[2] = WholeKeyTarget(platform::kHkeyCurrentUser, L"HKEY_CURRENT_USER",
+                                        L"Software\\Cydoor Services");
+  RegistryTarget& run = c.RegistryTargets[3];
+  run = RegistryTarget();
+  run.Hive = platform::kHkeyLocalMachine;
+  run.KeyPath = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  run.ValueName = L"Cydoor";
+  run.DisplayPath = L"HKEY_LOCAL_MACHINE\\" + run.KeyPath + L"\\" + run.ValueName;
+  return error;
+}
+
+}  // namespace scan
