@@ -1,0 +1,71 @@
+// The main window's commands by button index: the confirmations, the
+// routine that runs on OK, and the scan that follows it.
+#include "app/Commands.h"
+
+#include "platform/Platform.h"
+#include "removal/Removal.h"
+#include "support/Help.h"
+#include "support/Text.h"
+
+namespace app {
+
+namespace {
+
+constexpr wchar_t kRegistryWarning[] =
+    L"VORSICHT!\\n\\nSie sind dabei die genannten Registrierungseinträge zu löschen.\\n\\nDieser "
+    L"Vorgang ist zurzeit noch irreversibel!\\n\\nSie sollten daher VOR einer Löschung der "
+    L"Registrierungseinträge verdächtige\\nSoftware zunächst auf Funktionsstörungen durch das "
+    L"Deaktivieren der DLLs prüfen.\\n\\nNur wenn sich dabei keine Probleme zeigen, sollten Sie "
+    L"an dieser Stelle fortfahren.";
+
+bool Confirmed(const std::wstring& text) {
+  // Cancel is the default button, so Enter alone changes nothing.
+  return platform::Sys().MessageBox(text, platform::kMbOkCancel | platform::kMbIconInformation |
+                                              platform::kMbDefButton2) == platform::kIdOk;
+}
+
+// Asks, runs the routine on OK and scans again, unless the routine ended
+// the program.
+CommandOutcome ConfirmAndRun(const std::wstring& question, bool (*routine)(),
+                             scan::MainView& view) {
+  if (!Confirmed(question)) return CommandOutcome::kNone;
+  if (!routine()) return CommandOutcome::kEndProgram;
+  scan::RunScan(view);
+  return CommandOutcome::kNone;
+}
+
+}  // namespace
+
+CommandOutcome RunCommand(int index, scan::MainView& view) {
+  switch (index) {
+    case kBtnHelp: {
+      std::wstring path;
+      support::ShowHelp(path, false);
+      return CommandOutcome::kNone;
+    }
+    case kBtnEnd:
+      return CommandOutcome::kCloseWindow;
+    case kBtnInfo:
+      return CommandOutcome::kShowAbout;
+    case kBtnSearch:
+      scan::RunScan(view);
+      return CommandOutcome::kNone;
+    case kBtnCleanRegistry:
+      return ConfirmAndRun(support::ExpandEscapes(kRegistryWarning), removal::CleanRegistry, view);
+    case kBtnDeleteBanners:
+      return ConfirmAndRun(L"Achtung: Es werden jetzt die genannten Bannerdateien gelöscht.",
+                           removal::DeleteBannerFiles, view);
+    case kBtnDeactivate:
+      return ConfirmAndRun(
+          L"Achtung: Es werden jetzt die genannten DLLs gelöscht.\rDiese Aktion kann bei Bedarf "
+          L"rückgängig gemacht werden.",
+          removal::DeactivateDlls, view);
+    case kBtnRestore:
+      return ConfirmAndRun(L"Achtung: Es werden jetzt die zuvor gelöschten DLLs wiederhergestellt.",
+                           removal::RestoreDlls, view);
+    default:
+      return CommandOutcome::kNone;
+  }
+}
+
+}  // namespace app
