@@ -315,7 +315,8 @@ uint32_t FakePlatform::FindEntries(const std::wstring& pattern,
   const Node* folder = Resolve(pattern.substr(0, slash), true, &error);
   if (!folder || !folder->dir) return platform::kErrorPathNotFound;
   const std::wstring name = pattern.substr(slash + 1);
-  if (name.empty()) return platform::kErrorFileNotFound;
+  // Nothing matched reads as a listing that ran, as in the Win32 platform.
+  if (name.empty()) return 0;
 
   // Taken whole before the caller sees any, so the caller may change the tree.
   std::vector<DirEntry> matches;
@@ -328,7 +329,6 @@ uint32_t FakePlatform::FindEntries(const std::wstring& pattern,
     if (MatchesPattern(name, child->name))
       matches.push_back({child->name, Reported(child->dir, child->attributes)});
   }
-  if (matches.empty()) return platform::kErrorFileNotFound;
   for (const DirEntry& entry : matches)
     if (!visit(entry)) break;
   return 0;

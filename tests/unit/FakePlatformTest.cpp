@@ -49,7 +49,7 @@ TEST(FakePlatform, ListsDotsSortedNamesAndReportsErrors) {
             (std::vector<std::wstring>{L".", L"..", L"A.GIF", L"b.gif", L"Sub"}));
   EXPECT_EQ(r, 0u);
   EXPECT_TRUE(List(fs, L"C:\\D\\*.EXE", &r).empty());
-  EXPECT_EQ(r, kErrorFileNotFound);
+  EXPECT_EQ(r, 0u);  // no match: the listing ran
   EXPECT_TRUE(List(fs, L"C:\\Nope\\*", &r).empty());
   EXPECT_EQ(r, kErrorPathNotFound);
   fs.SetListingOrder(L"C:\\D", {L"Sub", L"b.gif"});
