@@ -1,0 +1,390 @@
+// tdriver: drives the running Tilvaro from outside, through window messages,
+// for the end-to-end scripts. One subcommand per call; results go to stdout
+// in UTF-8, failures and timeouts give a non-zero exit code.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
+
+#include <cwchar>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kForm1Class[] = L"TilvaroForm1";
+constexpr wchar_t kProgressClass[] = L"TilvaroProgressBarForm";
+constexpr int kIdReport = 200;
+constexpr int kIdBoxText = 0xFFFF;
+constexpr DWORD kDefaultTimeoutMs = 20000;
+constexpr DWORD kPollMs = 50;
+constexpr UINT kSendTimeoutMs = 5000;
+
+struct Handle {
+  HANDLE h;
+  explicit Handle(HANDLE handle) : h(handle) {}
+  ~Handle() {
+    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  bool ok() const { return h && h != INVALID_HANDLE_VALUE; }
+};
+
+void WriteBytes(HANDLE out, const std::string& bytes) {
+  DWORD written = 0;
+  WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string bytes(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+void Print(const std::wstring& text) { WriteBytes(GetStdHandle(STD_OUTPUT_HANDLE), Utf8(text)); }
+void PrintLine(const std::wstring& text) { Print(text + L"\n"); }
+
+int Fail(const std::wstring& why) {
+  WriteBytes(GetStdHandle(STD_ERROR_HANDLE), Utf8(L"tdriver: " + why + L"\n"));
+  return 1;
+}
+
+// Process ids of every running Tilvaro.exe.
+std::vector<DWORD> TilvaroProcesses() {
+  std::vector<DWORD> ids;
+  Handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snap.ok()) return ids;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snap.h, &entry); more; more = Process32NextW(snap.h, &entry)) {
+    if (_wcsicmp(entry.szExeFile, L"Tilvaro.exe") == 0) ids.push_back(entry.th32ProcessID);
+  }
+  return ids;
+}
+
+bool IsTilvaroWindow(HWND window, const std::vector<DWORD>& ids) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  for (DWORD id : ids) {
+    if (id == pid) return true;
+  }
+  return false;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[256] = {};
+  GetClassNameW(window, name, 256);
+  return name;
+}
+
+// Visible top-level windows of a class; message boxes only of Tilvaro.
+std::vector<HWND> TopWindows(const std::wstring& cls) {
+  struct Search {
+    std::wstring cls;
+    std::vector<DWORD> owners;
+    std::vector<HWND> found;
+  } search{cls, {}, {}};
+  bool onlyTilvaro = cls == L"#32770";
+  if (onlyTilvaro) search.owners = TilvaroProcesses();
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        if (!IsWindowVisible(window) || ClassOf(window) != s->cls) return TRUE;
+        if (!s->owners.empty() && !IsTilvaroWindow(window, s->owners)) return TRUE;
+        s->found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (onlyTilvaro && search.owners.empty()) search.found.clear();
+  return search.found;
+}
+
+HWND TopWindow(const std::wstring& cls) {
+  std::vector<HWND> all = TopWindows(cls);
+  return all.empty() ? nullptr : all.front();
+}
+
+// A control by id anywhere below the window (buttons may sit inside frames).
+HWND Control(HWND top, int id) {
+  if (id == 0) return top;
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  EnumChildWindows(
+      top,
+      [](HWND child, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        if (GetDlgCtrlID(child) != s->id) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool TextOf(HWND window, std::wstring& text) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                           &length))
+    return false;
+  std::vector<wchar_t> buffer(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(),
+                           reinterpret_cast<LPARAM>(buffer.data()), SMTO_ABORTIFHUNG,
+                           kSendTimeoutMs, &copied))
+    return false;
+  text.assign(buffer.data(), copied);
+  return true;
+}
+
+// Polls until ready() answers true or the time is up.
+template <typename Ready>
+bool WaitFor(DWORD timeoutMs, Ready ready) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (ready()) return true;
+    if (GetTickCount() - start >= timeoutMs) return false;
+    Sleep(kPollMs);
+  }
+}
+
+DWORD TimeoutArg(const std::vector<std::wstring>& args, size_t index) {
+  return args.size() > index ? wcstoul(args[index].c_str(), nullptr, 10) : kDefaultTimeoutMs;
+}
+
+int IdArg(const std::wstring& text) { return static_cast<int>(wcstol(text.c_str(), nullptr, 0)); }
+
+// Finds window class + control id, or reports why not.
+HWND Require(const std::wstring& cls, int id, std::wstring& why) {
+  HWND top = TopWindow(cls);
+  if (!top) {
+    why = L"no window of class " + cls;
+    return nullptr;
+  }
+  HWND control = Control(top, id);
+  if (!control) why = L"no control " + std::to_wstring(id) + L" in " + cls;
+  return control;
+}
+
+std::wstring FirstLine(const std::wstring& text) { return text.substr(0, text.find(L'\r')); }
+
+// wait-report [not-first-line] [timeout]: the main window is idle with a
+// report whose first line differs from the one given.
+int WaitReport(const std::vector<std::wstring>& args) {
+  std::wstring previous = args.size() > 0 ? args[0] : L"";
+  std::wstring report;
+  bool done = WaitFor(TimeoutArg(args, 1), [&] {
+    HWND form = TopWindow(kForm1Class);
+    HWND edit = form ? Control(form, kIdReport) : nullptr;
+    if (!edit || TopWindow(kProgressClass)) return false;
+    if (!TextOf(edit, report) || report.empty()) return false;
+    return previous.empty() || FirstLine(report) != previous;
+  });
+  if (!done) return Fail(L"timeout waiting for a new report");
+  Print(report);
+  return 0;
+}
+
+// The message box of Tilvaro: caption on the first line, then its text.
+int WaitBox(const std::vector<std::wstring>& args) {
+  HWND box = nullptr;
+  if (!WaitFor(TimeoutArg(args, 0), [&] { return (box = TopWindow(L"#32770")) != nullptr; }))
+    return Fail(L"timeout waiting for a message box");
+  std::wstring caption, text;
+  TextOf(box, caption);
+  if (HWND label = GetDlgItem(box, kIdBoxText)) TextOf(label, text);
+  PrintLine(caption);
+  Print(text);
+  return 0;
+}
+
+// box-buttons: the buttons of the box and which one is the default.
+int BoxButtons() {
+  HWND box = TopWindow(L"#32770");
+  if (!box) return Fail(L"no message box");
+  static const struct {
+    int id;
+    const wchar_t* name;
+  } kButtons[] = {{IDOK, L"ok"}, {IDCANCEL, L"cancel"}, {IDYES, L"yes"}, {IDNO, L"no"}};
+  std::wstring line;
+  for (const auto& button : kButtons) {
+    HWND control = GetDlgItem(box, button.id);
+    if (!control || !IsWindowVisible(control)) continue;
+    line += button.name;
+    if (GetWindowLongW(control, GWL_STYLE) & BS_DEFPUSHBUTTON) line += L"*";
+    line += L" ";
+  }
+  PrintLine(line);
+  return 0;
+}
+
+int AnswerBox(const std::vector<std::wstring>& args) {
+  if (args.empty()) return Fail(L"answer-box ok|cancel");
+  int id = args[0] == L"ok" ? IDOK : IDCANCEL;
+  HWND box = TopWindow(L"#32770");
+  if (!box) return Fail(L"no message box");
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+  if (!WaitFor(5000, [&] { return !IsWindow(box) || !IsWindowVisible(box); }))
+    return Fail(L"the message box stayed open");
+  return 0;
+}
+
+// A button gets BM_CLICK; any other control (a picture) a left click at its
+// centre, which a notifying static turns into STN_CLICKED.
+int Click(const std::vector<std::wstring>& args) {
+  if (args.size() < 2) return Fail(L"click <class> <id>");
+  std::wstring why;
+  HWND control = Require(args[0], IdArg(args[1]), why);
+  if (!control) return Fail(why);
+  if (_wcsicmp(ClassOf(control).c_str(), L"Button") == 0) {
+    PostMessageW(control, BM_CLICK, 0, 0);
+  } else {
+    RECT r{};
+    GetClientRect(control, &r);
+    LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(control, WM_LBUTTONUP, 0, at);
+  }
+  return 0;
+}
+
+// key <class> <vk> [alt]: a key press posted to the window, as the message
+// loop would receive it (with Alt: the system key messages of an access key).
+int Key(const std::vector<std::wstring>& args) {
+  if (args.size() < 2) return Fail(L"key <class> <vk> [alt]");
+  HWND top = TopWindow(args[0]);
+  if (!top) return Fail(L"no window of class " + args[0]);
+  UINT vk = static_cast<UINT>(IdArg(args[1]));
+  bool alt = args.size() > 2 && args[2] == L"alt";
+  UINT scan = MapVirtualKeyW(vk, 0);
+  LPARAM down = 1 | (scan << 16) | (alt ? (1 << 29) : 0);
+  LPARAM up = down | (1u << 30) | (1u << 31);
+  wchar_t ch = static_cast<wchar_t>(towlower(static_cast<wint_t>(MapVirtualKeyW(vk, 2))));
+  PostMessageW(top, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, down);
+  if (ch) PostMessageW(top, alt ? WM_SYSCHAR : WM_CHAR, ch, down);
+  PostMessageW(top, alt ? WM_SYSKEYUP : WM_KEYUP, vk, up);
+  return 0;
+}
+
+// hold-open <path> <ms> [share]: keeps the file open, by default the way a
+// loaded module is (others may read and write it, but not delete it); share
+// takes the letters r, w, d, or "none".
+int HoldOpen(const std::vector<std::wstring>& args) {
+  if (args.size() < 2) return Fail(L"hold-open <path> <ms> [share]");
+  DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  if (args.size() > 2) {
+    share = 0;
+    for (wchar_t c : args[2]) {
+      if (c == L'r') share |= FILE_SHARE_READ;
+      if (c == L'w') share |= FILE_SHARE_WRITE;
+      if (c == L'd') share |= FILE_SHARE_DELETE;
+    }
+  }
+  Handle file(CreateFileW(args[0].c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.ok()) return Fail(L"cannot open " + args[0] + L": " + std::to_wstring(GetLastError()));
+  PrintLine(L"held");
+  Sleep(wcstoul(args[1].c_str(), nullptr, 10));
+  return 0;
+}
+
+// set-attr <path> <letters rhsa, or n, or a number>.
+int SetAttr(const std::vector<std::wstring>& args) {
+  if (args.size() < 2) return Fail(L"set-attr <path> <attrs>");
+  DWORD attrs = 0;
+  if (iswdigit(args[1][0])) {
+    attrs = wcstoul(args[1].c_str(), nullptr, 0);
+  } else {
+    for (wchar_t c : args[1]) {
+      if (c == L'r') attrs |= FILE_ATTRIBUTE_READONLY;
+      if (c == L'h') attrs |= FILE_ATTRIBUTE_HIDDEN;
+      if (c == L's') attrs |= FILE_ATTRIBUTE_SYSTEM;
+      if (c == L'a') attrs |= FILE_ATTRIBUTE_ARCHIVE;
+    }
+    if (!attrs) attrs = FILE_ATTRIBUTE_NORMAL;
+  }
+  if (!SetFileAttributesW(args[0].c_str(), attrs))
+    return Fail(L"SetFileAttributesW failed: " + std::to_wstring(GetLastError()));
+  return 0;
+}
+
+// window-rect <class>: client width and height, then the window's place.
+int WindowRect(const std::vector<std::wstring>& args) {
+  if (args.empty()) return Fail(L"window-rect <class>");
+  HWND top = TopWindow(args[0]);
+  if (!top) return Fail(L"no window of class " + args[0]);
+  RECT client{}, outer{};
+  GetClientRect(top, &client);
+  GetWindowRect(top, &outer);
+  PrintLine(std::to_wstring(client.right) + L" " + std::to_wstring(client.bottom) + L" " +
+            std::to_wstring(outer.left) + L" " + std::to_wstring(outer.top) + L" " +
+            std::to_wstring(outer.right - outer.left) + L" " +
+            std::to_wstring(outer.bottom - outer.top));
+  return 0;
+}
+
+int Run(const std::wstring& command, const std::vector<std::wstring>& args) {
+  std::wstring why;
+  if (command == L"wait-window" && !args.empty()) {
+    if (!WaitFor(TimeoutArg(args, 1), [&] { return TopWindow(args[0]) != nullptr; }))
+      return Fail(L"timeout waiting for " + args[0]);
+    return 0;
+  }
+  if (command == L"wait-gone" && !args.empty()) {
+    if (!WaitFor(TimeoutArg(args, 1), [&] { return TopWindow(args[0]) == nullptr; }))
+      return Fail(L"timeout: " + args[0] + L" is still there");
+    return 0;
+  }
+  if (command == L"get-text" && args.size() >= 2) {
+    HWND control = Require(args[0], IdArg(args[1]), why);
+    std::wstring text;
+    if (!control || !TextOf(control, text)) return Fail(why.empty() ? L"no answer" : why);
+    Print(text);
+    return 0;
+  }
+  if (command == L"enabled" && args.size() >= 2) {
+    HWND control = Require(args[0], IdArg(args[1]), why);
+    if (!control) return Fail(why);
+    PrintLine(IsWindowEnabled(control) ? L"1" : L"0");
+    return 0;
+  }
+  if (command == L"close" && !args.empty()) {
+    HWND top = TopWindow(args[0]);
+    if (!top) return Fail(L"no window of class " + args[0]);
+    PostMessageW(top, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (command == L"count-windows" && !args.empty()) {
+    PrintLine(std::to_wstring(TopWindows(args[0]).size()));
+    return 0;
+  }
+  if (command == L"wait-report") return WaitReport(args);
+  if (command == L"wait-box") return WaitBox(args);
+  if (command == L"box-buttons") return BoxButtons();
+  if (command == L"answer-box") return AnswerBox(args);
+  if (command == L"click") return Click(args);
+  if (command == L"key") return Key(args);
+  if (command == L"hold-open") return HoldOpen(args);
+  if (command == L"set-attr") return SetAttr(args);
+  if (command == L"window-rect") return WindowRect(args);
+  return Fail(L"unknown or incomplete command: " + command);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) {
+    return Fail(
+        L"usage: tdriver wait-window|wait-gone|wait-report|get-text|enabled|click|wait-box|"
+        L"box-buttons|answer-box|close|key|hold-open|set-attr|window-rect|count-windows ...");
+  }
+  std::vector<std::wstring> args(argv + 2, argv + argc);
+  return Run(argv[1], args);
+}

@@ -1,0 +1,333 @@
+# Shared steps of the end-to-end scenarios: seeding the CyDoor traces into
+# the run's Wine prefix, starting and ending Tilvaro, driving its windows
+# through tdriver.exe, and the checks. Sourced by every scenario script.
+#   TILVARO_BUILD  the x86_64 build folder (its wineprefix is the run's prefix)
+set -euo pipefail
+
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo=$(cd "$e2e_dir/../.." && pwd)
+build=${TILVARO_BUILD:?TILVARO_BUILD must name the x86_64 build folder}
+export TILVARO_BUILD=$build
+export WINEPREFIX=$build/wineprefix
+sys32=$WINEPREFIX/drive_c/windows/system32
+sys32_win='C:\windows\system32'
+scratch=$WINEPREFIX/drive_c/e2e
+scratch_win='C:\e2e'
+url_log=$scratch/urls.log
+url_log_win='C:\e2e\urls.log'
+work=$(mktemp -d)
+
+SUSPECTS=(CD_CLINT.DLL CD_GIF.DLL CD_HTM.DLL CD_SWF.DLL CD_LOAD.EXE)
+REG_CYDOOR='HKCU\Software\Cydoor'
+REG_SERVICES='HKCU\Software\Cydoor Services'
+REG_RUN='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
+SHOWN_CYDOOR='HKEY_CURRENT_USER\Software\Cydoor'
+SHOWN_SERVICES='HKEY_CURRENT_USER\Software\Cydoor Services'
+SHOWN_RUN='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Run\Cydoor'
+# Files of the seeded banner cache, in the order the scan lists them: a
+# folder's files first, then its subfolders in reverse order of listing.
+BANNERS=('BANNER1.GIF' 'BANNER2.GIF' 'Y\Y1.GIF' 'Y\Z\Z1.GIF' 'X\X1.GIF')
+
+# Ids of the windows' controls (app/ControlIds.h).
+FORM=TilvaroForm1
+PROGRESS=TilvaroProgressBarForm
+ABOUT=TilvaroInfoFormFreeware
+BOX='#32770'
+REPORT=200
+BTN_HELP=100 BTN_END=101 BTN_INFO=102 BTN_REGISTRY=103 BTN_SEARCH=104
+BTN_BANNERS=105 BTN_DEACTIVATE=106 BTN_RESTORE=107 IMAGE1=400
+INFO_MAIL=600 INFO_SEARCH=601 INFO_CLOSE=603 INFO_LABEL=700 INFO_IMAGE1=701
+
+failures=0
+tilvaro_pid=
+holder_pid=
+
+wine_run() { "$repo/scripts/wine-run.sh" "$@"; }
+drv() { wine_run "$build/tests/e2e/tdriver.exe" "$@"; }
+reg_quiet() { wine_run reg "$@" >/dev/null 2>&1; }
+
+note() { echo "--- $*"; }
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+die() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# ---- seeding -------------------------------------------------------------
+
+seed_files() {  # [names...] (default: all five)
+  local name names=("$@")
+  [ $# -gt 0 ] || names=("${SUSPECTS[@]}")
+  for name in "${names[@]}"; do
+    printf 'suspect %s\n' "$name" >"$sys32/$name"
+  done
+}
+unseed_files() {
+  local name
+  for name in "${SUSPECTS[@]}"; do
+    chmod u+w "$sys32/$name" 2>/dev/null || true
+    rm -f "$sys32/$name"
+  done
+}
+
+seed_registry() {  # [1 2 3] (default: all three targets)
+  local which targets=("$@")
+  [ $# -gt 0 ] || targets=(1 2 3)
+  for which in "${targets[@]}"; do
+    case $which in
+      1)
+        reg_quiet add "$REG_CYDOOR" /v Id /d 4711 /f
+        reg_quiet add "$REG_CYDOOR\\Ads\\Cache" /v Size /t REG_DWORD /d 100 /f
+        reg_quiet add "$REG_CYDOOR\\Ads\\Sites" /f
+        reg_quiet add "$REG_CYDOOR\\Client" /f
+        ;;
+      2) reg_quiet add "$REG_SERVICES" /v Start /d auto /f ;;
+      3) reg_quiet add "$REG_RUN" /v Cydoor /d 'C:\windows\system32\CD_LOAD.EXE' /f ;;
+    esac
+  done
+}
+unseed_registry() {
+  reg_quiet delete "$REG_CYDOOR" /f || true
+  reg_quiet delete "$REG_SERVICES" /f || true
+  reg_quiet delete "$REG_RUN" /v Cydoor /f || true
+}
+reg_has_key() { reg_quiet query "$1"; }
+reg_has_value() { reg_quiet query "$1" /v "$2"; }
+
+seed_banners() {
+  mkdir -p "$sys32/ADCACHE/X" "$sys32/ADCACHE/Y/Z"
+  local banner
+  for banner in "${BANNERS[@]}"; do
+    printf 'GIF89a %s\n' "$banner" >"$sys32/ADCACHE/${banner//\\//}"
+  done
+}
+unseed_banners() {
+  chmod -R u+w "$sys32/ADCACHE" 2>/dev/null || true
+  rm -rf "$sys32/ADCACHE"
+}
+
+unseed_all() {
+  unseed_files
+  unseed_registry
+  unseed_banners
+}
+
+# The program folder of a scenario, inside the prefix, with a fresh copy of
+# the program: app_dir (Unix) and app_win (Windows path).
+prepare_program() {
+  app_dir=$scratch/$1
+  app_win="$scratch_win\\$1"
+  rm -rf "$app_dir"
+  mkdir -p "$app_dir"
+  cp "$build/Tilvaro.exe" "$app_dir/"
+}
+
+# Browser, mail program and .htm files all open logurl.exe, which writes the
+# address it got into url_log.
+install_url_logger() {
+  mkdir -p "$scratch/bin"
+  cp "$build/tests/e2e/logurl.exe" "$scratch/bin/"
+  local command="\"$scratch_win\\bin\\logurl.exe\" \"$url_log_win\" \"%1\""
+  local key
+  for key in mailto http https htmlfile; do
+    reg_quiet add "HKCR\\$key\\shell\\open\\command" /ve /d "$command" /f
+  done
+  reg_quiet add 'HKCR\.htm' /ve /d htmlfile /f
+  rm -f "$url_log"
+}
+
+# Waits for the n-th line of url_log and prints it.
+wait_url() {  # n
+  local i
+  for i in $(seq 100); do
+    if [ -f "$url_log" ] && [ "$(wc -l <"$url_log")" -ge "$1" ]; then
+      sed -n "${1}p" "$url_log"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "<nothing arrived>"
+  return 1
+}
+
+# ---- the program ---------------------------------------------------------
+
+start_tilvaro() {
+  [ -f "$build/Tilvaro.exe" ] || die "no Tilvaro.exe in $build"
+  rm -f "$work/report.txt"
+  wine_run "$app_win\\Tilvaro.exe" >"$work/tilvaro.out" 2>&1 &
+  tilvaro_pid=$!
+  drv wait-window "$FORM" 20000 || die "the main window did not appear"
+}
+
+# Waits until the main window shows a report newer than the one in
+# report.txt (or any report at start) and saves it as report.txt.
+wait_report() {
+  local previous=
+  [ -f "$work/report.txt" ] && previous=$(head -n1 "$work/report.txt" | tr -d '\r')
+  drv wait-report "$previous" 30000 >"$work/report.new" || die "no new report"
+  mv "$work/report.new" "$work/report.txt"
+}
+
+tilvaro_running() { [ -n "$tilvaro_pid" ] && kill -0 "$tilvaro_pid" 2>/dev/null; }
+
+wait_exit() {  # [tenths of a second]
+  local i
+  for i in $(seq "${1:-100}"); do
+    tilvaro_running || {
+      wait "$tilvaro_pid" 2>/dev/null || true
+      tilvaro_pid=
+      return 0
+    }
+    sleep 0.1
+  done
+  return 1
+}
+
+stop_tilvaro() {
+  if tilvaro_running; then
+    kill "$tilvaro_pid" 2>/dev/null || true
+    wait_exit 30 || kill -9 "$tilvaro_pid" 2>/dev/null || true
+  fi
+  tilvaro_pid=
+}
+
+# Keeps a file open without sharing from a second Wine process.
+hold_open() {  # windows-path ms
+  drv hold-open "$1" "$2" >"$work/hold.out" 2>&1 &
+  holder_pid=$!
+  local i
+  for i in $(seq 100); do
+    grep -q held "$work/hold.out" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  die "could not hold $1 open: $(cat "$work/hold.out")"
+}
+release_hold() {
+  if [ -n "$holder_pid" ]; then
+    kill "$holder_pid" 2>/dev/null || true
+    wait "$holder_pid" 2>/dev/null || true
+    holder_pid=
+  fi
+}
+
+# Clicks a button and waits for the message box that it opens; the box's
+# caption lands in box_caption, its text in box_text.
+click_for_box() {  # class id
+  drv click "$1" "$2" || die "cannot click $2"
+  wait_box
+}
+wait_box() {
+  local box
+  box=$(drv wait-box 15000) || die "no message box appeared"
+  box_caption=${box%%$'\n'*}
+  box_text=${box#*$'\n'}
+}
+
+# ---- checks --------------------------------------------------------------
+
+expect_eq() {  # what expected actual
+  if [ "$2" != "$3" ]; then
+    fail "$1"
+    printf '  expected: %q\n  got:      %q\n' "$2" "$3" >&2
+  fi
+}
+
+expect_enabled() {  # id 0|1 [class]
+  local state
+  state=$(drv enabled "${3:-$FORM}" "$1" | tr -d '\r\n') || state=missing
+  expect_eq "button $1 enabled" "$2" "$state"
+}
+
+expect_file() { [ -f "$1" ] || fail "missing file $1"; }
+expect_no_file() { [ ! -e "$1" ] || fail "still there: $1"; }
+
+# The report as the program should write it for the traces found: arrays
+# found_files (bare names), found_keys (shown paths), found_banners (paths
+# below ADCACHE). The date and time line stays a pattern.
+expected_report() {
+  local sep n item
+  sep=$(printf -- '-%.0s' $(seq 50))
+  {
+    echo 'Untersuchung vom <DATE> um <TIME>'
+    echo
+    echo 'Suche nach suspekten DLLs:'
+    echo "$sep"
+    n=0
+    for item in "${found_files[@]}"; do
+      n=$((n + 1))
+      echo "[$n] Die DLL $item wurde entdeckt."
+      echo "Position: $sys32_win\\$item"
+      echo
+    done
+    [ "$n" -gt 0 ] || echo 'Keine verdächtigen DLLs gefunden.'
+    echo
+    echo 'Suche in der Registrierung:'
+    echo "$sep"
+    if [ ${#found_keys[@]} -gt 0 ]; then
+      echo 'Folgende Einträge wurden gefunden:'
+      n=0
+      for item in "${found_keys[@]}"; do
+        n=$((n + 1))
+        echo "[$n] $item"
+      done
+    else
+      echo 'Keine suspekten Einträge gefunden.'
+    fi
+    echo
+    echo 'Suche nach Banner-Cache:'
+    echo "$sep"
+    if [ ${#found_banners[@]} -gt 0 ]; then
+      echo 'Folgende Dateien wurden gefunden:'
+      n=0
+      for item in "${found_banners[@]}"; do
+        n=$((n + 1))
+        echo "[$n] $sys32_win\\ADCACHE\\$item"
+      done
+    else
+      echo 'Keine relevanten Dateien gefunden'
+    fi
+    echo
+  } | sed 's/$/\r/'
+}
+
+# Compares the last report with expected_report, byte for byte apart from
+# the date and time, which must have the fixed test formats.
+expect_report() {  # what
+  expected_report >"$work/expected.txt"
+  sed -E '1s/^Untersuchung vom [0-9]{2}\.[0-9]{2}\.[0-9]{4} um [0-9]{2}:[0-9]{2}:[0-9]{2}\r$/Untersuchung vom <DATE> um <TIME>\r/' \
+    "$work/report.txt" >"$work/actual.txt"
+  if ! cmp -s "$work/expected.txt" "$work/actual.txt"; then
+    fail "$1: the report differs from the expected one"
+    diff -u <(tr '\r' '~' <"$work/expected.txt") <(tr '\r' '~' <"$work/actual.txt") >&2 || true
+    echo "  (~ marks a carriage return)" >&2
+  fi
+}
+
+report_first_line() { head -n1 "$work/report.txt" | tr -d '\r'; }
+
+# ---- scenario frame ------------------------------------------------------
+
+cleanup() {
+  stop_tilvaro
+  release_hold
+  if declare -F scenario_cleanup >/dev/null; then scenario_cleanup || true; fi
+  unseed_all
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Ends the scenario with its verdict.
+finish() {
+  if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+  fi
+  echo "passed"
+}
+
+# Every scenario starts from a system without traces.
+unseed_all

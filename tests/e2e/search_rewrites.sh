@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Start on a clean system, then let traces appear and press the search
+# button: the report is rewritten with a new date line. Hidden and system
+# suspect files, an empty banner cache folder and a hidden backup do not
+# count; a read-only suspect file and any normal backup file do.
+source "$(dirname "$0")/lib.sh"
+
+prepare_program search_rewrites
+start_tilvaro
+wait_report
+found_files=() found_keys=() found_banners=()
+expect_report "first report on a clean system"
+for id in $BTN_REGISTRY $BTN_BANNERS $BTN_DEACTIVATE $BTN_RESTORE; do
+  expect_enabled "$id" 0
+done
+[ -d "$app_dir/UndoDlls" ] || fail "UndoDlls was not created beside the program"
+
+note "traces appear; search again"
+seed_files CD_HTM.DLL CD_SWF.DLL CD_LOAD.EXE
+drv set-attr "$sys32_win\\CD_HTM.DLL" h || die "cannot hide CD_HTM.DLL"
+drv set-attr "$sys32_win\\CD_SWF.DLL" s || die "cannot mark CD_SWF.DLL as system"
+drv set-attr "$sys32_win\\CD_LOAD.EXE" r || die "cannot make CD_LOAD.EXE read-only"
+seed_registry 3
+mkdir -p "$sys32/ADCACHE/EMPTY/EMPTIER"
+printf 'old\n' >"$app_dir/UndoDlls/HIDDEN.DLL"
+drv set-attr "$app_win\\UndoDlls\\HIDDEN.DLL" h || die "cannot hide the backup"
+first=$(report_first_line)
+sleep 1 # the new report must carry a later time
+drv click "$FORM" $BTN_SEARCH
+wait_report
+found_files=(CD_LOAD.EXE) found_keys=("$SHOWN_RUN") found_banners=()
+expect_report "report after the search"
+[ "$(report_first_line)" != "$first" ] || fail "the date line did not change"
+expect_enabled $BTN_DEACTIVATE 1
+expect_enabled $BTN_REGISTRY 1
+expect_enabled $BTN_BANNERS 0
+expect_enabled $BTN_RESTORE 0
+
+note "a normal file in the backup folder enables the restore button"
+printf 'any\n' >"$app_dir/UndoDlls/notes.txt"
+drv click "$FORM" $BTN_SEARCH
+wait_report
+expect_enabled $BTN_RESTORE 1
+
+finish
