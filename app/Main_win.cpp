@@ -1,4 +1,31 @@
-// Program entry: starts the main window and runs the message loop.
+// Program entry: installs the Win32 platform, opens the main window and runs
+// the message loop until the last of the program's windows has closed.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include <cstdlib>
+
+#include "app/Form1_win.h"
+#include "platform/MessageLoop_win.h"
+#include "platform/Win32Platform_win.h"
+
+// The library's default handler prints a demangled type name, and its
+// demangler alone adds some 50 KB to the program; nothing is printed here.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  // The progress bar and the tooltips come from the common controls.
+  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  platform::SetSys(&platform::Win32Platform());
+
+  app::Form1 form1;
+  if (!form1.Start(instance, showCommand)) return 1;
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) platform::DispatchOneMessage(msg);
+  return static_cast<int>(msg.wParam);
+}

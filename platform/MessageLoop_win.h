@@ -19,4 +19,9 @@ void DispatchOneMessage(MSG& msg);
 // is posted again so the outer loop ends too.
 bool PumpPendingMessages();
 
+// The program's top-level windows (the main window and the about dialog)
+// hold the program open; when the last one lets go, the message loop ends.
+void HoldProgram();
+void ReleaseProgram();
+
 }  // namespace platform

@@ -1,0 +1,128 @@
+// Small helpers for the program's windows (see Window_win.h).
+#include "platform/Window_win.h"
+
+#include <commctrl.h>
+
+namespace win {
+
+namespace {
+
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+
+// Windows 10 1607 and later; looked up so the program still loads on XP.
+GetDpiForWindowFn DpiForWindowFunction() {
+  static const GetDpiForWindowFn function = reinterpret_cast<GetDpiForWindowFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  return function;
+}
+
+}  // namespace
+
+int SystemDpi() {
+  const HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+int WindowDpi(HWND hwnd) {
+  if (const GetDpiForWindowFn function = DpiForWindowFunction()) {
+    const UINT dpi = function(hwnd);
+    if (dpi > 0) return static_cast<int>(dpi);
+  }
+  return SystemDpi();
+}
+
+HFONT CreatePointFont(int centipoints, int dpi, int weight, BYTE charset, const wchar_t* face) {
+  return CreateFontW(-MulDiv(centipoints, dpi, 7200), 0, 0, 0, weight, FALSE, FALSE, FALSE, charset,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, face);
+}
+
+HFONT CreateDefaultGuiFont(int dpi) {
+  LOGFONTW font = {};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+  font.lfHeight = MulDiv(font.lfHeight, dpi, SystemDpi());
+  font.lfWidth = 0;
+  return CreateFontIndirectW(&font);
+}
+
+void SizeClientAndCenter(HWND hwnd, int width, int height) {
+  RECT outer = {0, 0, width, height};
+  AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)));
+  const int outerWidth = outer.right - outer.left;
+  const int outerHeight = outer.bottom - outer.top;
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2;
+  SetWindowPos(hwnd, nullptr, left, top, outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Place(HWND child, const layout::Box& box, int dpi) {
+  const int left = Scale(box.left, dpi);
+  const int top = Scale(box.top, dpi);
+  // Right and bottom edges are scaled too, so neighbours never overlap.
+  const int width = Scale(box.left + box.width, dpi) - left;
+  const int height = Scale(box.top + box.height, dpi) - top;
+  SetWindowPos(child, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SetFont(HWND control, HFONT font) {
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+HWND CreatePicture(HWND parent, int id) {
+  return CreateWindowExW(0, L"STATIC", L"",
+                         WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_OWNERDRAW | SS_NOTIFY, 0, 0,
+                         0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
+void DrawStretched(const DRAWITEMSTRUCT& item, HBITMAP bitmap) {
+  const RECT& r = item.rcItem;
+  BITMAP info = {};
+  const HDC source = CreateCompatibleDC(item.hDC);
+  if (!source || !bitmap || !GetObjectW(bitmap, sizeof(info), &info)) {
+    FillRect(item.hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
+    if (source) DeleteDC(source);
+    return;
+  }
+  const HGDIOBJ old = SelectObject(source, bitmap);
+  // HALFTONE averages the pixels, so a shrunk picture stays smooth.
+  SetStretchBltMode(item.hDC, HALFTONE);
+  SetBrushOrgEx(item.hDC, 0, 0, nullptr);
+  StretchBlt(item.hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, source, 0, 0,
+             info.bmWidth, info.bmHeight, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+HBITMAP LoadBitmapResource(int id) {
+  return static_cast<HBITMAP>(
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
+}
+
+HWND CreateTooltip(HWND parent, HWND tool, const wchar_t* text, int dpi) {
+  const HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                       WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+  if (!tooltip) return nullptr;
+  TOOLINFOW info = {};
+  // The oldest layout, which every version of the common controls takes.
+  info.cbSize = TTTOOLINFOW_V1_SIZE;
+  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  info.hwnd = parent;
+  info.uId = reinterpret_cast<UINT_PTR>(tool);
+  info.lpszText = const_cast<wchar_t*>(text);
+  SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  SetTooltipWidth(tooltip, dpi);
+  return tooltip;
+}
+
+void SetTooltipWidth(HWND tooltip, int dpi) {
+  // A width makes the long text wrap instead of running across the screen.
+  if (tooltip) SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, MulDiv(320, dpi, 96));
+}
+
+}  // namespace win

@@ -1,0 +1,67 @@
+// Small helpers for the program's windows: owners for GDI objects, twips to
+// pixels at a DPI, fonts in points, centring, tooltips and stretched pictures.
+#pragma once
+
+#include <windows.h>
+
+#include "resources/Layout.h"
+
+namespace win {
+
+// Hidden by _WIN32_WINNT 0x0501, sent by Windows 8.1 and later.
+constexpr UINT kWmDpiChanged = 0x02E0;
+
+// Owner of a font, bitmap or brush; DeleteObject when it goes.
+template <typename T>
+class GdiObject {
+ public:
+  GdiObject() = default;
+  explicit GdiObject(T object) : object_(object) {}
+  ~GdiObject() { Reset(); }
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+
+  T get() const { return object_; }
+  void Reset(T object = nullptr) {
+    if (object_) DeleteObject(object_);
+    object_ = object;
+  }
+
+ private:
+  T object_ = nullptr;
+};
+
+using Font = GdiObject<HFONT>;
+using Bitmap = GdiObject<HBITMAP>;
+
+inline int Scale(int twips, int dpi) { return MulDiv(twips, dpi, 1440); }
+
+// The DPI of the screen at start (the system DPI).
+int SystemDpi();
+// The DPI of the monitor that shows hwnd; the system DPI before Windows 10.
+int WindowDpi(HWND hwnd);
+
+// A font of centipoints / 100 points at dpi.
+HFONT CreatePointFont(int centipoints, int dpi, int weight, BYTE charset, const wchar_t* face);
+// The default GUI font, scaled from the system DPI to dpi.
+HFONT CreateDefaultGuiFont(int dpi);
+
+// Sizes a top-level window so that its client area is width x height pixels
+// and places it in the middle of the screen.
+void SizeClientAndCenter(HWND hwnd, int width, int height);
+// Moves a child to a layout box at dpi.
+void Place(HWND child, const layout::Box& box, int dpi);
+void SetFont(HWND control, HFONT font);
+
+// A picture control: an owner-drawn static that reports clicks (STN_CLICKED).
+HWND CreatePicture(HWND parent, int id);
+// Draws a bitmap stretched over the whole control (WM_DRAWITEM).
+void DrawStretched(const DRAWITEMSTRUCT& item, HBITMAP bitmap);
+// A bitmap resource as a device-dependent bitmap (RLE bitmaps need that).
+HBITMAP LoadBitmapResource(int id);
+
+// A tooltip for the whole of tool; the tooltip window belongs to parent.
+HWND CreateTooltip(HWND parent, HWND tool, const wchar_t* text, int dpi);
+void SetTooltipWidth(HWND tooltip, int dpi);
+
+}  // namespace win
