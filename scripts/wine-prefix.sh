@@ -40,7 +40,11 @@ case ${1:-} in
     /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\International' /v sTimeFormat /d HH:mm:ss /f >/dev/null 2>&1
     /usr/lib/wine/wineserver64 -w
     # A persistent server makes every later start fast.
-    /usr/lib/wine/wineserver64 -p
+    # Started detached from our output, as are the Wine services that the
+    # next program start brings up: CTest waits until every holder of a
+    # test's output has ended, and these stay until cleanup.
+    /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
+    /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
     echo "wine-prefix: $prefix ready on display $DISPLAY"
     ;;
   cleanup)

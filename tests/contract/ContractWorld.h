@@ -1,0 +1,72 @@
+// The world a contract test runs in: a scratch folder and a scratch registry
+// key, and the few things a test needs to set up that the platform seam does
+// not offer. One implementation stands on the fake platform, one on Windows;
+// the same tests run against both, so the fake keeps behaving like Windows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace contract {
+
+// Keeps a file open the way a running program keeps its DLL: others may read
+// it, but may neither write nor delete it, until this is destroyed.
+class HeldFile {
+ public:
+  virtual ~HeldFile() = default;
+};
+
+// Where the system under test departs from Windows in ways the tests know
+// of. Each case checks the Windows behaviour only where it is there.
+struct Deviations {
+  // Wine, run by root, lets a copy replace a read-only file (read-only is
+  // the Unix mode 0444 there).
+  bool copyReplacesReadOnly = false;
+  // Wine reports the archive attribute on every file, whatever was set.
+  bool archiveAlwaysSet = false;
+};
+
+class World {
+ public:
+  virtual ~World() = default;
+
+  virtual Deviations Known() = 0;
+
+  // ---- Files. Paths are full Windows paths.
+  // An empty scratch folder, without a trailing backslash; removed afterwards.
+  virtual std::wstring Root() = 0;
+  // Creates a file holding the ASCII text content, then gives it attributes
+  // (0 leaves those of a new file).
+  virtual void MakeFile(const std::wstring& path, uint32_t attributes = 0,
+                        const std::string& content = {}) = 0;
+  virtual void MakeDir(const std::wstring& path, uint32_t attributes = 0) = 0;
+  virtual std::string Content(const std::wstring& path) = 0;
+  virtual std::unique_ptr<HeldFile> HoldOpen(const std::wstring& path) = 0;
+  // A folder link (directory + reparse point) whose target holds the file
+  // "inner.txt", or empty when this world cannot make one.
+  virtual std::wstring FolderLink() = 0;
+
+  // ---- Registry.
+  virtual uint32_t Hive() = 0;
+  // An empty scratch key of at least two components below Hive(); removed
+  // afterwards with everything below it.
+  virtual std::wstring KeyRoot() = 0;
+  // Creates a key with the keys on its way.
+  virtual void MakeKey(const std::wstring& path) = 0;
+  // A value of the given type with empty data.
+  virtual void MakeValue(const std::wstring& path, const std::wstring& name, uint32_t type) = 0;
+  // From now on the user may read the key but neither change nor delete it.
+  // False when this world cannot do that.
+  virtual bool MakeKeyReadOnly(const std::wstring& path) = 0;
+  // A registry link at path that leads to the key target (both below
+  // Hive()). False when this world cannot make one.
+  virtual bool MakeRegistryLink(const std::wstring& path, const std::wstring& target) = 0;
+  // Whether the system's ANSI code page holds every character of text.
+  virtual bool AnsiHolds(const std::wstring& text) = 0;
+};
+
+// A fresh world for one test; installs its platform as Sys().
+std::unique_ptr<World> MakeWorld();
+
+}  // namespace contract

@@ -1,0 +1,174 @@
+// Registry contract: the registry routines on a scratch key tree, as Windows
+// answers them: existence, listing, deletion, rights and links.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ContractWorld.h"
+#include "platform/Platform.h"
+#include "support/Registry.h"
+
+namespace {
+
+using namespace support;
+
+constexpr uint32_t kRegSz = 1;
+constexpr uint32_t kRegBinary = 3;
+constexpr uint32_t kRegDword = 4;
+
+class RegistryContract : public ::testing::Test {
+ protected:
+  std::wstring At(const std::wstring& path) const { return base + L"\\" + path; }
+  bool Exists(const std::wstring& path) const { return RegistryKeyExists(hive, At(path)); }
+
+  std::vector<std::wstring> SortedSubKeys(const std::wstring& path) const {
+    std::vector<std::wstring> names = ListRegistrySubKeys(hive, At(path));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::unique_ptr<contract::World> world = contract::MakeWorld();
+  uint32_t hive = world->Hive();
+  std::wstring base = world->KeyRoot();
+};
+
+TEST_F(RegistryContract, ValuesOfAnyTypeAndEmptyDataExist) {
+  world->MakeKey(At(L"K"));
+  world->MakeValue(At(L"K"), L"Text", kRegSz);
+  world->MakeValue(At(L"K"), L"Binary", kRegBinary);
+  world->MakeValue(At(L"K"), L"Number", kRegDword);
+
+  for (const wchar_t* name : {L"Text", L"Binary", L"Number", L"text"})
+    EXPECT_TRUE(RegistryValueExists(hive, At(L"K"), name)) << name;
+  EXPECT_FALSE(RegistryValueExists(hive, At(L"K"), L"Other"));
+  EXPECT_FALSE(RegistryValueExists(hive, At(L"K"), L""));  // no default value set
+  EXPECT_FALSE(RegistryValueExists(hive, At(L"Missing"), L"Text"));
+
+  DeleteRegistryValue(hive, At(L"K"), L"Binary");
+  EXPECT_FALSE(RegistryValueExists(hive, At(L"K"), L"Binary"));
+  EXPECT_TRUE(RegistryValueExists(hive, At(L"K"), L"Text"));
+  DeleteRegistryValue(hive, At(L"Missing"), L"Text");  // nothing there, nothing happens
+}
+
+TEST_F(RegistryContract, KeyExistsWithoutValuesAndWithoutCase) {
+  world->MakeKey(At(L"Empty"));
+  EXPECT_TRUE(Exists(L"Empty"));
+  EXPECT_TRUE(Exists(L"EMPTY"));
+  EXPECT_FALSE(Exists(L"Missing"));
+  EXPECT_FALSE(Exists(L"Empty\\Missing"));
+}
+
+TEST_F(RegistryContract, SubKeyNamesAreExact) {
+  for (const wchar_t* name : {L"x", L"a much longer name", L"mid size", L"Cydoor Services"})
+    world->MakeKey(At(L"P\\") + name);
+  world->MakeKey(At(L"P\\x\\grandchild with a very long name indeed"));
+  EXPECT_EQ(
+      (std::vector<std::wstring>{L"Cydoor Services", L"a much longer name", L"mid size", L"x"}),
+      SortedSubKeys(L"P"));
+  EXPECT_TRUE(ListRegistrySubKeys(hive, At(L"Missing")).empty());
+  EXPECT_TRUE(
+      ListRegistrySubKeys(hive, At(L"P\\x\\grandchild with a very long name indeed")).empty());
+}
+
+TEST_F(RegistryContract, DeleteKeyRemovesOnlyAKeyWithoutSubKeys) {
+  world->MakeKey(At(L"P\\Leaf"));
+  world->MakeKey(At(L"P\\Branch\\Twig"));
+  DeleteRegistryKey(hive, At(L"P"), L"Leaf");  // parent and name
+  EXPECT_FALSE(Exists(L"P\\Leaf"));
+  DeleteRegistryKey(hive, At(L"P\\Branch"), L"");  // split at the last backslash
+  EXPECT_TRUE(Exists(L"P\\Branch\\Twig"));
+  DeleteRegistryKey(hive, At(L"P\\Branch\\Twig"), L"");
+  EXPECT_FALSE(Exists(L"P\\Branch\\Twig"));
+  DeleteRegistryKey(hive, At(L"P\\Branch"), L"");
+  EXPECT_FALSE(Exists(L"P\\Branch"));
+  EXPECT_TRUE(Exists(L"P"));
+  DeleteRegistryKey(hive, At(L"P\\Missing"), L"");
+  DeleteRegistryKey(hive, At(L"Missing\\Deeper"), L"");
+}
+
+TEST_F(RegistryContract, DeleteTreeRemovesEverythingBelow) {
+  // A\B\C with a sibling A\D, values on the way, next to an untouched key.
+  world->MakeKey(At(L"A\\B\\C"));
+  world->MakeKey(At(L"A\\D"));
+  world->MakeValue(At(L"A\\B"), L"v", kRegSz);
+  world->MakeValue(At(L"A"), L"", kRegSz);
+  world->MakeKey(At(L"Beside"));
+
+  DeleteRegistryTree(hive, base, L"A");  // by parent and name
+  EXPECT_FALSE(Exists(L"A"));
+  EXPECT_TRUE(Exists(L"Beside"));
+
+  world->MakeKey(At(L"Top\\Many\\Levels\\Down\\Here"));
+  world->MakeKey(At(L"Top\\Second"));
+  DeleteRegistryTree(hive, At(L"Top"), L"");  // by its path
+  EXPECT_FALSE(Exists(L"Top"));
+
+  world->MakeKey(At(L"Lone"));
+  DeleteRegistryTree(hive, At(L"Lone"), L"");
+  EXPECT_FALSE(Exists(L"Lone"));
+
+  DeleteRegistryTree(hive, At(L"Missing"), L"");
+  DeleteRegistryTree(hive, base, L"Missing");
+  EXPECT_EQ((std::vector<std::wstring>{L"Beside"}), SortedSubKeys(L""));
+}
+
+// A key the user may read but not change: the tests still see it and the
+// deleting routines leave it, its value and its subkeys alone.
+TEST_F(RegistryContract, ReadOnlyKeyIsSeenButNotDeleted) {
+  world->MakeKey(At(L"Locked\\Inner"));
+  world->MakeValue(At(L"Locked"), L"Cydoor", kRegSz);
+  if (!world->MakeKeyReadOnly(At(L"Locked\\Inner")) || !world->MakeKeyReadOnly(At(L"Locked")))
+    GTEST_SKIP() << "this system cannot restrict a key";
+
+  EXPECT_TRUE(Exists(L"Locked"));
+  EXPECT_TRUE(RegistryValueExists(hive, At(L"Locked"), L"Cydoor"));
+
+  DeleteRegistryValue(hive, At(L"Locked"), L"Cydoor");
+  DeleteRegistryTree(hive, At(L"Locked"), L"");
+  DeleteRegistryKey(hive, At(L"Locked"), L"Inner");
+
+  EXPECT_TRUE(RegistryValueExists(hive, At(L"Locked"), L"Cydoor"));
+  EXPECT_TRUE(Exists(L"Locked\\Inner"));
+}
+
+// The tree deletion runs on keys foreign software wrote: a registry link
+// among them must not lead it into the keys the link points to.
+TEST_F(RegistryContract, DeleteTreeDoesNotFollowRegistryLinks) {
+  world->MakeKey(At(L"Elsewhere\\Precious"));
+  world->MakeValue(At(L"Elsewhere"), L"keep", kRegSz);
+  world->MakeKey(At(L"Tree\\Plain"));
+  if (!world->MakeRegistryLink(At(L"Tree\\Link"), At(L"Elsewhere")))
+    GTEST_SKIP() << "this system cannot make a registry link";
+  // The link leads where it should...
+  ASSERT_TRUE(Exists(L"Tree\\Link\\Precious"));
+
+  DeleteRegistryTree(hive, At(L"Tree"), L"");
+  EXPECT_TRUE(Exists(L"Elsewhere\\Precious"));
+  EXPECT_TRUE(RegistryValueExists(hive, At(L"Elsewhere"), L"keep"));
+  // ... the rest of the tree goes, the key that holds the link stays.
+  EXPECT_FALSE(Exists(L"Tree\\Plain"));
+  EXPECT_TRUE(Exists(L"Tree"));
+
+  // A link named as the tree itself is left alone as well.
+  DeleteRegistryTree(hive, At(L"Tree\\Link"), L"");
+  EXPECT_TRUE(Exists(L"Elsewhere\\Precious"));
+}
+
+TEST_F(RegistryContract, GermanNamesGoThroughTheAnsiCodePage) {
+  const std::wstring name = L"Grüße äöü ÄÖÜ";
+  if (!world->AnsiHolds(name)) GTEST_SKIP() << "the ANSI code page lacks German letters";
+  world->MakeKey(At(L"G\\") + name + L"\\Unter");
+  world->MakeValue(At(L"G\\") + name, L"Größe", kRegSz);
+
+  EXPECT_EQ((std::vector<std::wstring>{name}), SortedSubKeys(L"G"));
+  EXPECT_TRUE(Exists(L"G\\" + name));
+  EXPECT_TRUE(RegistryValueExists(hive, At(L"G\\") + name, L"Größe"));
+  DeleteRegistryValue(hive, At(L"G\\") + name, L"Größe");
+  EXPECT_FALSE(RegistryValueExists(hive, At(L"G\\") + name, L"Größe"));
+  DeleteRegistryTree(hive, At(L"G"), L"");
+  EXPECT_FALSE(Exists(L"G"));
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Contract cases that only the real platform can answer: the predefined
+// root handles and the folders Windows reports.
+#include <gtest/gtest.h>
+
+#include "platform/Win32Platform_win.h"
+#include "support/Paths.h"
+#include "support/Registry.h"
+
+namespace {
+
+TEST(Win32Platform, HiveValuesAreThePredefinedKeys) {
+  EXPECT_EQ(HKEY_CLASSES_ROOT, platform::HiveKey(platform::kHkeyClassesRoot));
+  EXPECT_EQ(HKEY_CURRENT_USER, platform::HiveKey(platform::kHkeyCurrentUser));
+  EXPECT_EQ(HKEY_LOCAL_MACHINE, platform::HiveKey(platform::kHkeyLocalMachine));
+  EXPECT_EQ(HKEY_USERS, platform::HiveKey(platform::kHkeyUsers));
+}
+
+TEST(Win32Platform, SystemAndProgramFolders) {
+  platform::SetSys(&platform::Win32Platform());
+  wchar_t expected[MAX_PATH] = {};
+  GetSystemDirectoryW(expected, MAX_PATH);
+  EXPECT_EQ(std::wstring(expected) + L"\\", support::SystemDirWithSlash());
+  EXPECT_EQ(L"kernel32.dll",
+            support::FirstMatch(support::SystemDirWithSlash() + L"kernel32.dll", 0));
+
+  const std::wstring app = support::AppDirWithSlash();
+  ASSERT_FALSE(app.empty());
+  EXPECT_EQ(L'\\', app.back());
+  EXPECT_NE(L'\\', app[app.size() - 2]);
+  EXPECT_EQ(L"contract_win32.exe", support::FirstMatch(app + L"contract_win32.exe", 0));
+}
+
+TEST(Win32Platform, HiveRootIsOpenedForAnEmptyPath) {
+  platform::SetSys(&platform::Win32Platform());
+  EXPECT_TRUE(support::RegistryKeyExists(platform::kHkeyCurrentUser, L""));
+  EXPECT_TRUE(support::RegistryKeyExists(platform::kHkeyLocalMachine, L"Software"));
+}
+
+}  // namespace
