@@ -20,9 +20,9 @@ class HeldFile {
 // Where the system under test departs from Windows in ways the tests know
 // of. Each case checks the Windows behaviour only where it is there.
 struct Deviations {
-  // Wine, run by root, lets a copy replace a read-only file (read-only is
-  // the Unix mode 0444 there).
-  bool copyReplacesReadOnly = false;
+  // Windows refuses to let a copy replace a read-only or hidden file;
+  // Wine (here run by root) replaces it.
+  bool copyReplacesReadOnlyOrHidden = false;
   // Wine reports the archive attribute on every file, whatever was set.
   bool archiveAlwaysSet = false;
 };

@@ -176,10 +176,21 @@ TEST_F(FileContract, CopyKeepsReadOnlyAndCannotReplaceReadOnly) {
   world->MakeFile(At(L"other.dll"), 0, "other");
   EXPECT_EQ(0u, Sys().CopyFileOver(At(L"ro.dll"), At(L"copy.dll")));
   EXPECT_NE(0u, AttributesOf(At(L"copy.dll")) & platform::kAttrReadOnly);
-  if (world->Known().copyReplacesReadOnly)
+  if (world->Known().copyReplacesReadOnlyOrHidden)
     GTEST_SKIP() << "this system lets a copy replace a read-only file";
   EXPECT_EQ(platform::kErrorAccessDenied, Sys().CopyFileOver(At(L"other.dll"), At(L"copy.dll")));
   EXPECT_EQ("ro", world->Content(At(L"copy.dll")));
+}
+
+// A hidden file is not replaced by a copy either; a restore onto a hidden
+// leftover therefore fails.
+TEST_F(FileContract, CopyCannotReplaceHidden) {
+  world->MakeFile(At(L"new.dll"), 0, "new");
+  world->MakeFile(At(L"hidden.dll"), platform::kAttrHidden, "hidden");
+  if (world->Known().copyReplacesReadOnlyOrHidden)
+    GTEST_SKIP() << "this system lets a copy replace a hidden file";
+  EXPECT_EQ(platform::kErrorAccessDenied, Sys().CopyFileOver(At(L"new.dll"), At(L"hidden.dll")));
+  EXPECT_EQ("hidden", world->Content(At(L"hidden.dll")));
 }
 
 TEST_F(FileContract, DeleteFailsOnHeldAndReadOnlyFiles) {

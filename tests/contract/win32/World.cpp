@@ -156,7 +156,7 @@ class Win32World final : public World {
   Deviations Known() override {
     const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
     Deviations known;
-    known.copyReplacesReadOnly = wine;
+    known.copyReplacesReadOnlyOrHidden = wine;
     known.archiveAlwaysSet = wine;
     return known;
   }
