@@ -118,8 +118,11 @@ void Form1::CreateControls() {
                           kIdReport, WS_EX_CLIENTEDGE);
   // The report may be far longer than the 32K characters an edit takes by default.
   SendMessageW(report_, EM_SETLIMITTEXT, 0, 0);
-  frame1_[0] = CreateControl(hwnd_, L"BUTTON", L"Zustandsbericht", BS_GROUPBOX, kIdFrameReport);
-  frame1_[1] = CreateControl(hwnd_, L"BUTTON", L"Steuerung", BS_GROUPBOX, kIdFrameCommands);
+  // Transparent frames: a themed frame leaves its inside to the window.
+  frame1_[0] = CreateControl(hwnd_, L"BUTTON", L"Zustandsbericht", BS_GROUPBOX, kIdFrameReport,
+                             WS_EX_TRANSPARENT);
+  frame1_[1] = CreateControl(hwnd_, L"BUTTON", L"Steuerung", BS_GROUPBOX, kIdFrameCommands,
+                             WS_EX_TRANSPARENT);
 
   lightning_.Reset(win::LoadBitmapResource(IDB_LIGHTNING));
   banner_.Reset(win::LoadBitmapResource(IDB_BANNER_WIDE));
@@ -242,6 +245,13 @@ LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
       }
       break;
+    case WM_PRINTCLIENT: {
+      // Themed buttons ask the window to paint what lies behind them.
+      RECT client;
+      GetClientRect(hwnd_, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+      return 0;
+    }
     case WM_ACTIVATE:
       // Keep the keyboard focus on the same control across deactivation.
       if (LOWORD(wParam) == WA_INACTIVE) {
