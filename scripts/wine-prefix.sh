@@ -8,6 +8,11 @@ build=${TILVARO_BUILD:-$here/../build/win64}
 prefix=$build/wineprefix
 state=$build/wine-state
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A German system throughout: Wine resets the regional settings below to the
+# defaults of the locale whenever a program starts under another one, so
+# wine-run.sh starts every program under this locale too.
+export LANG=de_DE.UTF-8
+unset LC_ALL LC_CTYPE LC_MESSAGES LC_TIME
 
 start_x() {
   mkdir -p "$state"

@@ -37,3 +37,17 @@ TEST(Win32Platform, HiveRootIsOpenedForAnEmptyPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// The about dialog reads these four fields; a 64-bit prefix reports
+// Windows 7 SP1 of the NT family unless told otherwise.
+TEST(Win32Platform, VersionOfTheNtFamily) {
+  platform::OsVersion version;
+  ASSERT_TRUE(platform::Win32Platform().GetVersion(&version));
+  EXPECT_EQ(2u, version.platformId);
+  EXPECT_GE(version.major, 5u);
+  EXPECT_GT(version.build, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Clock contract: the current time, and date and time as text in the
+// user's formats (both worlds use the German ones, dd.MM.yyyy and HH:mm:ss).
+#include <gtest/gtest.h>
+
+#include "ContractWorld.h"
+#include "platform/Platform.h"
+
+namespace {
+
+using platform::Sys;
+
+TEST(ClockContract, DateAndTimeInTheUsersFormats) {
+  auto world = contract::MakeWorld();
+  struct Case {
+    platform::LocalTime time;
+    const wchar_t* date;
+    const wchar_t* clock;
+  };
+  const Case cases[] = {
+      {{2002, 3, 12, 14, 3, 22}, L"12.03.2002", L"14:03:22"},
+      {{2026, 1, 5, 7, 8, 9}, L"05.01.2026", L"07:08:09"},
+      {{1999, 12, 31, 23, 59, 59}, L"31.12.1999", L"23:59:59"},
+      {{2000, 2, 29, 0, 0, 0}, L"29.02.2000", L"00:00:00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.date, Sys().DateText(c.time));
+    EXPECT_EQ(c.clock, Sys().TimeText(c.time));
+  }
+}
+
+TEST(ClockContract, NowIsAValidLocalTime) {
+  auto world = contract::MakeWorld();
+  const platform::LocalTime now = Sys().Now();
+  EXPECT_GE(now.year, 2001);
+  EXPECT_TRUE(now.month >= 1 && now.month <= 12);
+  EXPECT_TRUE(now.day >= 1 && now.day <= 31);
+  EXPECT_TRUE(now.hour >= 0 && now.hour <= 23);
+  EXPECT_TRUE(now.minute >= 0 && now.minute <= 59);
+  EXPECT_TRUE(now.second >= 0 && now.second <= 59);
+  EXPECT_FALSE(Sys().DateText(now).empty());
+}
+
+}  // namespace
