@@ -158,7 +158,9 @@ wait_url() {  # n
 start_tilvaro() {
   [ -f "$build/Tilvaro.exe" ] || die "no Tilvaro.exe in $build"
   rm -f "$work/report.txt"
-  wine_run "$app_win\\Tilvaro.exe" >"$work/tilvaro.out" 2>&1 &
+  [ "$(drv count-windows "$FORM" | tr -d '\r\n')" = 0 ] || die "a Tilvaro from before still runs"
+  # Started directly, not through a function, so that $! is Wine's process.
+  "$repo/scripts/wine-run.sh" "$app_win\\Tilvaro.exe" >"$work/tilvaro.out" 2>&1 &
   tilvaro_pid=$!
   drv wait-window "$FORM" 20000 || die "the main window did not appear"
 }
@@ -197,7 +199,8 @@ stop_tilvaro() {
 
 # Keeps a file open without sharing from a second Wine process.
 hold_open() {  # windows-path ms
-  drv hold-open "$1" "$2" >"$work/hold.out" 2>&1 &
+  "$repo/scripts/wine-run.sh" "$build/tests/e2e/tdriver.exe" hold-open "$1" "$2" \
+    >"$work/hold.out" 2>&1 &
   holder_pid=$!
   local i
   for i in $(seq 100); do
