@@ -126,8 +126,9 @@ class Win32 final : public Platform {
     WIN32_FIND_DATAW data;
     FindHandle find(FindFirstFileW(pattern.c_str(), &data));
     if (!find) {
+      // No match: some file systems answer "no more files" instead.
       const DWORD error = GetLastError();
-      return error == ERROR_FILE_NOT_FOUND ? kErrorSuccess : error;
+      return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES ? kErrorSuccess : error;
     }
     do {
       if (!visit(DirEntry{data.cFileName, data.dwFileAttributes})) return kErrorSuccess;
@@ -209,8 +210,9 @@ class Win32 final : public Platform {
   }
 
   bool GetVersion(OsVersion* version) override {
+    static_assert(sizeof(OSVERSIONINFOA) == 148, "the plain layout, not OSVERSIONINFOEXA");
     OSVERSIONINFOA info{};
-    info.dwOSVersionInfoSize = 148;  // sizeof(OSVERSIONINFOA), the pre-Ex layout
+    info.dwOSVersionInfoSize = 148;
     // Deprecated for newer programs, but it answers what this one needs.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
