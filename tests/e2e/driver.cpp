@@ -3,6 +3,7 @@
 // in UTF-8, failures and timeouts give a non-zero exit code.
 #include <windows.h>
 // After windows.h, which it needs.
+#include <sddl.h>
 #include <tlhelp32.h>
 
 #include <cwchar>
@@ -330,6 +331,31 @@ int WindowRect(const std::vector<std::wstring>& args) {
   return 0;
 }
 
+// key-security <HKCU|HKLM\\path> <sddl>: replaces the key's access list, so a
+// test can make a key that the program may read but not change.
+int KeySecurity(const std::vector<std::wstring>& args) {
+  if (args.size() < 2) return Fail(L"key-security <key> <sddl>");
+  const std::wstring& key = args[0];
+  size_t slash = key.find(L'\\');
+  std::wstring root = key.substr(0, slash);
+  HKEY hive = root == L"HKCU" ? HKEY_CURRENT_USER : root == L"HKLM" ? HKEY_LOCAL_MACHINE : nullptr;
+  if (!hive || slash == std::wstring::npos) return Fail(L"key must start with HKCU\\ or HKLM\\");
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(args[1].c_str(), SDDL_REVISION_1, &sd,
+                                                            nullptr))
+    return Fail(L"bad SDDL: " + std::to_wstring(GetLastError()));
+  HKEY opened = nullptr;
+  LONG status = RegOpenKeyExW(hive, key.c_str() + slash + 1, 0, WRITE_DAC, &opened);
+  if (status == ERROR_SUCCESS) {
+    status = RegSetKeySecurity(opened, DACL_SECURITY_INFORMATION, sd);
+    RegCloseKey(opened);
+  }
+  LocalFree(sd);
+  if (status != ERROR_SUCCESS)
+    return Fail(L"cannot set the key's security: " + std::to_wstring(status));
+  return 0;
+}
+
 int Run(const std::wstring& command, const std::vector<std::wstring>& args) {
   std::wstring why;
   if (command == L"wait-window" && !args.empty()) {
@@ -374,6 +400,7 @@ int Run(const std::wstring& command, const std::vector<std::wstring>& args) {
   if (command == L"hold-open") return HoldOpen(args);
   if (command == L"set-attr") return SetAttr(args);
   if (command == L"window-rect") return WindowRect(args);
+  if (command == L"key-security") return KeySecurity(args);
   return Fail(L"unknown or incomplete command: " + command);
 }
 
@@ -383,7 +410,8 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
     return Fail(
         L"usage: tdriver wait-window|wait-gone|wait-report|get-text|enabled|click|wait-box|"
-        L"box-buttons|answer-box|close|key|hold-open|set-attr|window-rect|count-windows ...");
+        L"box-buttons|answer-box|close|key|hold-open|set-attr|window-rect|count-windows|"
+        L"key-security ...");
   }
   std::vector<std::wstring> args(argv + 2, argv + argc);
   return Run(argv[1], args);

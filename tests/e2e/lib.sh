@@ -40,7 +40,7 @@ INFO_MAIL=600 INFO_SEARCH=601 INFO_CLOSE=603 INFO_LABEL=700 INFO_IMAGE1=701
 
 failures=0
 tilvaro_pid=
-holder_pid=
+holder_pids=()
 
 wine_run() { "$repo/scripts/wine-run.sh" "$@"; }
 drv() { wine_run "$build/tests/e2e/tdriver.exe" "$@"; }
@@ -197,24 +197,26 @@ stop_tilvaro() {
   tilvaro_pid=
 }
 
-# Keeps a file open without sharing from a second Wine process.
-hold_open() {  # windows-path ms
-  "$repo/scripts/wine-run.sh" "$build/tests/e2e/tdriver.exe" hold-open "$1" "$2" \
-    >"$work/hold.out" 2>&1 &
-  holder_pid=$!
+# Keeps a file open from a second Wine process; share as tdriver hold-open
+# takes it (default: others may read and write, not delete).
+hold_open() {  # windows-path ms [share]
+  local out=$work/hold.${#holder_pids[@]}
+  "$repo/scripts/wine-run.sh" "$build/tests/e2e/tdriver.exe" hold-open "$@" >"$out" 2>&1 &
+  holder_pids+=($!)
   local i
   for i in $(seq 100); do
-    grep -q held "$work/hold.out" 2>/dev/null && return 0
+    grep -q held "$out" 2>/dev/null && return 0
     sleep 0.1
   done
-  die "could not hold $1 open: $(cat "$work/hold.out")"
+  die "could not hold $1 open: $(cat "$out")"
 }
-release_hold() {
-  if [ -n "$holder_pid" ]; then
-    kill "$holder_pid" 2>/dev/null || true
-    wait "$holder_pid" 2>/dev/null || true
-    holder_pid=
-  fi
+release_holds() {
+  local pid
+  for pid in "${holder_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  holder_pids=()
 }
 
 # Clicks a button and waits for the message box that it opens; the box's
@@ -316,7 +318,7 @@ report_first_line() { head -n1 "$work/report.txt" | tr -d '\r'; }
 
 cleanup() {
   stop_tilvaro
-  release_hold
+  release_holds
   if declare -F scenario_cleanup >/dev/null; then scenario_cleanup || true; fi
   unseed_all
   rm -rf "$work"
