@@ -44,9 +44,12 @@ bool DeactivateDlls() {
   const scan::TargetCatalog& c = scan::Catalog();
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i) {
     if (!c.SuspectFileFound[i]) continue;
+    // An earlier backup of this name is replaced, also when the copy kept
+    // the read-only attribute of the file it came from.
+    const std::wstring backup = c.BackupDir + c.SuspectFileNames[i];
+    platform::Sys().SetAttributes(backup, platform::kAttrNormal);
     // Without a complete backup the file stays where it is.
-    if (platform::Sys().CopyFileOver(c.SuspectFilePaths[i], c.BackupDir + c.SuspectFileNames[i]) !=
-        0) {
+    if (platform::Sys().CopyFileOver(c.SuspectFilePaths[i], backup) != 0) {
       if (!AskToGoOn(c.SuspectFileNames[i], Step::kCopy)) return true;  // leaves only this command
       continue;
     }

@@ -148,6 +148,18 @@ TEST_F(DeactivateTest, BacksUpThenDeletesEveryFoundFile) {
   EXPECT_EQ(fs.FileLog()[2], L"delete " + Sys(L"CD_CLINT.DLL"));
 }
 
+TEST_F(DeactivateTest, AReadOnlyBackupOfAnEarlierRunIsReplaced) {
+  // The copy of a read-only file is read-only too; the next deactivation of
+  // the same name must still replace it.
+  fs.AddFile(Sys(L"CD_GIF.DLL"), kAttrReadOnly, L"second");
+  fs.AddFile(Backup(L"CD_GIF.DLL"), kAttrReadOnly | kAttrHidden, L"first");
+  Scan();
+  EXPECT_TRUE(removal::DeactivateDlls());
+  EXPECT_TRUE(fs.Boxes().empty());
+  EXPECT_EQ(fs.Content(Backup(L"CD_GIF.DLL")), L"second");
+  EXPECT_FALSE(fs.Exists(Sys(L"CD_GIF.DLL")));
+}
+
 TEST_F(DeactivateTest, HeldOpenFileKeepsItsBackupAndOkGoesOn) {
   fs.AddFile(Sys(L"CD_CLINT.DLL"));
   fs.AddFile(Sys(L"CD_HTM.DLL"));
@@ -184,7 +196,8 @@ TEST_F(DeactivateTest, NoBackupNoDeletion) {
   fs.AddFile(Sys(L"CD_CLINT.DLL"));
   fs.AddFile(Sys(L"CD_GIF.DLL"));
   fs.AddFile(Sys(L"CD_HTM.DLL"));
-  fs.AddFile(Backup(L"CD_CLINT.DLL"), kAttrReadOnly);  // an old backup that cannot be replaced
+  fs.AddFile(Backup(L"CD_CLINT.DLL"));
+  fs.HoldOpen(Backup(L"CD_CLINT.DLL"));  // an old backup that cannot be replaced
   Scan();
   fs.Remove(Sys(L"CD_GIF.DLL"));  // gone since the scan
   fs.QueueAnswers({kIdOk, kIdCancel});
