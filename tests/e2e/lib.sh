@@ -39,6 +39,7 @@ BTN_BANNERS=105 BTN_DEACTIVATE=106 BTN_RESTORE=107 IMAGE1=400
 INFO_MAIL=600 INFO_SEARCH=601 INFO_CLOSE=603 INFO_LABEL=700 INFO_IMAGE1=701
 
 failures=0
+program_dirs=()
 tilvaro_pid=
 holder_pids=()
 
@@ -123,6 +124,7 @@ prepare_program() {
   rm -rf "$app_dir"
   mkdir -p "$app_dir"
   cp "$build/Tilvaro.exe" "$app_dir/"
+  program_dirs+=("$app_dir")
 }
 
 # Browser, mail program and .htm files all open logurl.exe, which writes the
@@ -321,7 +323,7 @@ cleanup() {
   release_holds
   if declare -F scenario_cleanup >/dev/null; then scenario_cleanup || true; fi
   unseed_all
-  rm -rf "$work"
+  rm -rf "$work" "$url_log" "${program_dirs[@]}"
 }
 trap cleanup EXIT
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start on a clean system, then let traces appear and press the search
 # button: the report is rewritten with a new date line. Hidden and system
-# suspect files, an empty banner cache folder and a hidden backup do not
-# count; a read-only suspect file and any normal backup file do.
+# suspect files, empty banner cache folders, a banner named with a leading
+# dot and a hidden backup do not count; a read-only suspect file, an empty
+# key, an autostart value without data and any normal backup file do.
 source "$(dirname "$0")/lib.sh"
 
 prepare_program search_rewrites
@@ -20,15 +21,17 @@ seed_files CD_HTM.DLL CD_SWF.DLL CD_LOAD.EXE
 drv set-attr "$sys32_win\\CD_HTM.DLL" h || die "cannot hide CD_HTM.DLL"
 drv set-attr "$sys32_win\\CD_SWF.DLL" s || die "cannot mark CD_SWF.DLL as system"
 drv set-attr "$sys32_win\\CD_LOAD.EXE" r || die "cannot make CD_LOAD.EXE read-only"
-seed_registry 3
+reg_quiet add "$REG_SERVICES" /f
+reg_quiet add "$REG_RUN" /v Cydoor /t REG_BINARY /f
 mkdir -p "$sys32/ADCACHE/EMPTY/EMPTIER"
+printf 'GIF89a\n' >"$sys32/ADCACHE/.dotted.gif"
 printf 'old\n' >"$app_dir/UndoDlls/HIDDEN.DLL"
 drv set-attr "$app_win\\UndoDlls\\HIDDEN.DLL" h || die "cannot hide the backup"
 first=$(report_first_line)
 sleep 1 # the new report must carry a later time
 drv click "$FORM" $BTN_SEARCH
 wait_report
-found_files=(CD_LOAD.EXE) found_keys=("$SHOWN_RUN") found_banners=()
+found_files=(CD_LOAD.EXE) found_keys=("$SHOWN_SERVICES" "$SHOWN_RUN") found_banners=()
 expect_report "report after the search"
 [ "$(report_first_line)" != "$first" ] || fail "the date line did not change"
 expect_enabled $BTN_DEACTIVATE 1
