@@ -174,6 +174,9 @@ void Form1::RunFirstScan() {
 void Form1::OnButtonClick(int index) {
   // The waits of a running command let clicks through; one command at a time.
   if (busy_) return;
+  // A button that the last scan disabled has nothing to act on, also when a
+  // click reaches it by a message rather than by the mouse.
+  if (!IsWindowEnabled(GetDlgItem(hwnd_, kIdBtnBase + index))) return;
   busy_ = true;
   const CommandOutcome outcome = RunCommand(index, *this);
   busy_ = false;
