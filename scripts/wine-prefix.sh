@@ -38,6 +38,9 @@ case ${1:-} in
     export DISPLAY=$(cat "$state/display")
     /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
     /usr/lib/wine/wineserver64 -w
+    # This Wine does not find its own fonts (MS Sans Serif, Marlett, Wingdings,
+    # Tahoma) by itself; without them every window falls back to DejaVu Sans.
+    cp -n /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
     # Without a window manager Wine waits ~2 s at every window close.
     /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     # German formats, so the report reads as on a German system.
