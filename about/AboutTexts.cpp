@@ -73,12 +73,13 @@ std::wstring SupportMailLink() {
 }
 
 std::wstring VersionSearchAddress() {
-  // Without a scheme: the shell takes an address that begins with "www." as
-  // a web address.
+  // The address is written without a scheme; not every Windows' shell
+  // takes a bare "www." address with a query as a web address, so the
+  // scheme goes in front of it, after the lower-casing.
   const std::wstring address = support::FillTemplate(
       std::wstring(support::kMakerSite) + L"/?find_update&app=%1&ver=%2&win=%3", kProductName,
       ProgramVersionText(1), WindowsVersionText());
-  return Mapped(address, ToLower);
+  return L"http://" + Mapped(address, ToLower);
 }
 
 }  // namespace about

@@ -118,7 +118,7 @@ TEST(AboutTexts, VersionSearchIsLowerCase) {
   fake::FakePlatform fs;
   fs.SetOsVersion({5, 1, 2600, 2});
   EXPECT_EQ(about::VersionSearchAddress(),
-            L"www.movarin.example/?find_update&app=tilvaro&ver=2.11.1&win=5.1.2600");
+            L"http://www.movarin.example/?find_update&app=tilvaro&ver=2.11.1&win=5.1.2600");
 }
 
 }  // namespace
