@@ -207,14 +207,9 @@ void InfoFormFreeware::OnButtonClick(int index) {
 
 LRESULT CALLBACK InfoFormFreeware::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
                                               LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* form =
-        static_cast<InfoFormFreeware*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    form->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  auto* form = reinterpret_cast<InfoFormFreeware*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* form = win::OwnerOf<InfoFormFreeware>(hwnd, message, lParam);
   if (!form) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == WM_NCCREATE) form->hwnd_ = hwnd;
   return form->Handle(message, wParam, lParam);
 }
 
@@ -256,11 +251,8 @@ LRESULT InfoFormFreeware::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       DestroyWindow(hwnd_);
       return 0;
     case win::kWmDpiChanged: {
-      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       Layout(HIWORD(wParam));
-      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      win::MoveToSuggestedRect(hwnd_, lParam);
       return 0;
     }
     case WM_DESTROY:

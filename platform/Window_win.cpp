@@ -125,4 +125,10 @@ void SetTooltipWidth(HWND tooltip, int dpi) {
   if (tooltip) SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, MulDiv(320, dpi, 96));
 }
 
+void MoveToSuggestedRect(HWND hwnd, LPARAM lParam) {
+  const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+  SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+               suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace win

@@ -36,6 +36,20 @@ using Bitmap = GdiObject<HBITMAP>;
 
 inline int Scale(int twips, int dpi) { return MulDiv(twips, dpi, 1440); }
 
+// The object that owns a window: the lpCreateParams of its creation, kept
+// from WM_NCCREATE on; null for the messages before that.
+template <typename T>
+T* OwnerOf(HWND hwnd, UINT message, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  return reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+// Moves a window to the rectangle that WM_DPICHANGED suggests in lParam.
+void MoveToSuggestedRect(HWND hwnd, LPARAM lParam);
+
 // The DPI of the screen at start (the system DPI).
 int SystemDpi();
 // The DPI of the monitor that shows hwnd; the system DPI before Windows 10.

@@ -117,14 +117,9 @@ void ProgressBarForm::Wait(int ms) {
 
 LRESULT CALLBACK ProgressBarForm::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* form =
-        static_cast<ProgressBarForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    form->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  auto* form = reinterpret_cast<ProgressBarForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* form = win::OwnerOf<ProgressBarForm>(hwnd, message, lParam);
   if (!form) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == WM_NCCREATE) form->hwnd_ = hwnd;
   return form->Handle(message, wParam, lParam);
 }
 
@@ -142,11 +137,8 @@ LRESULT ProgressBarForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // The script decides when the window goes (Alt+F4 changes nothing).
       return 0;
     case win::kWmDpiChanged: {
-      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       Layout(HIWORD(wParam));
-      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      win::MoveToSuggestedRect(hwnd_, lParam);
       return 0;
     }
     case WM_NCDESTROY: {
