@@ -15,6 +15,9 @@ for id in $BTN_REGISTRY $BTN_BANNERS $BTN_DEACTIVATE $BTN_RESTORE; do
   expect_enabled "$id" 0
 done
 [ -d "$app_dir/UndoDlls" ] || fail "UndoDlls was not created beside the program"
+note "a click that reaches a disabled button does nothing"
+drv click "$FORM" $BTN_DEACTIVATE
+! drv wait-box 1500 >/dev/null 2>&1 || { fail "a disabled button asked for confirmation"; drv answer-box cancel; }
 
 note "traces appear; search again"
 seed_files CD_HTM.DLL CD_SWF.DLL CD_LOAD.EXE
