@@ -8,8 +8,8 @@ namespace app {
 inline constexpr wchar_t kForm1Class[] = L"TilvaroForm1";
 constexpr int kIdBtnBase = 100;
 constexpr int kIdReport = 200;
-constexpr int kIdFrameReport = 300;   // Frame1 index 0
-constexpr int kIdFrameCommands = 301; // Frame1 index 1
+constexpr int kIdFrameReport = 300;    // Frame1 index 0
+constexpr int kIdFrameCommands = 301;  // Frame1 index 1
 constexpr int kIdImage1 = 400;
 constexpr int kIdImage3 = 401;
 

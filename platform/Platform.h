@@ -88,15 +88,14 @@ class Platform {
 
   // Registry: the advapi32 A functions, names converted to the ANSI code
   // page. Each returns the LSTATUS of the call.
-  virtual long RegOpen(uint32_t hive, const std::wstring& path, uint32_t options,
-                       uint32_t access, RegKey* key) = 0;
+  virtual long RegOpen(uint32_t hive, const std::wstring& path, uint32_t options, uint32_t access,
+                       RegKey* key) = 0;
   // RegQueryValueExA without a data buffer; *type gets the value's type.
   virtual long RegQueryValue(RegKey key, const std::wstring& name, uint32_t* type) = 0;
   // RegQueryInfoKeyA: number of subkeys and longest subkey name (chars).
   virtual long RegQueryInfo(RegKey key, uint32_t* subKeys, uint32_t* maxSubKeyLen) = 0;
   // RegEnumKeyExA with a buffer of bufferChars characters.
-  virtual long RegEnumKey(RegKey key, uint32_t index, uint32_t bufferChars,
-                          std::wstring* name) = 0;
+  virtual long RegEnumKey(RegKey key, uint32_t index, uint32_t bufferChars, std::wstring* name) = 0;
   virtual long RegDeleteKey(RegKey key, const std::wstring& subKey) = 0;
   virtual long RegDeleteValue(RegKey key, const std::wstring& name) = 0;
   virtual void RegClose(RegKey key) = 0;

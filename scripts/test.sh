@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
+scripts/check-format.sh
+
 jobs=$(nproc)
 for preset in native win32 win64; do
   cmake --preset "$preset" >/dev/null

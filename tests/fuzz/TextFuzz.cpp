@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       support::ReplacePlaceholders(tmpl, texts[1], texts[2], texts[3], texts[4], texts[5], texts[6],
                                    texts[7], texts[8], texts[9], texts[10]);
   Check(support::FillTemplate(tmpl, texts[1], texts[2], texts[3], texts[4], texts[5], texts[6],
-                              texts[7], texts[8], texts[9], texts[10]) ==
-        support::ExpandEscapes(replaced));
+                              texts[7], texts[8], texts[9],
+                              texts[10]) == support::ExpandEscapes(replaced));
 
   for (const auto& step : progress::ParseProgressScript(tmpl)) {
     Check(step.percent >= 0 && step.percent <= 100);
