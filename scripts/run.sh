@@ -58,10 +58,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot --init >/dev/null 2>&1
   "$wineserver" -w
 fi
-# Wine's own fonts (caption buttons, Wingdings) come with fonts-wine, in a
-# folder that this Wine does not search; the prefix's Fonts folder it does.
+# Wine's own fonts (MS Sans Serif, caption buttons, Wingdings) come with
+# fonts-wine, in a folder that this Wine does not search; the prefix's Fonts
+# folder it does.
 fonts=$WINEPREFIX/drive_c/windows/Fonts
-for font in /usr/share/wine/fonts/*.ttf; do
+for font in /usr/share/wine/fonts/*; do
   if [ -e "$font" ] && [ ! -e "$fonts/${font##*/}" ]; then cp "$font" "$fonts/"; fi
 done
 "$wineserver" -p
