@@ -15,6 +15,6 @@ for preset in native win32 win64; do
 done
 
 ctest --preset native -j "$jobs"
-if [ -x scripts/fuzz.sh ]; then scripts/fuzz.sh; fi
+scripts/fuzz.sh
 ctest --preset win64
 echo "test.sh: all tests passed"
