@@ -18,6 +18,9 @@ bool RestoreDlls() {
     if (support::FirstMatch(backup, support::kFilterNormal, &error).empty()) {
       if (error == 0) continue;
     } else {
+      // The copy replaces a file of the same name, also one that is
+      // read-only or hidden, such as an earlier restored read-only copy.
+      platform::Sys().SetAttributes(c.SuspectFilePaths[i], platform::kAttrNormal);
       error = platform::Sys().CopyFileOver(backup, c.SuspectFilePaths[i]);
       if (error == 0) continue;
     }

@@ -261,6 +261,20 @@ TEST_F(RestoreTest, CopiesBackAndKeepsTheBackups) {
   EXPECT_TRUE(view.buttons[6]);
 }
 
+TEST_F(RestoreTest, CanBeRepeatedOverAReadOnlyOrHiddenCopy) {
+  // The backup of a read-only file is read-only, and so is what the first
+  // restoration brings back; a hidden leftover is not seen by the scan.
+  fs.AddFile(Backup(L"CD_LOAD.EXE"), kAttrReadOnly, L"load");
+  fs.AddFile(Backup(L"CD_GIF.DLL"), 0, L"gif");
+  fs.AddFile(Sys(L"CD_GIF.DLL"), kAttrHidden | kAttrSystem, L"leftover");
+  EXPECT_TRUE(removal::RestoreDlls());
+  EXPECT_TRUE(removal::RestoreDlls());
+  EXPECT_TRUE(fs.Boxes().empty());
+  EXPECT_EQ(fs.Content(Sys(L"CD_LOAD.EXE")), L"load");
+  EXPECT_EQ(fs.Content(Sys(L"CD_GIF.DLL")), L"gif");
+  EXPECT_EQ(fs.Attributes(Sys(L"CD_LOAD.EXE")) & kAttrReadOnly, kAttrReadOnly);
+}
+
 TEST_F(RestoreTest, CancelStopsOnlyTheRestoration) {
   fs.AddFile(Backup(L"CD_CLINT.DLL"));
   fs.AddFile(Backup(L"CD_GIF.DLL"));
