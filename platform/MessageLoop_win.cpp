@@ -27,6 +27,19 @@ HWND DialogWindowFor(const MSG& msg) {
   return nullptr;
 }
 
+// Enter on a focused push button presses it, as in a dialog box. These
+// windows have no default button, so IsDialogMessage alone would turn Enter
+// into a command for IDOK that no control has.
+bool PressFocusedButton(HWND dialog, const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN) return false;
+  const HWND focus = GetFocus();
+  if (!focus || !IsChild(dialog, focus)) return false;
+  const LRESULT code = SendMessageW(focus, WM_GETDLGCODE, 0, 0);
+  if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) return false;
+  SendMessageW(focus, BM_CLICK, 0, 0);
+  return true;
+}
+
 }  // namespace
 
 void RegisterDialogWindow(HWND hwnd) {
@@ -43,7 +56,9 @@ void UnregisterDialogWindow(HWND hwnd) {
 void DispatchOneMessage(MSG& msg) {
   // IsDialogMessage may run a command that destroys windows, so the target is
   // chosen before the call and the list is not walked during it.
-  if (const HWND dialog = DialogWindowFor(msg); dialog && IsDialogMessageW(dialog, &msg)) return;
+  if (const HWND dialog = DialogWindowFor(msg)) {
+    if (PressFocusedButton(dialog, msg) || IsDialogMessageW(dialog, &msg)) return;
+  }
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
 }

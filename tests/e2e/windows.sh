@@ -28,6 +28,13 @@ drv key "$FORM" $VK_I alt
 drv wait-window "$ABOUT" 10000 || fail "Alt+I did not open the about dialog"
 drv key "$ABOUT" $VK_F alt
 drv wait-gone "$ABOUT" 5000 || fail "Alt+F did not close the about dialog"
+note "Enter presses the focused button"
+drv key "$FORM" $VK_I alt
+drv wait-window "$ABOUT" 10000 || fail "Alt+I did not open the about dialog again"
+drv key "$ABOUT" 9  # from the version search to the e-mail button
+drv key "$ABOUT" 9  # to "Fenster schliessen"
+drv key "$ABOUT" 13
+drv wait-gone "$ABOUT" 5000 || fail "Enter on \"Fenster schliessen\" did not close the about dialog"
 drv key "$FORM" $VK_S alt
 drv wait-window "$PROGRESS" 10000 || fail "Alt+S did not start a search"
 
