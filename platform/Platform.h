@@ -47,4 +47,33 @@ class RegKeyHandle {
   RegKey key_ = 0;
 };
 
+// Owner of an open file or folder.
+class FileRefHandle {
+ public:
+  FileRefHandle() = default;
+  ~FileRefHandle() { Reset(); }
+  FileRefHandle(FileRefHandle&& other) noexcept : ref_(other.ref_) { other.ref_ = 0; }
+  FileRefHandle& operator=(FileRefHandle&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      ref_ = other.ref_;
+      other.ref_ = 0;
+    }
+    return *this;
+  }
+  FileRef* Receive() {
+    Reset();
+    return &ref_;
+  }
+  FileRef get() const { return ref_; }
+  explicit operator bool() const { return ref_ != 0; }
+  void Reset() {
+    if (ref_) Fs().Close(ref_);
+    ref_ = 0;
+  }
+
+ private:
+  FileRef ref_ = 0;
+};
+
 }  // namespace platform

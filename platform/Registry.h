@@ -21,6 +21,8 @@ constexpr long kRegAccessDenied = 5;
 // An open key; 0 is "none". Owned by RegKeyHandle.
 using RegKey = uintptr_t;
 
+// kQuery: read the key's values and information (KEY_QUERY_VALUE).
+// kAll: everything, deleting included (KEY_ALL_ACCESS).
 enum class KeyAccess { kQuery, kAll };
 
 class Registry {
@@ -30,13 +32,18 @@ class Registry {
   // itself (REG_OPTION_OPEN_LINK) instead of what it leads to.
   virtual long Open(uint32_t hive, const std::wstring& path, KeyAccess access, bool asLink,
                     RegKey* key) = 0;
+  // RegOpenKeyExA relative to an open key, asLink as in Open.
+  virtual long OpenChild(RegKey parent, const std::wstring& name, KeyAccess access, bool asLink,
+                         RegKey* key) = 0;
   // RegQueryValueExA without a data buffer; *type gets the value's type.
   virtual long QueryValueType(RegKey key, const std::wstring& name, uint32_t* type) = 0;
   // RegQueryInfoKeyA: number of subkeys and longest subkey name (chars).
   virtual long QueryInfo(RegKey key, uint32_t* subKeys, uint32_t* maxSubKeyLen) = 0;
   // RegEnumKeyExA with a buffer of bufferChars characters.
   virtual long EnumKey(RegKey key, uint32_t index, uint32_t bufferChars, std::wstring* name) = 0;
-  virtual long DeleteKey(RegKey key, const std::wstring& subKey) = 0;
+  // Deletes the open key itself (NtDeleteKey), never what a link key leads
+  // to; refused while it has subkeys. The handle stays to be closed.
+  virtual long DeleteOpened(RegKey key) = 0;
   virtual long DeleteValue(RegKey key, const std::wstring& name) = 0;
   virtual void Close(RegKey key) = 0;
 };

@@ -28,6 +28,9 @@ class System {
   // The system's description of an error code, without the trailing line
   // break; empty when the system has none.
   virtual std::wstring ErrorText(uint32_t code) = 0;
+  // Whether the program runs with administrator rights in force (elevated
+  // on Vista and later, an administrator's account on XP).
+  virtual bool Elevated() = 0;
 };
 
 }  // namespace platform
