@@ -167,6 +167,7 @@ long FakeRegistry::OpenFrom(const KeyPtr& from, const std::wstring& path, KeyAcc
 
 long FakeRegistry::Open(uint32_t hive, const std::wstring& path, KeyAccess access, bool asLink,
                         RegKey* key) {
+  Call();
   auto root = hives_.find(hive);
   if (root == hives_.end()) return kErrorInvalidHandle;
   return OpenFrom(root->second, path, access, asLink, key);
@@ -174,6 +175,7 @@ long FakeRegistry::Open(uint32_t hive, const std::wstring& path, KeyAccess acces
 
 long FakeRegistry::OpenChild(RegKey parent, const std::wstring& name, KeyAccess access, bool asLink,
                              RegKey* key) {
+  Call();
   *key = 0;
   auto handle = handles_.find(parent);
   if (handle == handles_.end()) return kErrorInvalidHandle;
@@ -182,6 +184,7 @@ long FakeRegistry::OpenChild(RegKey parent, const std::wstring& name, KeyAccess 
 }
 
 long FakeRegistry::QueryValueType(RegKey key, const std::wstring& name, uint32_t* type) {
+  Call();
   KeyAccess access = KeyAccess::kQuery;
   long error = 0;
   const Key* found = HandleKey(key, &access, &error);
@@ -196,6 +199,7 @@ long FakeRegistry::QueryValueType(RegKey key, const std::wstring& name, uint32_t
 }
 
 long FakeRegistry::QueryInfo(RegKey key, uint32_t* subKeys, uint32_t* maxSubKeyLen) {
+  Call();
   KeyAccess access = KeyAccess::kQuery;
   long error = 0;
   const Key* found = HandleKey(key, &access, &error);
@@ -208,6 +212,7 @@ long FakeRegistry::QueryInfo(RegKey key, uint32_t* subKeys, uint32_t* maxSubKeyL
 }
 
 long FakeRegistry::EnumKey(RegKey key, uint32_t index, uint32_t bufferChars, std::wstring* name) {
+  Call();
   KeyAccess access = KeyAccess::kQuery;
   long error = 0;
   Key* found = HandleKey(key, &access, &error);
@@ -227,6 +232,7 @@ long FakeRegistry::EnumKey(RegKey key, uint32_t index, uint32_t bufferChars, std
 }
 
 long FakeRegistry::DeleteOpened(RegKey key) {
+  Call();
   KeyAccess access = KeyAccess::kQuery;
   long error = 0;
   Key* found = HandleKey(key, &access, &error);
@@ -239,6 +245,7 @@ long FakeRegistry::DeleteOpened(RegKey key) {
 }
 
 long FakeRegistry::DeleteValue(RegKey key, const std::wstring& name) {
+  Call();
   KeyAccess access = KeyAccess::kQuery;
   long error = 0;
   Key* found = HandleKey(key, &access, &error);
@@ -252,6 +259,7 @@ long FakeRegistry::DeleteValue(RegKey key, const std::wstring& name) {
 }
 
 void FakeRegistry::Close(RegKey key) {
+  Call();
   if (!handles_.erase(key)) ++badCloses_;
 }
 

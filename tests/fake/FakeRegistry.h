@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,8 @@ class FakeRegistry final : public platform::Registry {
   bool KeyExists(uint32_t hive, const std::wstring& path) const;  // never follows links
   bool ValueExists(uint32_t hive, const std::wstring& path, const std::wstring& name) const;
   std::vector<std::wstring> SubKeys(uint32_t hive, const std::wstring& path) const;
+  // Called at the start of every operation of the seam, with its number.
+  std::function<void(int call)> beforeCall;
   int OpenKeyCount() const { return static_cast<int>(handles_.size()); }
   int BadCloseCount() const { return badCloses_; }
 
@@ -99,6 +102,11 @@ class FakeRegistry final : public platform::Registry {
   std::map<platform::RegKey, Handle> handles_;
   platform::RegKey nextHandle_ = 0x1000;
   int badCloses_ = 0;
+  int calls_ = 0;
+  void Call() {
+    ++calls_;
+    if (beforeCall) beforeCall(calls_);
+  }
 };
 
 }  // namespace fake
