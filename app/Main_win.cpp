@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "app/Form1_win.h"
-#include "platform/MessageLoop_win.h"
 #include "platform/Win32Platform_win.h"
+#include "platform/win/MessageLoop_win.h"
 
 // The library's default handler prints a demangled type name, and its
 // demangler alone adds some 50 KB to the program; nothing is printed here.

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include "platform/Handles_win.h"
-#include "platform/MessageLoop_win.h"
 #include "platform/Platform.h"
+#include "platform/win/Handles_win.h"
+#include "platform/win/MessageLoop_win.h"
 #include "progress/ProgressBarForm_win.h"
 
 namespace platform {
