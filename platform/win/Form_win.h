@@ -55,7 +55,7 @@ class Form {
   virtual void OnCreate() {}
   // Fonts and places of the controls at dpi; again on every DPI change.
   virtual void Layout(int dpi) = 0;
-  // A WM_COMMAND, other than a click on a picture.
+  // A WM_COMMAND, other than the click on a picture that has a click action.
   virtual void OnCommand(int /*id*/, int /*code*/) {}
   // The close box or Alt+F4; the window goes unless a form decides otherwise.
   virtual void OnClose() { DestroyWindow(hwnd_); }
