@@ -50,9 +50,8 @@ HICON ProgramIcon(HINSTANCE instance, int sizeX, int sizeY) {
 
 // An error that nothing handled: shown with its number, then the program ends.
 void ShowUnhandledError(uint32_t code) {
-  platform::Platform& sys = platform::Sys();
-  sys.MessageBox(L"Laufzeitfehler '" + std::to_wstring(code) + L"':\r\n\r\n" + sys.ErrorText(code),
-                 platform::kMbOk | platform::kMbIconStop);
+  platform::Desk().ShowFailure(L"Laufzeitfehler '" + std::to_wstring(code) + L"':\r\n\r\n" +
+                               platform::Sys().ErrorText(code));
 }
 
 }  // namespace
@@ -124,6 +123,10 @@ void Form1::Layout(int dpi) {
   win::Place(report_, layout::Inside(layout::kForm1FrameReport, layout::kForm1Report), dpi);
   win::Place(frame1_[1], layout::kForm1FrameCommands, dpi);
   image1_.Place(layout::Inside(layout::kForm1FrameCommands, layout::kForm1Image1), dpi);
+}
+
+void Form1::ShowFinding(scan::Finding finding, bool present) {
+  SetButtonEnabled(ButtonFor(finding), present);
 }
 
 void Form1::SetButtonEnabled(int index, bool enabled) {

@@ -33,7 +33,7 @@ class Form1 final : public win::Form, public scan::MainView {
   bool Start(HINSTANCE instance, int showCommand);
 
   // scan::MainView
-  void SetButtonEnabled(int index, bool enabled) override;
+  void ShowFinding(scan::Finding finding, bool present) override;
   void SetReport(const std::wstring& text) override;
 
  private:
@@ -44,6 +44,7 @@ class Form1 final : public win::Form, public scan::MainView {
   void OnClose() override;
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+  void SetButtonEnabled(int index, bool enabled);
   void RunFirstScan();
   void OnButtonClick(int index);
   void OnImage1Click();

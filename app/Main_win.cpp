@@ -9,6 +9,7 @@
 #include "app/Form1_win.h"
 #include "platform/Win32Platform_win.h"
 #include "platform/win/MessageLoop_win.h"
+#include "progress/ProgressBarForm_win.h"
 
 // The library's default handler prints a demangled type name, and its
 // demangler alone adds some 50 KB to the program; nothing is printed here.
@@ -20,7 +21,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // The progress bar and the tooltips come from the common controls.
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
-  platform::SetSys(&platform::Win32Platform());
+  platform::Install(platform::Win32Services(progress::OpenProgressBarForm));
 
   app::Form1 form1;
   if (!form1.Start(instance, showCommand)) return 1;

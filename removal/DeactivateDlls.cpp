@@ -2,44 +2,25 @@
 // deletes it; and DeleteFileChecked, the deletion that tells its failures.
 #include "platform/Platform.h"
 #include "progress/ProgressScript.h"
+#include "removal/FailureTexts.h"
 #include "removal/Removal.h"
 #include "scan/TargetCatalog.h"
 
 namespace removal {
 
-namespace {
-
-// What failed, for the deactivation message.
-enum class Step { kCopy = 1, kDelete = 2 };
-
-bool AskToGoOn(const std::wstring& name, Step step) {
-  const std::wstring text = L"Die Datei '" + name + L"' konnte nicht " +
-                            (step == Step::kCopy ? L"fürs Backup kopiert" : L"gelöscht") +
-                            L" werden.\rBitte schließen Sie alle Programme und versuchen Sie es "
-                            L"dann erneut.";
-  return platform::Sys().MessageBox(text, platform::kMbOkCancel | platform::kMbIconStop) ==
-         platform::kIdOk;
+Next ReportDeletionFailure(const std::wstring& path, uint32_t error) {
+  const std::wstring text = DeletionFailureText(path, error, platform::Sys().ErrorText(error));
+  return platform::Desk().AskToGoOn(text) ? Next::kGoOn : Next::kEndProgram;
 }
 
-}  // namespace
-
-bool ReportDeletionFailure(const std::wstring& path, uint32_t error) {
-  platform::Platform& sys = platform::Sys();
-  const std::wstring text = L"Die Datei " + path +
-                            L" konnte nicht gelöscht werden.\r\nBitte schließen Sie alle " +
-                            L"übrigen Programme und versuchen Sie es noch einmal.\r\n[" +
-                            std::to_wstring(error) + L": " + sys.ErrorText(error) + L"]";
-  return sys.MessageBox(text, platform::kMbOkCancel | platform::kMbIconStop) == platform::kIdOk;
+Next DeleteFileChecked(const std::wstring& path) {
+  platform::Files& fs = platform::Fs();
+  uint32_t error = fs.SetAttributes(path, platform::kAttrNormal);
+  if (error == 0) error = fs.DeleteFile(path);
+  return error == 0 ? Next::kGoOn : ReportDeletionFailure(path, error);
 }
 
-bool DeleteFileChecked(const std::wstring& path) {
-  platform::Platform& sys = platform::Sys();
-  uint32_t error = sys.SetAttributes(path, platform::kAttrNormal);
-  if (error == 0) error = sys.DeleteFile(path);
-  return error == 0 || ReportDeletionFailure(path, error);
-}
-
-bool DeactivateDlls() {
+Next DeactivateDlls() {
   progress::RunProgressScript(L"10,100,15,600,44,100,50,500,100,200");
   const scan::TargetCatalog& c = scan::Catalog();
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i) {
@@ -47,15 +28,17 @@ bool DeactivateDlls() {
     // An earlier backup of this name is replaced, also when the copy kept
     // the read-only attribute of the file it came from.
     const std::wstring backup = c.BackupDir + c.SuspectFileNames[i];
-    platform::Sys().SetAttributes(backup, platform::kAttrNormal);
+    platform::Fs().SetAttributes(backup, platform::kAttrNormal);
     // Without a complete backup the file stays where it is.
-    if (platform::Sys().CopyFileOver(c.SuspectFilePaths[i], backup) != 0) {
-      if (!AskToGoOn(c.SuspectFileNames[i], Step::kCopy)) return true;  // leaves only this command
+    if (platform::Fs().CopyFileOver(c.SuspectFilePaths[i], backup) != 0) {
+      // Cancel here leaves only this command.
+      if (!platform::Desk().AskToGoOn(DeactivationFailureText(c.SuspectFileNames[i], true)))
+        return Next::kGoOn;
       continue;
     }
-    if (!DeleteFileChecked(c.SuspectFilePaths[i])) return false;
+    if (DeleteFileChecked(c.SuspectFilePaths[i]) == Next::kEndProgram) return Next::kEndProgram;
   }
-  return true;
+  return Next::kGoOn;
 }
 
 }  // namespace removal

@@ -4,6 +4,7 @@
 // gone through, and a link is removed as a link.
 #include "platform/Platform.h"
 #include "progress/ProgressScript.h"
+#include "removal/FailureTexts.h"
 #include "removal/Removal.h"
 #include "scan/TargetCatalog.h"
 
@@ -51,7 +52,7 @@ uint32_t CheckInsideCache(const std::wstring& cacheDir, const std::wstring& path
   for (size_t at = cache.size() - 1; at != std::wstring::npos; at = path.find(L'\\', at + 1)) {
     const std::wstring folder = path.substr(0, at);
     uint32_t attributes = 0;
-    if (uint32_t error = platform::Sys().GetAttributes(folder, &attributes)) return error;
+    if (uint32_t error = platform::Fs().GetAttributes(folder, &attributes)) return error;
     if (attributes & platform::kAttrReparsePoint) return kErrorReparsePointEncountered;
   }
   return 0;
@@ -61,27 +62,27 @@ uint32_t CheckInsideCache(const std::wstring& cacheDir, const std::wstring& path
 // could reach what it points to.
 void ClearFolderAttributes(const std::wstring& folder) {
   uint32_t attributes = 0;
-  if (platform::Sys().GetAttributes(folder, &attributes) == 0 &&
+  if (platform::Fs().GetAttributes(folder, &attributes) == 0 &&
       !(attributes & platform::kAttrReparsePoint))
-    platform::Sys().SetAttributes(folder, platform::kAttrNormal);
+    platform::Fs().SetAttributes(folder, platform::kAttrNormal);
 }
 
-// Deletes one listed banner file; false when the user chose Cancel.
-bool DeleteBannerFile(const std::wstring& cache, const std::wstring& path) {
+// Deletes one listed banner file.
+Next DeleteBannerFile(const std::wstring& cache, const std::wstring& path) {
   if (uint32_t refused = CheckInsideCache(cache, path)) return ReportDeletionFailure(path, refused);
   uint32_t attributes = 0;
-  if (platform::Sys().GetAttributes(path, &attributes) == 0 &&
+  if (platform::Fs().GetAttributes(path, &attributes) == 0 &&
       (attributes & platform::kAttrReparsePoint)) {
     // A file link goes as a link; its target keeps its attributes.
-    const uint32_t error = platform::Sys().DeleteFile(path);
-    return error == 0 || ReportDeletionFailure(path, error);
+    const uint32_t error = platform::Fs().DeleteFile(path);
+    return error == 0 ? Next::kGoOn : ReportDeletionFailure(path, error);
   }
   return DeleteFileChecked(path);
 }
 
 }  // namespace
 
-bool DeleteBannerFiles() {
+Next DeleteBannerFiles() {
   const scan::TargetCatalog& c = scan::Catalog();
   const std::wstring cache = WithoutTrailingSlash(c.BannerCacheDir);
   // Copies: a nested scan during a message box rebuilds the lists.
@@ -93,26 +94,22 @@ bool DeleteBannerFiles() {
     if (CheckInsideCache(cache, dirs[k]) == 0) ClearFolderAttributes(dirs[k]);
 
   for (size_t k = 1; k < files.size(); ++k)
-    if (!DeleteBannerFile(cache, files[k])) return false;  // Cancel ends the program
+    if (DeleteBannerFile(cache, files[k]) == Next::kEndProgram) return Next::kEndProgram;
 
   // Deepest first: every folder stands in the list before the ones inside it.
   // One that cannot go does not keep the others; all of them are told at once.
   std::vector<std::wstring> remaining;
   for (size_t k = dirs.size(); k-- > 1;) {
     uint32_t error = CheckInsideCache(cache, dirs[k]);
-    if (error == 0) error = platform::Sys().RemoveDir(dirs[k]);
+    if (error == 0) error = platform::Fs().RemoveDir(dirs[k]);
     if (error != 0 && !IsGone(error)) remaining.push_back(dirs[k]);
   }
-  const uint32_t error = platform::Sys().RemoveDir(cache);
+  const uint32_t error = platform::Fs().RemoveDir(cache);
   if (error != 0 && !IsGone(error)) remaining.push_back(cache);
-  if (!remaining.empty()) {
-    std::wstring text = L"Folgende Verzeichnisse konnten nicht gelöscht werden:";
-    for (const std::wstring& dir : remaining) text += L"\r" + dir;
-    platform::Sys().MessageBox(text, platform::kMbOk | platform::kMbIconStop);
-  }
+  if (!remaining.empty()) platform::Desk().ShowFailure(FoldersFailureText(remaining));
 
   progress::RunProgressScript(L"10,100,25,300,55,200,66,500,100,400");
-  return true;
+  return Next::kGoOn;
 }
 
 }  // namespace removal

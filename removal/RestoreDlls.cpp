@@ -2,13 +2,14 @@
 // back into the system directory. The backups stay.
 #include "platform/Platform.h"
 #include "progress/ProgressScript.h"
+#include "removal/FailureTexts.h"
 #include "removal/Removal.h"
 #include "scan/TargetCatalog.h"
 #include "support/Paths.h"
 
 namespace removal {
 
-bool RestoreDlls() {
+Next RestoreDlls() {
   progress::RunProgressScript(L"10,100,15,600,44,100,50,500,100,200");
   const scan::TargetCatalog& c = scan::Catalog();
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i) {
@@ -20,18 +21,14 @@ bool RestoreDlls() {
     } else {
       // The copy replaces a file of the same name, also one that is
       // read-only or hidden, such as an earlier restored read-only copy.
-      platform::Sys().SetAttributes(c.SuspectFilePaths[i], platform::kAttrNormal);
-      error = platform::Sys().CopyFileOver(backup, c.SuspectFilePaths[i]);
+      platform::Fs().SetAttributes(c.SuspectFilePaths[i], platform::kAttrNormal);
+      error = platform::Fs().CopyFileOver(backup, c.SuspectFilePaths[i]);
       if (error == 0) continue;
     }
-    const std::wstring text = L"Die Datei '" + c.SuspectFileNames[i] +
-                              L"' konnte nicht wiederhergestellt werden.\rBitte schließen Sie "
-                              L"alle Programme und versuchen Sie es dann erneut.";
-    if (platform::Sys().MessageBox(text, platform::kMbOkCancel | platform::kMbIconStop) !=
-        platform::kIdOk)
-      return true;  // Cancel leaves only this command
+    // Cancel leaves only this command.
+    if (!platform::Desk().AskToGoOn(RestoreFailureText(c.SuspectFileNames[i]))) return Next::kGoOn;
   }
-  return true;
+  return Next::kGoOn;
 }
 
 }  // namespace removal

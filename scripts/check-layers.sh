@@ -8,13 +8,6 @@ cd "$(dirname "$0")/.."
 # The layers, bottom to top; a folder below another counts as that folder.
 LAYERS=(resources platform support progress scan removal about app)
 
-# Includes that break the order for now, as "file:included"; each one is to go.
-TEMPORARY_EXCEPTIONS=(
-  # The Win32 platform opens the waiting window itself until the program hands
-  # it a way to open one.
-  "platform/Win32Platform_win.cpp:progress/ProgressBarForm_win.h"
-)
-
 rank() {  # path -> layer number, or nothing outside the layers
   local top=${1%%/*} i
   for i in "${!LAYERS[@]}"; do
@@ -33,10 +26,6 @@ for dir in "${LAYERS[@]}"; do
       [[ -n $line ]] || continue
       theirs=$(rank "$included")
       [[ -n $theirs && $theirs -gt $own ]] || continue
-      if printf '%s\n' "${TEMPORARY_EXCEPTIONS[@]}" | grep -qxF "$file:$included"; then
-        echo "check-layers: temporary exception $file:$line includes $included" >&2
-        continue
-      fi
       echo "$file:$line: includes $included (${LAYERS[$own]} is below ${LAYERS[$theirs]})" >&2
       failed=1
     done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |

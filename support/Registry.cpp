@@ -9,19 +9,18 @@ namespace support {
 
 namespace {
 
+using platform::KeyAccess;
+using platform::Reg;
 using platform::RegKeyHandle;
-using platform::Sys;
 
 // A key that holds a REG_LINK "SymbolicLinkValue" points elsewhere in the
 // registry. The tree deletion runs with administrator rights on keys that
 // foreign software wrote, so it never follows such a link.
 bool IsRegistryLink(uint32_t hive, const std::wstring& keyPath) {
   RegKeyHandle key;
-  if (Sys().RegOpen(hive, keyPath, platform::kRegOptionOpenLink, platform::kKeyQueryValue,
-                    key.Receive()) != 0)
-    return false;
+  if (Reg().Open(hive, keyPath, KeyAccess::kQuery, true, key.Receive()) != 0) return false;
   uint32_t type = 0;
-  return Sys().RegQueryValue(key.get(), L"SymbolicLinkValue", &type) == 0 &&
+  return Reg().QueryValueType(key.get(), L"SymbolicLinkValue", &type) == 0 &&
          type == platform::kRegTypeLink;
 }
 
@@ -29,22 +28,22 @@ bool IsRegistryLink(uint32_t hive, const std::wstring& keyPath) {
 
 bool RegistryKeyExists(uint32_t hive, const std::wstring& keyPath) {
   RegKeyHandle key;
-  return Sys().RegOpen(hive, keyPath, 0, platform::kKeyQueryValue, key.Receive()) == 0;
+  return Reg().Open(hive, keyPath, KeyAccess::kQuery, false, key.Receive()) == 0;
 }
 
 bool RegistryValueExists(uint32_t hive, const std::wstring& keyPath,
                          const std::wstring& valueName) {
   RegKeyHandle key;
-  if (Sys().RegOpen(hive, keyPath, 0, platform::kKeyQueryValue, key.Receive()) != 0) return false;
+  if (Reg().Open(hive, keyPath, KeyAccess::kQuery, false, key.Receive()) != 0) return false;
   uint32_t type = 0;
-  return Sys().RegQueryValue(key.get(), valueName, &type) == 0;
+  return Reg().QueryValueType(key.get(), valueName, &type) == 0;
 }
 
 void DeleteRegistryValue(uint32_t hive, const std::wstring& keyPath,
                          const std::wstring& valueName) {
   RegKeyHandle key;
-  if (Sys().RegOpen(hive, keyPath, 0, platform::kKeyAllAccess, key.Receive()) != 0) return;
-  Sys().RegDeleteValue(key.get(), valueName);
+  if (Reg().Open(hive, keyPath, KeyAccess::kAll, false, key.Receive()) != 0) return;
+  Reg().DeleteValue(key.get(), valueName);
 }
 
 void DeleteRegistryKey(uint32_t hive, const std::wstring& keyPath, const std::wstring& subKey) {
@@ -61,8 +60,8 @@ void DeleteRegistryKey(uint32_t hive, const std::wstring& keyPath, const std::ws
     }
   }
   RegKeyHandle key;
-  if (Sys().RegOpen(hive, parent, 0, platform::kKeyAllAccess, key.Receive()) != 0) return;
-  Sys().RegDeleteKey(key.get(), name);
+  if (Reg().Open(hive, parent, KeyAccess::kAll, false, key.Receive()) != 0) return;
+  Reg().DeleteKey(key.get(), name);
 }
 
 std::vector<std::wstring> ListRegistrySubKeys(uint32_t hive, const std::wstring& keyPath) {
@@ -70,12 +69,12 @@ std::vector<std::wstring> ListRegistrySubKeys(uint32_t hive, const std::wstring&
   RegKeyHandle key;
   uint32_t count = 0;
   uint32_t longest = 0;
-  if (Sys().RegOpen(hive, keyPath, 0, platform::kKeyAllAccess, key.Receive()) == 0)
-    Sys().RegQueryInfo(key.get(), &count, &longest);
+  if (Reg().Open(hive, keyPath, KeyAccess::kAll, false, key.Receive()) == 0)
+    Reg().QueryInfo(key.get(), &count, &longest);
   names.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     std::wstring name;
-    Sys().RegEnumKey(key.get(), i, longest + 1, &name);
+    Reg().EnumKey(key.get(), i, longest + 1, &name);
     names.push_back(name);
   }
   return names;

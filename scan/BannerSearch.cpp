@@ -20,7 +20,7 @@ void SearchFiles(const std::wstring& folder, bool reset) {
   // one listing is ever open. The attributes come with the listing: an entry
   // that vanishes meanwhile is simply listed as it was.
   std::vector<std::wstring> subfolders;
-  platform::Sys().FindEntries(d + L"*", [&](const DirEntry& entry) {
+  platform::Fs().FindEntries(d + L"*", [&](const DirEntry& entry) {
     if (entry.name.empty() || entry.name[0] == L'.') return true;  // ".", ".." and dot names
     if (entry.attributes & platform::kAttrVolume) return true;
     std::wstring path = d + entry.name;
@@ -33,7 +33,7 @@ void SearchFiles(const std::wstring& folder, bool reset) {
     }
     return true;
   });
-  platform::Sys().ProcessPendingMessages();
+  platform::Desk().ProcessPendingMessages();
 
   // Last listed first, each one completely before the next.
   while (!subfolders.empty()) {
