@@ -61,7 +61,9 @@ void DeleteRegistryKey(uint32_t hive, const std::wstring& keyPath, const std::ws
   }
   RegKeyHandle key;
   if (Reg().Open(hive, parent, KeyAccess::kAll, false, key.Receive()) != 0) return;
-  Reg().DeleteKey(key.get(), name);
+  RegKeyHandle child;
+  if (Reg().OpenChild(key.get(), name, KeyAccess::kAll, true, child.Receive()) != 0) return;
+  Reg().DeleteOpened(child.get());
 }
 
 std::vector<std::wstring> ListRegistrySubKeys(uint32_t hive, const std::wstring& keyPath) {
