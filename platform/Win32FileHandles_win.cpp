@@ -88,10 +88,23 @@ bool NameOf(HANDLE handle, std::wstring* name) {
   return true;
 }
 
-std::wstring Comparable(std::wstring path) {
-  while (path.size() > 1 && path.back() == L'\\') path.pop_back();
-  if (!path.empty()) CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
-  return path;
+// A volume path as Wine reports it: without case, and without the blanks
+// and dots at the end of each name, which Wine leaves out.
+std::wstring Comparable(const std::wstring& path) {
+  std::wstring result;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = path.find(L'\\', start);
+    std::wstring part = path.substr(start, slash == std::wstring::npos ? slash : slash - start);
+    while (!part.empty() && (part.back() == L'.' || part.back() == L' ')) part.pop_back();
+    result += part;
+    if (slash == std::wstring::npos) break;
+    if (result.empty() || result.back() != L'\\') result += L'\\';  // "a\ .\b" reads "a\b"
+    start = slash + 1;
+  }
+  while (result.size() > 1 && result.back() == L'\\') result.pop_back();
+  if (!result.empty()) CharUpperBuffW(result.data(), static_cast<DWORD>(result.size()));
+  return result;
 }
 
 // Under Wine: whether the handle stands for another entry than the one named
@@ -103,8 +116,8 @@ bool LeadsElsewhere(HANDLE handle, const std::wstring& expected) {
 
 // One name inside a folder: not empty, no folder separator, not . or ..
 bool PlainName(const std::wstring& name) {
-  return !name.empty() && name != L"." && name != L".." &&
-         name.find(L'\\') == std::wstring::npos && name.size() <= kMaxNameChars;
+  return !name.empty() && name != L"." && name != L".." && name.find(L'\\') == std::wstring::npos &&
+         name.size() <= kMaxNameChars;
 }
 
 // NtCreateFile of the exact name relative to root (nullptr: a full path).
@@ -115,8 +128,9 @@ uint32_t OpenNative(HANDLE root, const std::wstring& name, ACCESS_MASK access, U
   InitializeObjectAttributes(&attributes, &counted, OBJ_CASE_INSENSITIVE, root, nullptr);
   IO_STATUS_BLOCK io{};
   HANDLE opened = nullptr;
-  const NTSTATUS status = NtCreateFile(&opened, access, &attributes, &io, nullptr,
-                                       FILE_ATTRIBUTE_NORMAL, share, disposition, options, nullptr, 0);
+  const NTSTATUS status =
+      NtCreateFile(&opened, access, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL, share,
+                   disposition, options, nullptr, 0);
   *handle = status == kStatusSuccess ? opened : nullptr;
   return ErrorOf(status);
 }
@@ -124,8 +138,8 @@ uint32_t OpenNative(HANDLE root, const std::wstring& name, ACCESS_MASK access, U
 uint32_t Keep(FileHandle handle, bool unixLink, FileRef* ref) {
   FILE_BASIC_INFORMATION basic{};
   IO_STATUS_BLOCK io{};
-  const uint32_t error = ErrorOf(NtQueryInformationFile(handle.get(), &io, &basic, sizeof basic,
-                                                        FileBasicInformation));
+  const uint32_t error = ErrorOf(
+      NtQueryInformationFile(handle.get(), &io, &basic, sizeof basic, FileBasicInformation));
   if (error) return error;
   const bool link = unixLink || (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   *ref = reinterpret_cast<FileRef>(new Opened{handle.Release(), link, unixLink});
@@ -168,10 +182,10 @@ uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef*
   FileHandle handle(opened);
   bool unixLink = false;
   if (OnWine()) {
-    std::wstring parentName;
-    unixLink = !NameOf(parent->handle, &parentName) ||
-               LeadsElsewhere(opened, Comparable(parentName) == L"\\" ? L"\\" + name
-                                                                       : parentName + L"\\" + name);
+    std::wstring expected;
+    unixLink = !NameOf(parent->handle, &expected);
+    if (expected.empty() || expected.back() != L'\\') expected += L'\\';
+    unixLink = unixLink || LeadsElsewhere(opened, expected + name);
   }
   return Keep(std::move(handle), unixLink, ref);
 }
@@ -184,10 +198,10 @@ uint32_t List(FileRef folder, const std::function<bool(const DirEntry&)>& visit)
   BOOLEAN restart = TRUE;
   for (;;) {
     IO_STATUS_BLOCK io{};
-    const NTSTATUS status = NtQueryDirectoryFile(
-        opened->handle, nullptr, nullptr, nullptr, &io, buffer.data(),
-        static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG)), FileDirectoryInformation, FALSE,
-        nullptr, restart);
+    const NTSTATUS status =
+        NtQueryDirectoryFile(opened->handle, nullptr, nullptr, nullptr, &io, buffer.data(),
+                             static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG)),
+                             FileDirectoryInformation, FALSE, nullptr, restart);
     restart = FALSE;
     if (status == kStatusNoMoreFiles || status == kStatusNoSuchFile) return kErrorSuccess;
     if (status != kStatusSuccess) return ErrorOf(status);
@@ -268,8 +282,7 @@ uint32_t CopyData(FileRef from, FileRef to) {
   std::vector<char> buffer(65536);
   for (;;) {
     DWORD read = 0;
-    if (!ReadFile(source->handle, buffer.data(), static_cast<DWORD>(buffer.size()), &read,
-                  nullptr))
+    if (!ReadFile(source->handle, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr))
       return GetLastError();
     if (read == 0) return kErrorSuccess;
     for (DWORD done = 0; done < read;) {
