@@ -25,8 +25,10 @@ constexpr uint32_t kErrorFileNotFound = 2;
 constexpr uint32_t kErrorPathNotFound = 3;
 constexpr uint32_t kErrorAccessDenied = 5;
 constexpr uint32_t kErrorSharingViolation = 32;
+constexpr uint32_t kErrorInvalidName = 123;
 constexpr uint32_t kErrorDirNotEmpty = 145;
 constexpr uint32_t kErrorAlreadyExists = 183;
+constexpr uint32_t kErrorDirectory = 267;  // not a folder where one was expected
 
 // Not on Windows XP: what the program reports when a path leads through a
 // link (reparse point) that it does not follow.
@@ -92,9 +94,12 @@ class Files {
   virtual uint32_t SetAttributesOf(FileRef ref, uint32_t attributes) = 0;
   // Deletes the open entry: a file, an empty folder, or a link as a link.
   virtual uint32_t DeleteOpened(FileRef ref) = 0;
-  // Creates a new file of that name inside an open folder, opened for
-  // writing; fails when the name exists.
-  virtual uint32_t CreateFileIn(FileRef folder, const std::wstring& name, FileRef* ref) = 0;
+  // Creates a file of that name inside an open folder, opened for writing.
+  // Without replace it fails when the name exists; with replace a plain
+  // file of that name is emptied and written anew (a link is not followed:
+  // delete it first).
+  virtual uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace,
+                                FileRef* ref) = 0;
   // Writes all data of `from` (opened kReadFile) into the new file `to`.
   virtual uint32_t CopyData(FileRef from, FileRef to) = 0;
   // Whether the entry's owner is one the program may trust with what goes

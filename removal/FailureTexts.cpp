@@ -29,6 +29,31 @@ std::wstring RestoreFailureText(const std::wstring& name) {
          L"versuchen Sie es dann erneut.";
 }
 
+std::wstring RefusedBackupText(const std::wstring& path, Refusal refusal) {
+  std::wstring why;
+  switch (refusal) {
+    case Refusal::kLink:
+      why = L"sie ein Verweis auf eine andere Datei ist";
+      break;
+    case Refusal::kForeignOwner:
+      why = L"sie nicht von diesem Programm oder einem Administrator stammt";
+      break;
+    case Refusal::kOpenFolder:
+      why = L"auch andere Benutzer den Sicherungsordner ändern dürfen";
+      break;
+    case Refusal::kNone:
+      break;
+  }
+  return L"Die Sicherungskopie " + path + L" wird nicht wiederhergestellt, weil " + why +
+         L".\rSie bleibt unverändert im Sicherungsordner.";
+}
+
+std::wstring ErrorDescription(uint32_t error, const std::wstring& systemText) {
+  if (!systemText.empty()) return systemText;
+  if (error == 4395) return L"Der Pfad führt über einen Verweis, dem das Programm nicht folgt.";
+  return L"Unbekannter Fehler.";
+}
+
 std::wstring FoldersFailureText(const std::vector<std::wstring>& folders) {
   std::wstring text = L"Folgende Verzeichnisse konnten nicht gelöscht werden:";
   for (const std::wstring& folder : folders) text += L"\r" + folder;

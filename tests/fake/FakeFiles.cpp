@@ -1,6 +1,5 @@
-// The fake file system: lookups through folders and folder links, listings
-// with FindFirstFile patterns, and the file operations with the refusals of
-// Windows.
+// The fake file system: the tree and its set-up, and the path calls, which
+// read their paths the way Win32 does (trimmed) before they look them up.
 #include "tests/fake/FakeFiles.h"
 
 #include <algorithm>
@@ -10,6 +9,15 @@
 namespace fake {
 
 using platform::DirEntry;
+
+namespace {
+
+uint32_t Reported(bool dir, uint32_t attributes) {
+  if (dir) attributes |= platform::kAttrDirectory;
+  return attributes ? attributes : platform::kAttrNormal;
+}
+
+}  // namespace
 
 bool FakeFiles::MatchesPattern(const std::wstring& pattern, const std::wstring& name) {
   const std::wstring p = Upper(pattern);
@@ -21,14 +29,37 @@ bool FakeFiles::MatchesPattern(const std::wstring& pattern, const std::wstring& 
   return false;
 }
 
-FakeFiles::Node* FakeFiles::Resolve(const std::wstring& path, bool followLast, uint32_t* error,
-                                    int depth) const {
+std::wstring FakeFiles::Win32Path(const std::wstring& path) {
+  const std::vector<std::wstring> parts = Split(path);
+  std::vector<std::wstring> kept;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::wstring part = parts[i];
+    if (i > 0) {
+      if (part == L".") continue;
+      if (part == L"..") {
+        if (kept.size() > 1) kept.pop_back();
+        continue;
+      }
+      if (i + 1 < parts.size()) {
+        if (part.back() == L'.') part.pop_back();
+      } else {
+        while (!part.empty() && (part.back() == L'.' || part.back() == L' ')) part.pop_back();
+      }
+      if (part.empty()) continue;
+    }
+    kept.push_back(part);
+  }
+  return Join(kept, kept.size());
+}
+
+FakeFiles::NodePtr FakeFiles::Resolve(const std::wstring& path, bool followLast, uint32_t* error,
+                                      int depth) const {
   const std::vector<std::wstring> parts = Split(path);
   *error = platform::kErrorPathNotFound;
   if (parts.empty() || depth > kMaxLinkDepth) return nullptr;
   auto drive = drives_.find(Upper(parts[0]));
   if (drive == drives_.end()) return nullptr;
-  Node* node = drive->second.get();
+  NodePtr node = drive->second;
   for (size_t i = 1; i < parts.size(); ++i) {
     if (!node->linkTarget.empty()) {
       node = Resolve(node->linkTarget, true, error, depth + 1);
@@ -43,7 +74,7 @@ FakeFiles::Node* FakeFiles::Resolve(const std::wstring& path, bool followLast, u
       *error = i + 1 == parts.size() ? platform::kErrorFileNotFound : platform::kErrorPathNotFound;
       return nullptr;
     }
-    node = child->second.get();
+    node = child->second.node;
   }
   if (followLast && !node->linkTarget.empty())
     return Resolve(node->linkTarget, true, error, depth + 1);
@@ -51,14 +82,14 @@ FakeFiles::Node* FakeFiles::Resolve(const std::wstring& path, bool followLast, u
   return node;
 }
 
-FakeFiles::Node* FakeFiles::ResolveParent(const std::wstring& path, std::wstring* name,
-                                          uint32_t* error) const {
+FakeFiles::NodePtr FakeFiles::ResolveParent(const std::wstring& path, std::wstring* name,
+                                            uint32_t* error) const {
   const std::vector<std::wstring> parts = Split(path);
   if (parts.size() < 2) {
     *error = platform::kErrorPathNotFound;
     return nullptr;
   }
-  Node* parent = Resolve(Join(parts, parts.size() - 1), true, error);
+  NodePtr parent = Resolve(Join(parts, parts.size() - 1), true, error);
   if (!parent || !parent->dir) {
     *error = platform::kErrorPathNotFound;
     return nullptr;
@@ -67,34 +98,41 @@ FakeFiles::Node* FakeFiles::ResolveParent(const std::wstring& path, std::wstring
   return parent;
 }
 
-FakeFiles::Node* FakeFiles::Make(const std::wstring& path) {
+FakeFiles::NodePtr FakeFiles::Make(const std::wstring& path) {
   const std::vector<std::wstring> parts = Split(path);
-  auto& drive = drives_[Upper(parts.at(0))];
+  NodePtr& drive = drives_[Upper(parts.at(0))];
   if (!drive) {
-    drive = std::make_unique<Node>();
-    drive->name = parts[0];
+    drive = std::make_shared<Node>();
     drive->dir = true;
     drive->root = true;
     drive->attributes = platform::kAttrDirectory;
   }
-  Node* node = drive.get();
+  NodePtr node = drive;
   for (size_t i = 1; i < parts.size(); ++i) {
     if (!node->linkTarget.empty()) {
       uint32_t error = 0;
-      Node* target = Resolve(node->linkTarget, true, &error);
-      if (!target) target = Make(node->linkTarget);
-      node = target;
+      NodePtr target = Resolve(node->linkTarget, true, &error);
+      node = target ? target : Make(node->linkTarget);
     }
-    auto& child = node->children[Upper(parts[i])];
-    if (!child) {
-      child = std::make_unique<Node>();
-      child->name = parts[i];
-      child->dir = true;
-      child->attributes = platform::kAttrDirectory;
+    Entry& child = node->children[Upper(parts[i])];
+    if (!child.node) {
+      child.name = parts[i];
+      child.node = std::make_shared<Node>();
+      child.node->dir = true;
+      child.node->attributes = platform::kAttrDirectory;
     }
-    node = child.get();
+    node = child.node;
   }
   return node;
+}
+
+// Puts node at path in place of whatever was there.
+void FakeFiles::Put(const std::wstring& path, NodePtr node) {
+  const std::vector<std::wstring> parts = Split(path);
+  NodePtr parent = Make(Join(parts, parts.size() - 1));
+  Entry& entry = parent->children[Upper(parts.back())];
+  if (entry.node) --entry.node->links;
+  entry = Entry{parts.back(), std::move(node)};
 }
 
 uint32_t FakeFiles::FailureFor(const std::wstring& path) const {
@@ -108,14 +146,14 @@ uint32_t FakeFiles::FailureFor(const std::wstring& path) const {
 }
 
 void FakeFiles::AddDir(const std::wstring& path, uint32_t attributes) {
-  Node* node = Make(path);
+  NodePtr node = Make(path);
   node->dir = true;
   node->attributes = attributes | platform::kAttrDirectory;
 }
 
 void FakeFiles::AddFile(const std::wstring& path, uint32_t attributes,
                         const std::wstring& content) {
-  Node* node = Make(path);
+  NodePtr node = Make(path);
   node->dir = false;
   node->children.clear();
   node->attributes = attributes & ~platform::kAttrDirectory;
@@ -123,21 +161,51 @@ void FakeFiles::AddFile(const std::wstring& path, uint32_t attributes,
 }
 
 void FakeFiles::AddLink(const std::wstring& path, const std::wstring& target) {
-  const std::vector<std::wstring> parts = Split(path);
-  Node* parent = Make(Join(parts, parts.size() - 1));
-  const std::wstring name = parts.back();
-  auto node = std::make_unique<Node>();
-  node->name = name;
+  auto node = std::make_shared<Node>();
   node->dir = true;
   node->attributes = platform::kAttrDirectory | platform::kAttrReparsePoint;
   node->linkTarget = target;
-  parent->children[Upper(name)] = std::move(node);
+  Put(path, node);
+}
+
+void FakeFiles::AddFileLink(const std::wstring& path, const std::wstring& target) {
+  auto node = std::make_shared<Node>();
+  node->attributes = platform::kAttrReparsePoint;
+  node->linkTarget = target;
+  Put(path, node);
+}
+
+void FakeFiles::AddHardLink(const std::wstring& path, const std::wstring& existing) {
+  uint32_t error = 0;
+  NodePtr node = Resolve(existing, false, &error);
+  if (!node || node->dir) return;
+  ++node->links;
+  Put(path, node);
+}
+
+void FakeFiles::SwapForLink(const std::wstring& path, const std::wstring& target) {
+  AddLink(path, target);
 }
 
 void FakeFiles::Remove(const std::wstring& path) {
   std::wstring name;
   uint32_t error = 0;
-  if (Node* parent = ResolveParent(path, &name, &error)) parent->children.erase(Upper(name));
+  NodePtr parent = ResolveParent(path, &name, &error);
+  if (!parent) return;
+  auto child = parent->children.find(Upper(name));
+  if (child == parent->children.end()) return;
+  --child->second.node->links;
+  parent->children.erase(child);
+}
+
+void FakeFiles::SetOwnerTrusted(const std::wstring& path, bool trusted) {
+  uint32_t error = 0;
+  if (NodePtr node = Resolve(path, false, &error)) node->ownerTrusted = trusted;
+}
+
+void FakeFiles::SetOthersMayWrite(const std::wstring& path, bool mayWrite) {
+  uint32_t error = 0;
+  if (NodePtr node = Resolve(path, false, &error)) node->othersMayWrite = mayWrite;
 }
 
 bool FakeFiles::Exists(const std::wstring& path) const {
@@ -147,36 +215,57 @@ bool FakeFiles::Exists(const std::wstring& path) const {
 
 bool FakeFiles::IsDir(const std::wstring& path) const {
   uint32_t error = 0;
-  const Node* node = Resolve(path, false, &error);
+  const NodePtr node = Resolve(path, false, &error);
   return node && node->dir;
+}
+
+bool FakeFiles::IsLink(const std::wstring& path) const {
+  uint32_t error = 0;
+  const NodePtr node = Resolve(path, false, &error);
+  return node && !node->linkTarget.empty();
 }
 
 uint32_t FakeFiles::Attributes(const std::wstring& path) const {
   uint32_t error = 0;
-  const Node* node = Resolve(path, false, &error);
+  const NodePtr node = Resolve(path, false, &error);
   return node ? node->attributes : 0;
 }
 
 std::wstring FakeFiles::Content(const std::wstring& path) const {
   uint32_t error = 0;
-  const Node* node = Resolve(path, true, &error);
+  const NodePtr node = Resolve(path, true, &error);
   return node ? node->content : std::wstring();
+}
+
+bool FakeFiles::ProtectedDir(const std::wstring& path) const {
+  uint32_t error = 0;
+  const NodePtr node = Resolve(path, false, &error);
+  return node && node->protectedDir;
+}
+
+std::vector<DirEntry> FakeFiles::Listing(const Node& folder) const {
+  std::vector<DirEntry> entries;
+  auto add = [&](const Entry& e) {
+    entries.push_back({e.name, Reported(e.node->dir, e.node->attributes)});
+  };
+  for (const std::wstring& name : folder.order) {
+    auto child = folder.children.find(Upper(name));
+    if (child != folder.children.end()) add(child->second);
+  }
+  for (const auto& [key, child] : folder.children) {
+    const bool ordered = std::any_of(folder.order.begin(), folder.order.end(),
+                                     [&](const std::wstring& n) { return Upper(n) == key; });
+    if (!ordered) add(child);
+  }
+  return entries;
 }
 
 std::vector<std::wstring> FakeFiles::Children(const std::wstring& path) const {
   std::vector<std::wstring> names;
   uint32_t error = 0;
-  const Node* node = Resolve(path, true, &error);
-  if (!node) return names;
-  for (const std::wstring& name : node->order) {
-    auto child = node->children.find(Upper(name));
-    if (child != node->children.end()) names.push_back(child->second->name);
-  }
-  for (const auto& [key, child] : node->children) {
-    bool ordered = std::any_of(node->order.begin(), node->order.end(),
-                               [&](const std::wstring& n) { return Upper(n) == key; });
-    if (!ordered) names.push_back(child->name);
-  }
+  const NodePtr node = Resolve(path, true, &error);
+  if (node)
+    for (const DirEntry& entry : Listing(*node)) names.push_back(entry.name);
   return names;
 }
 
@@ -187,7 +276,7 @@ void FakeFiles::SetListingOrder(const std::wstring& folder,
 
 void FakeFiles::HoldOpen(const std::wstring& path, uint32_t error) {
   uint32_t e = 0;
-  if (Node* node = Resolve(path, true, &e)) node->holdError = error;
+  if (NodePtr node = Resolve(path, true, &e)) node->holdError = error;
 }
 
 void FakeFiles::Release(const std::wstring& path) { HoldOpen(path, 0); }
@@ -196,22 +285,24 @@ void FakeFiles::FailPath(const std::wstring& prefix, uint32_t error) {
   failures_[Upper(Join(Split(prefix), SIZE_MAX))] = error;
 }
 
-namespace {
-
-uint32_t Reported(bool dir, uint32_t attributes) {
-  if (dir) attributes |= platform::kAttrDirectory;
-  return attributes ? attributes : platform::kAttrNormal;
+std::wstring FakeFiles::SystemDirectoryBuffer(uint32_t size) {
+  Call();
+  // A buffer too small stays untouched, as GetSystemDirectoryA leaves it.
+  if (systemDir_.size() + 1 > size) return std::wstring(size, L' ');
+  std::wstring buffer = systemDir_;
+  buffer.push_back(L'\0');
+  buffer.resize(size, L' ');
+  return buffer;
 }
-
-}  // namespace
 
 uint32_t FakeFiles::FindEntries(const std::wstring& pattern,
                                 const std::function<bool(const DirEntry&)>& visit) {
+  Call();
   if (uint32_t failure = FailureFor(pattern)) return failure;
   const size_t slash = pattern.rfind(L'\\');
   if (slash == std::wstring::npos) return platform::kErrorPathNotFound;
   uint32_t error = 0;
-  const Node* folder = Resolve(pattern.substr(0, slash), true, &error);
+  const NodePtr folder = Resolve(Win32Path(pattern.substr(0, slash)), true, &error);
   if (!folder || !folder->dir) return platform::kErrorPathNotFound;
   const std::wstring name = pattern.substr(slash + 1);
   // Nothing matched reads as a listing that ran, as in the Win32 platform.
@@ -223,124 +314,11 @@ uint32_t FakeFiles::FindEntries(const std::wstring& pattern,
     for (const wchar_t* dot : {L".", L".."})
       if (MatchesPattern(name, dot)) matches.push_back({dot, platform::kAttrDirectory});
   }
-  for (const std::wstring& childName : Children(pattern.substr(0, slash))) {
-    const Node* child = folder->children.at(Upper(childName)).get();
-    if (MatchesPattern(name, child->name))
-      matches.push_back({child->name, Reported(child->dir, child->attributes)});
-  }
+  for (const DirEntry& entry : Listing(*folder))
+    if (MatchesPattern(name, entry.name)) matches.push_back(entry);
   for (const DirEntry& entry : matches)
     if (!visit(entry)) break;
   return 0;
-}
-
-uint32_t FakeFiles::GetAttributes(const std::wstring& path, uint32_t* attributes) {
-  if (uint32_t failure = FailureFor(path)) return failure;
-  uint32_t error = 0;
-  const Node* node = Resolve(path, false, &error);
-  if (!node) return error;
-  *attributes = Reported(node->dir, node->attributes);
-  return 0;
-}
-
-uint32_t FakeFiles::SetAttributes(const std::wstring& path, uint32_t attributes) {
-  if (uint32_t failure = FailureFor(path)) return failure;
-  uint32_t error = 0;
-  Node* node = Resolve(path, false, &error);
-  if (!node) return error;
-  constexpr uint32_t kSettable = platform::kAttrReadOnly | platform::kAttrHidden |
-                                 platform::kAttrSystem | platform::kAttrArchive;
-  node->attributes = (attributes & kSettable) |
-                     (node->attributes & (platform::kAttrDirectory | platform::kAttrReparsePoint));
-  Log(L"attrib " + path + L" " + Hex(attributes));
-  return 0;
-}
-
-uint32_t FakeFiles::CopyFileOver(const std::wstring& from, const std::wstring& to) {
-  if (uint32_t failure = FailureFor(from)) return failure;
-  if (uint32_t failure = FailureFor(to)) return failure;
-  uint32_t error = 0;
-  const Node* source = Resolve(from, true, &error);
-  if (!source) return error;
-  if (source->dir) return platform::kErrorAccessDenied;
-  std::wstring name;
-  Node* parent = ResolveParent(to, &name, &error);
-  if (!parent) return error;
-  auto& target = parent->children[Upper(name)];
-  if (target) {
-    if (target->dir) return platform::kErrorAccessDenied;
-    if (target->holdError) return target->holdError;
-    if (target->attributes & (platform::kAttrReadOnly | platform::kAttrHidden))
-      return platform::kErrorAccessDenied;
-  } else {
-    target = std::make_unique<Node>();
-    target->name = name;
-  }
-  target->content = source->content;
-  target->attributes = source->attributes;
-  Log(L"copy " + from + L" > " + to);
-  return 0;
-}
-
-uint32_t FakeFiles::DeleteFile(const std::wstring& path) {
-  if (uint32_t failure = FailureFor(path)) return failure;
-  std::wstring name;
-  uint32_t error = 0;
-  Node* parent = ResolveParent(path, &name, &error);
-  if (!parent) return error;
-  auto child = parent->children.find(Upper(name));
-  if (child == parent->children.end()) return platform::kErrorFileNotFound;
-  const Node& node = *child->second;
-  if (node.dir) return platform::kErrorAccessDenied;
-  if (node.attributes & platform::kAttrReadOnly) return platform::kErrorAccessDenied;
-  if (node.holdError) return node.holdError;
-  Log(L"delete " + path);
-  parent->children.erase(child);
-  return 0;
-}
-
-uint32_t FakeFiles::CreateDir(const std::wstring& path) {
-  if (uint32_t failure = FailureFor(path)) return failure;
-  std::wstring name;
-  uint32_t error = 0;
-  Node* parent = ResolveParent(path, &name, &error);
-  if (!parent) return error;
-  auto& child = parent->children[Upper(name)];
-  if (child) return platform::kErrorAlreadyExists;
-  child = std::make_unique<Node>();
-  child->name = name;
-  child->dir = true;
-  child->attributes = platform::kAttrDirectory;
-  Log(L"mkdir " + path);
-  return 0;
-}
-
-uint32_t FakeFiles::RemoveDir(const std::wstring& path) {
-  if (uint32_t failure = FailureFor(path)) return failure;
-  std::wstring name;
-  uint32_t error = 0;
-  Node* parent = ResolveParent(path, &name, &error);
-  if (!parent) return error;
-  auto child = parent->children.find(Upper(name));
-  if (child == parent->children.end()) return platform::kErrorFileNotFound;
-  const Node& node = *child->second;
-  if (!node.dir) return kErrorDirectory;
-  if (node.linkTarget.empty()) {
-    if (node.attributes & platform::kAttrReadOnly) return platform::kErrorAccessDenied;
-    if (node.holdError) return node.holdError;
-    if (!node.children.empty()) return platform::kErrorDirNotEmpty;
-  }
-  Log(L"rmdir " + path);
-  parent->children.erase(child);
-  return 0;
-}
-
-std::wstring FakeFiles::SystemDirectoryBuffer(uint32_t size) {
-  // A buffer too small stays untouched, as GetSystemDirectoryA leaves it.
-  if (systemDir_.size() + 1 > size) return std::wstring(size, L' ');
-  std::wstring buffer = systemDir_;
-  buffer.push_back(L'\0');
-  buffer.resize(size, L' ');
-  return buffer;
 }
 
 }  // namespace fake

@@ -1,5 +1,5 @@
 // The fake registry: lookups that follow link keys as Windows does, handles
-// that remember the path they resolved to, and the refusals of Windows.
+// that hold the key itself, and the refusals of Windows.
 #include "tests/fake/FakeRegistry.h"
 
 #include <algorithm>
@@ -13,54 +13,53 @@ using platform::RegKey;
 
 FakeRegistry::FakeRegistry() {
   for (uint32_t hive = platform::kHkeyClassesRoot; hive <= platform::kHkeyUsers; ++hive)
-    hives_[hive] = std::make_unique<Key>();
+    hives_[hive] = std::make_shared<Key>();
 }
 
-FakeRegistry::Key* FakeRegistry::FindKey(uint32_t hive, const std::vector<std::wstring>& parts,
-                                         bool followLast, std::vector<std::wstring>* resolved,
-                                         uint32_t* resolvedHive, int depth) const {
-  auto root = hives_.find(hive);
-  if (root == hives_.end() || depth > kMaxLinkDepth) return nullptr;
-  Key* key = root->second.get();
-  std::vector<std::wstring> path;
+FakeRegistry::KeyPtr FakeRegistry::FindKey(const KeyPtr& from,
+                                           const std::vector<std::wstring>& parts, bool followLast,
+                                           int depth) const {
+  if (!from || depth > kMaxLinkDepth) return nullptr;
+  KeyPtr key = from;
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::wstring wanted = Upper(parts[i]);
     auto child = std::find_if(key->children.begin(), key->children.end(),
-                              [&](const auto& c) { return Upper(c->name) == wanted; });
+                              [&](const KeyPtr& c) { return Upper(c->name) == wanted; });
     if (child == key->children.end()) return nullptr;
-    key = child->get();
-    path.push_back(key->name);
+    key = *child;
     const bool last = i + 1 == parts.size();
     if (key->linkHive && (!last || followLast)) {
       // Windows follows a link key unless the last part is opened as a link.
       std::vector<std::wstring> rest = Split(key->linkTarget);
       rest.insert(rest.end(), parts.begin() + i + 1, parts.end());
-      return FindKey(key->linkHive, rest, followLast, resolved, resolvedHive, depth + 1);
+      auto hive = hives_.find(key->linkHive);
+      return hive == hives_.end() ? nullptr : FindKey(hive->second, rest, followLast, depth + 1);
     }
   }
-  if (resolved) *resolved = path;
-  if (resolvedHive) *resolvedHive = hive;
   return key;
 }
 
-FakeRegistry::Key* FakeRegistry::KeyAt(uint32_t hive, const std::wstring& path) const {
-  return FindKey(hive, Split(path), false, nullptr, nullptr);
+FakeRegistry::KeyPtr FakeRegistry::KeyAt(uint32_t hive, const std::wstring& path) const {
+  auto root = hives_.find(hive);
+  return root == hives_.end() ? nullptr : FindKey(root->second, Split(path), false);
 }
 
-FakeRegistry::Key* FakeRegistry::MakeKey(uint32_t hive, const std::wstring& path) {
-  auto& root = hives_[hive];
-  if (!root) root = std::make_unique<Key>();
-  Key* key = root.get();
+FakeRegistry::KeyPtr FakeRegistry::MakeKey(uint32_t hive, const std::wstring& path) {
+  KeyPtr& root = hives_[hive];
+  if (!root) root = std::make_shared<Key>();
+  KeyPtr key = root;
   for (const std::wstring& part : Split(path)) {
     const std::wstring wanted = Upper(part);
     auto child = std::find_if(key->children.begin(), key->children.end(),
-                              [&](const auto& c) { return Upper(c->name) == wanted; });
+                              [&](const KeyPtr& c) { return Upper(c->name) == wanted; });
     if (child == key->children.end()) {
-      key->children.push_back(std::make_unique<Key>());
-      key->children.back()->name = part;
-      key = key->children.back().get();
+      auto made = std::make_shared<Key>();
+      made->name = part;
+      made->parent = key.get();
+      key->children.push_back(made);
+      key = made;
     } else {
-      key = child->get();
+      key = *child;
     }
   }
   return key;
@@ -72,17 +71,26 @@ FakeRegistry::Key* FakeRegistry::HandleKey(RegKey key, KeyAccess* access, long* 
     *error = kErrorInvalidHandle;
     return nullptr;
   }
-  Key* found = FindKey(handle->second.hive, handle->second.path, false, nullptr, nullptr);
-  *error = found ? 0 : kErrorKeyDeleted;
   *access = handle->second.access;
-  return found;
+  *error = handle->second.key->deleted ? kErrorKeyDeleted : 0;
+  return handle->second.key->deleted ? nullptr : handle->second.key.get();
+}
+
+void FakeRegistry::Erase(Key& key) {
+  key.deleted = true;
+  for (const KeyPtr& child : key.children) Erase(*child);
+  if (key.parent) {
+    auto& siblings = key.parent->children;
+    siblings.erase(std::find_if(siblings.begin(), siblings.end(),
+                                [&](const KeyPtr& c) { return c.get() == &key; }));
+  }
 }
 
 void FakeRegistry::AddKey(uint32_t hive, const std::wstring& path) { MakeKey(hive, path); }
 
 void FakeRegistry::SetValue(uint32_t hive, const std::wstring& path, const std::wstring& name,
                             uint32_t type) {
-  Key* key = MakeKey(hive, path);
+  const KeyPtr key = MakeKey(hive, path);
   for (auto& value : key->values) {
     if (Upper(value.first) == Upper(name)) {
       value.second = type;
@@ -94,10 +102,27 @@ void FakeRegistry::SetValue(uint32_t hive, const std::wstring& path, const std::
 
 void FakeRegistry::AddRegLink(uint32_t hive, const std::wstring& path, uint32_t targetHive,
                               const std::wstring& target) {
-  Key* key = MakeKey(hive, path);
+  const KeyPtr key = MakeKey(hive, path);
   key->linkHive = targetHive;
   key->linkTarget = target;
   key->values.emplace_back(L"SymbolicLinkValue", platform::kRegTypeLink);
+}
+
+void FakeRegistry::RemoveKey(uint32_t hive, const std::wstring& path) {
+  if (const KeyPtr key = KeyAt(hive, path)) Erase(*key);
+}
+
+void FakeRegistry::SwapForRegLink(uint32_t hive, const std::wstring& path, uint32_t targetHive,
+                                  const std::wstring& target) {
+  if (const KeyPtr old = KeyAt(hive, path)) Erase(*old);
+  AddRegLink(hive, path, targetHive, target);
+}
+
+void FakeRegistry::FailEnumeration(uint32_t hive, const std::wstring& path, uint32_t index,
+                                   long error) {
+  const KeyPtr key = MakeKey(hive, path);
+  key->failIndex = index;
+  key->failError = error;
 }
 
 void FakeRegistry::MakeKeyUnreadable(uint32_t hive, const std::wstring& path) {
@@ -114,7 +139,7 @@ bool FakeRegistry::KeyExists(uint32_t hive, const std::wstring& path) const {
 
 bool FakeRegistry::ValueExists(uint32_t hive, const std::wstring& path,
                                const std::wstring& name) const {
-  const Key* key = KeyAt(hive, path);
+  const KeyPtr key = KeyAt(hive, path);
   if (!key) return false;
   return std::any_of(key->values.begin(), key->values.end(),
                      [&](const auto& v) { return Upper(v.first) == Upper(name); });
@@ -122,27 +147,44 @@ bool FakeRegistry::ValueExists(uint32_t hive, const std::wstring& path,
 
 std::vector<std::wstring> FakeRegistry::SubKeys(uint32_t hive, const std::wstring& path) const {
   std::vector<std::wstring> names;
-  if (const Key* key = KeyAt(hive, path))
-    for (const auto& child : key->children) names.push_back(child->name);
+  if (const KeyPtr key = KeyAt(hive, path))
+    for (const KeyPtr& child : key->children) names.push_back(child->name);
   return names;
 }
 
-long FakeRegistry::Open(uint32_t hive, const std::wstring& path, KeyAccess access, bool asLink,
-                        RegKey* key) {
-  if (!hives_.count(hive)) return kErrorInvalidHandle;
-  std::vector<std::wstring> resolved;
-  uint32_t resolvedHive = 0;
-  const Key* found = FindKey(hive, Split(path), !asLink, &resolved, &resolvedHive);
+long FakeRegistry::OpenFrom(const KeyPtr& from, const std::wstring& path, KeyAccess access,
+                            bool asLink, RegKey* key) {
+  *key = 0;
+  const KeyPtr found = FindKey(from, Split(path), !asLink);
   if (!found) return platform::kRegNotFound;
   if (found->unreadable) return platform::kRegAccessDenied;
   if (found->unwritable && access == KeyAccess::kAll) return platform::kRegAccessDenied;
   const RegKey handle = nextHandle_++;
-  handles_[handle] = Handle{resolvedHive, resolved, access};
+  handles_[handle] = Handle{found, access};
   *key = handle;
   return 0;
 }
 
+long FakeRegistry::Open(uint32_t hive, const std::wstring& path, KeyAccess access, bool asLink,
+                        RegKey* key) {
+  Call();
+  auto root = hives_.find(hive);
+  if (root == hives_.end()) return kErrorInvalidHandle;
+  return OpenFrom(root->second, path, access, asLink, key);
+}
+
+long FakeRegistry::OpenChild(RegKey parent, const std::wstring& name, KeyAccess access, bool asLink,
+                             RegKey* key) {
+  Call();
+  *key = 0;
+  auto handle = handles_.find(parent);
+  if (handle == handles_.end()) return kErrorInvalidHandle;
+  if (handle->second.key->deleted) return kErrorKeyDeleted;
+  return OpenFrom(handle->second.key, name, access, asLink, key);
+}
+
 long FakeRegistry::QueryValueType(RegKey key, const std::wstring& name, uint32_t* type) {
+  Call();
   KeyAccess access = KeyAccess::kQuery;
   long error = 0;
   const Key* found = HandleKey(key, &access, &error);
@@ -157,24 +199,31 @@ long FakeRegistry::QueryValueType(RegKey key, const std::wstring& name, uint32_t
 }
 
 long FakeRegistry::QueryInfo(RegKey key, uint32_t* subKeys, uint32_t* maxSubKeyLen) {
+  Call();
   KeyAccess access = KeyAccess::kQuery;
   long error = 0;
   const Key* found = HandleKey(key, &access, &error);
   if (!found) return error;
   *subKeys = static_cast<uint32_t>(found->children.size());
   *maxSubKeyLen = 0;
-  for (const auto& child : found->children)
+  for (const KeyPtr& child : found->children)
     *maxSubKeyLen = std::max(*maxSubKeyLen, static_cast<uint32_t>(child->name.size()));
   return 0;
 }
 
 long FakeRegistry::EnumKey(RegKey key, uint32_t index, uint32_t bufferChars, std::wstring* name) {
+  Call();
   KeyAccess access = KeyAccess::kQuery;
   long error = 0;
-  const Key* found = HandleKey(key, &access, &error);
+  Key* found = HandleKey(key, &access, &error);
   if (!found) return error;
   // KEY_QUERY_VALUE alone does not include enumerating the subkeys.
   if (access != KeyAccess::kAll) return platform::kRegAccessDenied;
+  if (index == found->failIndex) {
+    found->failIndex = UINT32_MAX;
+    name->clear();
+    return found->failError;
+  }
   if (index >= found->children.size()) return kErrorNoMoreItems;
   const std::wstring& child = found->children[index]->name;
   if (child.size() + 1 > bufferChars) return kErrorMoreData;
@@ -182,28 +231,21 @@ long FakeRegistry::EnumKey(RegKey key, uint32_t index, uint32_t bufferChars, std
   return 0;
 }
 
-long FakeRegistry::DeleteKey(RegKey key, const std::wstring& subKey) {
-  auto handle = handles_.find(key);
-  if (handle == handles_.end()) return kErrorInvalidHandle;
-  // RegDeleteKeyA opens the subkey without REG_OPTION_OPEN_LINK: a link
-  // key leads to its target, which is what gets deleted.
-  std::vector<std::wstring> parts = handle->second.path;
-  for (const std::wstring& part : Split(subKey)) parts.push_back(part);
-  std::vector<std::wstring> resolved;
-  uint32_t hive = 0;
-  const Key* target = FindKey(handle->second.hive, parts, true, &resolved, &hive);
-  if (!target) return platform::kRegNotFound;
-  if (resolved.empty() || target->unreadable || target->unwritable || !target->children.empty())
+long FakeRegistry::DeleteOpened(RegKey key) {
+  Call();
+  KeyAccess access = KeyAccess::kQuery;
+  long error = 0;
+  Key* found = HandleKey(key, &access, &error);
+  if (!found) return error;
+  if (access != KeyAccess::kAll || !found->parent || found->unwritable || found->unreadable ||
+      !found->children.empty())
     return platform::kRegAccessDenied;
-  Key* parent = FindKey(hive, std::vector<std::wstring>(resolved.begin(), resolved.end() - 1),
-                        false, nullptr, nullptr);
-  auto& siblings = parent->children;
-  siblings.erase(std::find_if(siblings.begin(), siblings.end(),
-                              [&](const auto& c) { return c.get() == target; }));
+  Erase(*found);
   return 0;
 }
 
 long FakeRegistry::DeleteValue(RegKey key, const std::wstring& name) {
+  Call();
   KeyAccess access = KeyAccess::kQuery;
   long error = 0;
   Key* found = HandleKey(key, &access, &error);
@@ -217,7 +259,7 @@ long FakeRegistry::DeleteValue(RegKey key, const std::wstring& name) {
 }
 
 void FakeRegistry::Close(RegKey key) {
-  if (hives_.count(static_cast<uint32_t>(key))) return;
+  Call();
   if (!handles_.erase(key)) ++badCloses_;
 }
 

@@ -11,6 +11,7 @@ namespace fake {
 class FakeSystem final : public platform::System {
  public:
   void SetNow(const platform::LocalTime& t) { now_ = t; }
+  void SetElevated(bool elevated) { elevated_ = elevated; }
   void SetOsVersion(const platform::OsVersion& v, bool succeeds = true) {
     os_ = v;
     versionSucceeds_ = succeeds;
@@ -21,11 +22,13 @@ class FakeSystem final : public platform::System {
   std::wstring TimeText(const platform::LocalTime& t) override;
   bool GetVersion(platform::OsVersion* version) override;
   std::wstring ErrorText(uint32_t code) override;
+  bool Elevated() override { return elevated_; }
 
  private:
   platform::LocalTime now_{2002, 3, 12, 14, 3, 22};
   platform::OsVersion os_{5, 1, 2600, 2};
   bool versionSucceeds_ = true;
+  bool elevated_ = true;
 };
 
 }  // namespace fake

@@ -40,12 +40,7 @@ TEST_F(CleanRegistryTest, TouchesOnlyWhatTheLastScanFound) {
 TEST_F(CleanRegistryTest, AKeyGoneSinceTheScanIsNoFailure) {
   fakes.registry.AddKey(kHkeyCurrentUser, L"Software\\Cydoor");
   Scan();
-  RegKey key = 0;
-  ASSERT_EQ(
-      fakes.registry.Open(kHkeyCurrentUser, L"Software", platform::KeyAccess::kAll, false, &key),
-      0);
-  fakes.registry.DeleteKey(key, L"Cydoor");
-  fakes.registry.Close(key);
+  fakes.registry.RemoveKey(kHkeyCurrentUser, L"Software\\Cydoor");
   EXPECT_EQ(removal::CleanRegistry(), removal::Next::kGoOn);
   EXPECT_TRUE(fakes.desktop.Boxes().empty());
 }

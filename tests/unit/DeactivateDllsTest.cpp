@@ -35,10 +35,13 @@ TEST_F(DeactivateTest, BacksUpThenDeletesEveryFoundFile) {
     EXPECT_EQ(fakes.files.Content(Backup(name)), L"new " + name);
   }
   EXPECT_TRUE(fakes.desktop.Boxes().empty());
-  // Each copy comes before its deletion.
-  EXPECT_EQ(fakes.files.FileLog()[0],
-            L"copy " + Sys(L"CD_CLINT.DLL") + L" > " + Backup(L"CD_CLINT.DLL"));
-  EXPECT_EQ(fakes.files.FileLog()[2], L"delete " + Sys(L"CD_CLINT.DLL"));
+  // Each backup is made as a new file before its original is deleted.
+  const std::vector<std::wstring> first(fakes.files.FileLog().begin(),
+                                        fakes.files.FileLog().begin() + 3);
+  EXPECT_EQ(first, (std::vector<std::wstring>{
+                       L"create " + Backup(L"CD_CLINT.DLL"),
+                       L"copy " + Sys(L"CD_CLINT.DLL") + L" > " + Backup(L"CD_CLINT.DLL"),
+                       L"delete " + Sys(L"CD_CLINT.DLL")}));
 }
 
 TEST_F(DeactivateTest, AReadOnlyBackupOfAnEarlierRunIsReplaced) {

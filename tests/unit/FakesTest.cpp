@@ -114,16 +114,29 @@ TEST(FakeRegistry, RegistryLinksAccessAndHandles) {
   fakes.registry.Close(key);
   EXPECT_EQ(fakes.registry.Open(kHkeyLocalMachine, L"Software\\Run", KeyAccess::kAll, false, &key),
             kRegAccessDenied);
-  ASSERT_EQ(fakes.registry.Open(kHkeyCurrentUser, L"Software", KeyAccess::kAll, false, &key), 0);
-  EXPECT_EQ(fakes.registry.DeleteKey(key, L"Nope"), kErrorFileNotFound);
+  // A handle holds the key itself: deleting it through the handle never
+  // reaches what a link leads to, and a key with subkeys is refused.
   fakes.registry.AddKey(kHkeyCurrentUser, L"Software\\Parent\\Child");
-  EXPECT_EQ(fakes.registry.DeleteKey(key, L"Parent"), kErrorAccessDenied);
-  EXPECT_EQ(fakes.registry.DeleteKey(key, L"Parent\\Child"), 0);
-  EXPECT_EQ(fakes.registry.DeleteKey(key, L"Parent"), 0);
+  RegKey parent = 0;
+  ASSERT_EQ(
+      fakes.registry.Open(kHkeyCurrentUser, L"Software\\Parent", KeyAccess::kAll, false, &parent),
+      0);
+  EXPECT_EQ(fakes.registry.DeleteOpened(parent), kRegAccessDenied);
+  RegKey child = 0;
+  ASSERT_EQ(fakes.registry.OpenChild(parent, L"child", KeyAccess::kAll, true, &child), 0);
+  EXPECT_EQ(fakes.registry.DeleteOpened(child), 0);
+  EXPECT_EQ(fakes.registry.DeleteOpened(parent), 0);
+  EXPECT_EQ(fakes.registry.QueryInfo(parent, &type, &type), fake::kErrorKeyDeleted);
+  fakes.registry.Close(child);
+  fakes.registry.Close(parent);
+  ASSERT_EQ(fakes.registry.Open(kHkeyCurrentUser, L"Software\\Link", KeyAccess::kAll, true, &key),
+            0);
+  EXPECT_EQ(fakes.registry.DeleteOpened(key), 0);
   fakes.registry.Close(key);
+  EXPECT_TRUE(fakes.registry.ValueExists(kHkeyCurrentUser, L"Software\\Target", L"v"));
   EXPECT_EQ(fakes.registry.OpenKeyCount(), 0);
   EXPECT_EQ(fakes.registry.SubKeys(kHkeyCurrentUser, L"Software"),
-            (std::vector<std::wstring>{L"Target", L"Link"}));
+            (std::vector<std::wstring>{L"Target"}));
 }
 
 TEST(Fakes, BoxesClockAndSystemDirectory) {

@@ -30,16 +30,19 @@ class RecordingView : public scan::MainView {
   int reports = 0;
 };
 
+// The program's folders in the fakes, and the catalogue filled.
+inline void Prepare(fake::Fakes& fakes) {
+  fakes.files.SetSystemDir(L"C:\\WINDOWS\\SYSTEM");
+  fakes.files.AddDir(L"C:\\WINDOWS\\SYSTEM");
+  fakes.files.AddDir(L"C:\\Programme\\Tilvaro");
+  fakes.registry.AddKey(platform::kHkeyLocalMachine, kRun);
+  ASSERT_EQ(scan::InitTargets(), 0u);
+  fakes.files.ClearFileLog();
+}
+
 class World : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fakes.files.SetSystemDir(L"C:\\WINDOWS\\SYSTEM");
-    fakes.files.AddDir(L"C:\\WINDOWS\\SYSTEM");
-    fakes.files.AddDir(L"C:\\Programme\\Tilvaro");
-    fakes.registry.AddKey(platform::kHkeyLocalMachine, kRun);
-    ASSERT_EQ(scan::InitTargets(), 0u);
-    fakes.files.ClearFileLog();
-  }
+  void SetUp() override { Prepare(fakes); }
   void TearDown() override { EXPECT_EQ(fakes.registry.OpenKeyCount(), 0); }
 
   void Scan() { scan::RunScan(view); }

@@ -258,13 +258,7 @@ TEST_F(ScanTest, EveryScanRewritesFlagsAndTheDateLine) {
   fakes.files.Remove(Sys(L"CD_HTM.DLL"));
   fakes.files.Remove(Cache(L"A.GIF"));
   fakes.system.SetNow({2002, 3, 12, 14, 5, 0});
-  // Registry removal goes through the fake's own handle to stay realistic.
-  RegKey key = 0;
-  ASSERT_EQ(
-      fakes.registry.Open(kHkeyCurrentUser, L"Software", platform::KeyAccess::kAll, false, &key),
-      0);
-  ASSERT_EQ(fakes.registry.DeleteKey(key, L"Cydoor"), 0);
-  fakes.registry.Close(key);
+  fakes.registry.RemoveKey(kHkeyCurrentUser, L"Software\\Cydoor");
   Scan();
   EXPECT_EQ(Catalog().SuspectFileFound, std::vector<bool>(5, false));
   EXPECT_FALSE(Catalog().RegistryTargets[1].Found);
