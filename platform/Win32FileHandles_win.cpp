@@ -255,17 +255,32 @@ uint32_t DeleteOpened(FileRef ref) {
                                       FileDispositionInformation));
 }
 
-uint32_t CreateFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
+uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace, FileRef* ref) {
   *ref = 0;
   const Opened* parent = OpenedOf(folder);
   if (!parent) return ERROR_INVALID_HANDLE;
   if (parent->link) return kErrorReparsePointEncountered;
   if (!PlainName(name)) return ERROR_INVALID_NAME;
+  if (replace) {
+    // Only a plain file is replaced, never a folder, a link (Wine would
+    // write into its target) or a file the system keeps read-only, hidden
+    // or for itself.
+    FileRef existing = 0;
+    const uint32_t error = OpenChild(folder, name, OpenAs::kEntry, &existing);
+    if (error != kErrorSuccess && error != kErrorFileNotFound) return error;
+    FileInfo info;
+    const uint32_t infoError = existing ? Info(existing, &info) : kErrorSuccess;
+    const bool link = existing && OpenedOf(existing)->link;
+    Close(existing);
+    if (infoError) return infoError;
+    if (existing &&
+        (link || (info.attributes & (kAttrDirectory | kAttrReadOnly | kAttrHidden | kAttrSystem))))
+      return kErrorAccessDenied;
+  }
   HANDLE created = nullptr;
-  if (const uint32_t error = OpenNative(
-          parent->handle, name, kNewFileAccess, FILE_SHARE_READ, FILE_CREATE,
-          FILE_NON_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT | FILE_SYNCHRONOUS_IO_NONALERT,
-          &created))
+  if (const uint32_t error = OpenNative(parent->handle, name, kNewFileAccess, FILE_SHARE_READ,
+                                        replace ? FILE_OVERWRITE_IF : FILE_CREATE,
+                                        FILE_NON_DIRECTORY_FILE | kOpenOptions, &created))
     return error;
   *ref = reinterpret_cast<FileRef>(new Opened{created, false, false});
   return kErrorSuccess;

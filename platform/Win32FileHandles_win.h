@@ -18,7 +18,7 @@ uint32_t List(FileRef folder, const std::function<bool(const DirEntry&)>& visit)
 uint32_t Info(FileRef ref, FileInfo* info);
 uint32_t SetAttributesOf(FileRef ref, uint32_t attributes);
 uint32_t DeleteOpened(FileRef ref);
-uint32_t CreateFileIn(FileRef folder, const std::wstring& name, FileRef* ref);
+uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace, FileRef* ref);
 uint32_t CopyData(FileRef from, FileRef to);
 void Close(FileRef ref);
 // The kernel handle behind an open entry.

@@ -91,8 +91,9 @@ class Win32Fs final : public Files {
     return handles::SetAttributesOf(ref, attributes);
   }
   uint32_t DeleteOpened(FileRef ref) override { return handles::DeleteOpened(ref); }
-  uint32_t CreateFileIn(FileRef folder, const std::wstring& name, FileRef* ref) override {
-    return handles::CreateFileIn(folder, name, ref);
+  uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace,
+                        FileRef* ref) override {
+    return handles::CreateFileIn(folder, name, replace, ref);
   }
   uint32_t CopyData(FileRef from, FileRef to) override { return handles::CopyData(from, to); }
   uint32_t OwnerIsTrusted(FileRef ref, bool* trusted) override {
