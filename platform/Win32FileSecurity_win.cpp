@@ -121,14 +121,19 @@ uint32_t OthersMayWrite(FileRef folder, bool* mayWrite) {
 }
 
 uint32_t CreateProtectedDir(const std::wstring& path) {
+  // The \\?\ form keeps blanks and dots at the end of the name.
+  const std::wstring exact = path.rfind(L"\\\\", 0) == 0 ? path : L"\\\\?\\" + path;
   LocalMemory descriptor;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
           L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)", SDDL_REVISION_1,
-          descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr))
-    return GetLastError();
+          descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr)) {
+    // A system without security (Windows 9x, or Wine set to it) has no
+    // access lists to give: the folder is a plain one there.
+    const DWORD error = GetLastError();
+    if (error != ERROR_CALL_NOT_IMPLEMENTED) return error;
+    return CreateDirectoryW(exact.c_str(), nullptr) ? kErrorSuccess : GetLastError();
+  }
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
-  // The \\?\ form keeps blanks and dots at the end of the name.
-  const std::wstring exact = path.rfind(L"\\\\", 0) == 0 ? path : L"\\\\?\\" + path;
   return CreateDirectoryW(exact.c_str(), &attributes) ? kErrorSuccess : GetLastError();
 }
 
