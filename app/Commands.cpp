@@ -44,6 +44,19 @@ int ButtonFor(scan::Finding finding) {
   return -1;
 }
 
+bool EnabledByScan(int index) {
+  for (scan::Finding finding : {scan::Finding::kBackups, scan::Finding::kSuspectFiles,
+                                scan::Finding::kRegistryEntries, scan::Finding::kBannerFiles}) {
+    if (ButtonFor(finding) == index) return true;
+  }
+  return false;
+}
+
+CommandGuard::Click CommandGuard::OnClick(int index) const {
+  if (index == kBtnEnd) return Click::kEndWhenIdle;
+  return busy_ ? Click::kDrop : Click::kRun;
+}
+
 CommandOutcome RunCommand(int index, scan::MainView& view) {
   switch (index) {
     case kBtnHelp: {

@@ -86,7 +86,9 @@ void Form1::OnCreate() {
   // Then the controls in tab order; every one is a child of the window
   // itself, so their notifications come here.
   for (int index : kBtnTabOrder) {
-    const DWORD style = WS_TABSTOP | BS_PUSHBUTTON | (index == kBtnRestore ? 0 : BS_MULTILINE);
+    // A button that acts on a finding waits for the first scan to enable it.
+    const DWORD style = WS_TABSTOP | BS_PUSHBUTTON | (index == kBtnRestore ? 0 : BS_MULTILINE) |
+                        (EnabledByScan(index) ? WS_DISABLED : 0);
     btn_[index] = win::CreateChild(hwnd(), L"BUTTON", kBtnCaptions[index], WS_CLIPSIBLINGS | style,
                                    kIdBtnBase + index);
   }
@@ -142,26 +144,35 @@ void Form1::SetButtonEnabled(int index, bool enabled) {
 void Form1::SetReport(const std::wstring& text) { SetWindowTextW(report_, text.c_str()); }
 
 void Form1::RunFirstScan() {
-  busy_ = true;
+  guard_.Begin();
   scan::RunScan(*this);
-  busy_ = false;
+  guard_.Finish();
   CloseWhenIdle();
 }
 
 void Form1::OnButtonClick(int index) {
-  // The waits of a running command let clicks through; one command at a time.
-  if (busy_) return;
   // A button that the last scan disabled has nothing to act on, also when a
   // click reaches it by a message rather than by the mouse.
   if (!IsWindowEnabled(GetDlgItem(hwnd(), kIdBtnBase + index))) return;
-  busy_ = true;
+  // The waits of a running command let clicks through; one command at a time.
+  switch (guard_.OnClick(index)) {
+    case CommandGuard::Click::kRun:
+      break;
+    case CommandGuard::Click::kDrop:
+      return;
+    case CommandGuard::Click::kEndWhenIdle:
+      guard_.RequestEnd();
+      CloseWhenIdle();
+      return;
+  }
+  guard_.Begin();
   const CommandOutcome outcome = RunCommand(index, *this);
-  busy_ = false;
+  guard_.Finish();
   switch (outcome) {
     case CommandOutcome::kNone:
       break;
     case CommandOutcome::kCloseWindow:
-      closeRequested_ = true;
+      guard_.RequestEnd();
       break;
     case CommandOutcome::kShowAbout:
       about::ShowAboutDialog();
@@ -174,11 +185,11 @@ void Form1::OnButtonClick(int index) {
 }
 
 void Form1::OnImage1Click() {
-  if (!busy_) support::OpenMakerSite();
+  if (!guard_.Busy()) support::OpenMakerSite();
 }
 
 void Form1::CloseWhenIdle() {
-  if (closeRequested_ && !busy_ && hwnd()) DestroyWindow(hwnd());
+  if (guard_.EndNow() && hwnd()) DestroyWindow(hwnd());
 }
 
 void Form1::OnCommand(int id, int code) {
@@ -187,7 +198,7 @@ void Form1::OnCommand(int id, int code) {
 
 void Form1::OnClose() {
   // The close box ends the program like the end button, without a question.
-  closeRequested_ = true;
+  guard_.RequestEnd();
   CloseWhenIdle();
 }
 

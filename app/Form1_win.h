@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/Commands.h"
 #include "platform/win/Form_win.h"
 #include "platform/win/Picture_win.h"
 #include "platform/win/Window_win.h"
@@ -42,6 +43,7 @@ class Form1 final : public win::Form, public scan::MainView {
   void Layout(int dpi) override;
   void OnCommand(int id, int code) override;
   void OnClose() override;
+  HWND InitialFocus() override { return btn_[kBtnSearch]; }
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   void SetButtonEnabled(int index, bool enabled);
@@ -58,10 +60,9 @@ class Form1 final : public win::Form, public scan::MainView {
   win::Font textFont_;
   win::Font symbolFont_;
   win::Font frameFont_;
-  // A command or scan is running: further clicks are ignored, and a close
-  // request waits until it has finished.
-  bool busy_ = false;
-  bool closeRequested_ = false;
+  // A command or scan is running: further clicks are dropped, and the end
+  // waits until it has finished.
+  CommandGuard guard_;
 };
 
 }  // namespace app

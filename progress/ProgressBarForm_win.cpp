@@ -9,6 +9,7 @@
 #include "platform/win/Form_win.h"
 #include "platform/win/MessageLoop_win.h"
 #include "platform/win/Window_win.h"
+#include "progress/BarSteps.h"
 #include "resources/Layout.h"
 
 namespace progress {
@@ -70,9 +71,15 @@ void ProgressBarForm::Layout(int dpi) {
 }
 
 void ProgressBarForm::SetValue(int percent) {
-  if (percent < 0) percent = 0;
-  if (percent > 100) percent = 100;
-  if (pbar_) SendMessageW(pbar_, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+  if (!pbar_) return;
+  // Each value from above, so that a themed bar shows it at once.
+  for (const BarMessage& message : BarMessagesFor(percent)) {
+    if (message.kind == BarMessage::kSetRange) {
+      SendMessageW(pbar_, PBM_SETRANGE32, 0, message.value);
+    } else {
+      SendMessageW(pbar_, PBM_SETPOS, static_cast<WPARAM>(message.value), 0);
+    }
+  }
 }
 
 void ProgressBarForm::Wait(int ms) {

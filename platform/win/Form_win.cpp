@@ -2,7 +2,9 @@
 #include "platform/win/Form_win.h"
 
 #include <algorithm>
+#include <string>
 
+#include "platform/Keys.h"
 #include "platform/win/MessageLoop_win.h"
 #include "platform/win/Window_win.h"
 
@@ -22,17 +24,61 @@ void Unregister(Form* form) {
   forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
 }
 
-// Enter on a focused push button presses it, as in a dialog box. These
-// windows have no default button, so IsDialogMessage alone would turn Enter
-// into a command for IDOK that no control has.
-bool PressFocusedButton(HWND dialog, const MSG& msg) {
-  if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN) return false;
+bool IsPushButton(HWND control) {
+  return control &&
+         (SendMessageW(control, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+}
+
+platform::NamedKey NamedKeyOf(WPARAM key) {
+  switch (key) {
+    case VK_TAB:
+      return platform::NamedKey::kTab;
+    case VK_ESCAPE:
+      return platform::NamedKey::kEscape;
+    case VK_RETURN:
+      return platform::NamedKey::kEnter;
+  }
+  return platform::NamedKey::kOther;
+}
+
+platform::KeyPress KeyPressOf(HWND window, const MSG& msg) {
+  platform::KeyPress press;
+  switch (msg.message) {
+    case WM_KEYDOWN:
+      press.message = platform::KeyMessage::kKeyDown;
+      press.key = NamedKeyOf(msg.wParam);
+      break;
+    case WM_CHAR:
+      // The characters of Tab, Esc and Enter are their key codes.
+      press.message = platform::KeyMessage::kChar;
+      press.key = NamedKeyOf(msg.wParam);
+      break;
+    case WM_SYSCHAR:
+      press.message = platform::KeyMessage::kSysChar;
+      break;
+    default:
+      return press;
+  }
+  press.shift = GetKeyState(VK_SHIFT) < 0;
   const HWND focus = GetFocus();
-  if (!focus || !IsChild(dialog, focus)) return false;
-  const LRESULT code = SendMessageW(focus, WM_GETDLGCODE, 0, 0);
-  if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) return false;
-  SendMessageW(focus, BM_CLICK, 0, 0);
-  return true;
+  press.focusOnButton = focus && IsChild(window, focus) && IsPushButton(focus);
+  return press;
+}
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// The enabled, visible control whose caption marks typed as its access key.
+HWND AccessKeyControl(HWND window, wchar_t typed) {
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
+    if (platform::IsAccessKey(WindowText(child), typed)) return child;
+  }
+  return nullptr;
 }
 
 void RegisterClassOnce(const FormSpec& spec, HINSTANCE instance, WNDPROC windowProc) {
@@ -67,10 +113,48 @@ bool Form::PreTranslate(MSG& msg) {
 }
 
 bool Form::PreTranslateMessage(MSG& msg) {
-  // Either call may end in the destruction of this form: nothing of it is
-  // used after them.
+  // A pressed button may end in the destruction of this form: nothing of it
+  // is used after that.
   const HWND hwnd = hwnd_;
-  return PressFocusedButton(hwnd, msg) || IsDialogMessageW(hwnd, &msg);
+  switch (platform::ActionFor(KeyPressOf(hwnd, msg))) {
+    case platform::KeyAction::kNextControl:
+      MoveFocus(false);
+      return true;
+    case platform::KeyAction::kPreviousControl:
+      MoveFocus(true);
+      return true;
+    case platform::KeyAction::kNothing:
+      return true;
+    case platform::KeyAction::kPressButton:
+      SendMessageW(GetFocus(), BM_CLICK, 0, 0);
+      return true;
+    case platform::KeyAction::kAccessKey: {
+      // A push button is clicked where the focus is; the focus stays.
+      const HWND control = AccessKeyControl(hwnd, static_cast<wchar_t>(msg.wParam));
+      if (!control || !IsPushButton(control)) return false;
+      SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(control));
+      return true;
+    }
+    case platform::KeyAction::kToControl:
+      return false;
+    case platform::KeyAction::kAsDialog:
+      break;
+  }
+  return IsDialogMessageW(hwnd, &msg);
+}
+
+void Form::MoveFocus(bool previous) {
+  const HWND focus = GetFocus();
+  const HWND next =
+      GetNextDlgTabItem(hwnd_, focus && IsChild(hwnd_, focus) ? focus : nullptr, previous);
+  if (!next) return;
+  SetFocus(next);
+  // As in a dialog box: a text box shows its whole text selected, and the
+  // focus rectangle is shown from now on.
+  if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+    SendMessageW(next, EM_SETSEL, 0, -1);
+  SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
 Form::~Form() {
@@ -155,6 +239,14 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CLOSE:
       OnClose();
+      return 0;
+    case WM_NEXTDLGCTL:
+      // A control that asks for the next one, as in a dialog box.
+      if (lParam) {
+        SetFocus(reinterpret_cast<HWND>(wParam));
+      } else {
+        MoveFocus(wParam != 0);
+      }
       return 0;
     case kWmDpiChanged:
       Layout(HIWORD(wParam));

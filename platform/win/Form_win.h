@@ -66,13 +66,17 @@ class Form {
   virtual void OnFinalMessage() {}
   // Every other message; the default handling of Windows.
   virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  // Keyboard navigation as in a dialog box.
+  // Keyboard navigation: Tab and Shift+Tab through every control, Esc does
+  // nothing, access keys with Alt only, Enter presses a focused button, and
+  // the rest as in a dialog box.
   virtual bool PreTranslateMessage(MSG& msg);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   Picture* PictureOf(HWND control) const;
+  // The next or previous control in tab order takes the focus.
+  void MoveFocus(bool previous);
 
   HWND hwnd_ = nullptr;
   bool holdsProgram_ = false;

@@ -136,3 +136,35 @@ TEST(ButtonFor, EachFindingHasItsButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// The buttons that act on a finding are the ones the scan enables; the others
+// are always enabled, also before the first scan.
+TEST(EnabledByScan, OnlyTheButtonsOfFindings) {
+  for (int index = 0; index < 8; ++index) {
+    const bool byScan = index == 3 || index == 5 || index == 6 || index == 7;
+    EXPECT_EQ(app::EnabledByScan(index), byScan) << index;
+  }
+}
+
+// While a command or scan runs only the end gets through, and it waits for
+// the running one like the close box.
+TEST(CommandGuard, OneCommandAtATimeAndTheEndWaits) {
+  using Click = app::CommandGuard::Click;
+  app::CommandGuard guard;
+  for (int index = 0; index < 8; ++index) {
+    EXPECT_EQ(guard.OnClick(index), index == app::kBtnEnd ? Click::kEndWhenIdle : Click::kRun);
+  }
+  guard.Begin();
+  for (int index = 0; index < 8; ++index) {
+    EXPECT_EQ(guard.OnClick(index), index == app::kBtnEnd ? Click::kEndWhenIdle : Click::kDrop);
+  }
+  EXPECT_FALSE(guard.EndNow());
+  guard.RequestEnd();
+  EXPECT_FALSE(guard.EndNow());  // not while the scan runs
+  guard.Finish();
+  EXPECT_TRUE(guard.EndNow());
+}
+
+}  // namespace
