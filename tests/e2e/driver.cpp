@@ -356,6 +356,118 @@ int KeySecurity(const std::vector<std::wstring>& args) {
   return 0;
 }
 
+// ---- real input: keystrokes and mouse clicks through SendInput, which
+// reach the program as a user's would, to the window with the focus.
+
+// The focused control of the window's thread: its id, 0 for the window
+// itself, -1 for none.
+int FocusId(HWND top) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus)
+    return -1;
+  return info.hwndFocus == top ? 0 : GetDlgCtrlID(info.hwndFocus);
+}
+
+// The window becomes the active one, so that keystrokes go to it.
+bool BringToFront(HWND top) {
+  SetForegroundWindow(top);
+  return WaitFor(5000, [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetForegroundWindow() == top &&
+           GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) &&
+           info.hwndActive == top;
+  });
+}
+
+void SendKey(WORD vk, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, 0));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof input);
+}
+
+// A key name: tab, esc, enter, or one letter or digit; 0 if unknown.
+WORD VirtualKeyOf(const std::wstring& name) {
+  if (name == L"tab") return VK_TAB;
+  if (name == L"esc") return VK_ESCAPE;
+  if (name == L"enter") return VK_RETURN;
+  if (name.size() == 1 && iswalnum(name[0])) return static_cast<WORD>(towupper(name[0]));
+  return 0;
+}
+
+// keys <class> <key>...: each key is a name with optional "shift+", "ctrl+"
+// and "alt+" in front (alt+e, shift+tab); pressed and released in order.
+int Keys(const std::vector<std::wstring>& args) {
+  if (args.size() < 2) return Fail(L"keys <class> <key>...");
+  HWND top = TopWindow(args[0]);
+  if (!top) return Fail(L"no window of class " + args[0]);
+  if (!BringToFront(top)) return Fail(L"cannot activate " + args[0]);
+  for (size_t i = 1; i < args.size(); ++i) {
+    std::wstring name = args[i];
+    std::vector<WORD> modifiers;
+    for (;;) {
+      size_t plus = name.find(L'+');
+      if (plus == std::wstring::npos || plus + 1 == name.size()) break;
+      std::wstring modifier = name.substr(0, plus);
+      if (modifier == L"shift")
+        modifiers.push_back(VK_SHIFT);
+      else if (modifier == L"ctrl")
+        modifiers.push_back(VK_CONTROL);
+      else if (modifier == L"alt")
+        modifiers.push_back(VK_MENU);
+      else
+        return Fail(L"unknown modifier " + modifier);
+      name = name.substr(plus + 1);
+    }
+    WORD vk = VirtualKeyOf(name);
+    if (!vk) return Fail(L"unknown key " + name);
+    for (WORD m : modifiers) SendKey(m, false);
+    SendKey(vk, false);
+    SendKey(vk, true);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) SendKey(*m, true);
+  }
+  return 0;
+}
+
+// mouse-click <class> <id>: a left click at the centre of the control.
+int MouseClick(const std::vector<std::wstring>& args) {
+  if (args.size() < 2) return Fail(L"mouse-click <class> <id>");
+  std::wstring why;
+  HWND control = Require(args[0], IdArg(args[1]), why);
+  if (!control) return Fail(why);
+  RECT r{};
+  GetWindowRect(control, &r);
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT input[3] = {};
+  for (INPUT& one : input) one.type = INPUT_MOUSE;
+  input[0].mi.dx = MulDiv((r.left + r.right) / 2, 65535, width - 1);
+  input[0].mi.dy = MulDiv((r.top + r.bottom) / 2, 65535, height - 1);
+  input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(3, input, sizeof(INPUT));
+  return 0;
+}
+
+// focus <class>: the id of the control with the focus (see FocusId).
+// wait-focus <class> <id> [timeout]: until that control has it.
+int Focus(const std::vector<std::wstring>& args, bool wait) {
+  if (args.empty() || (wait && args.size() < 2))
+    return Fail(L"focus <class> | wait-focus <class> <id>");
+  int focus = -1;
+  bool done = WaitFor(wait ? TimeoutArg(args, 2) : 0, [&] {
+    HWND top = TopWindow(args[0]);
+    focus = top ? FocusId(top) : -1;
+    return !wait || focus == IdArg(args[1]);
+  });
+  PrintLine(std::to_wstring(focus));
+  return done ? 0 : Fail(L"timeout waiting for the focus on " + args[1]);
+}
+
 int Run(const std::wstring& command, const std::vector<std::wstring>& args) {
   std::wstring why;
   if (command == L"wait-window" && !args.empty()) {
@@ -401,6 +513,10 @@ int Run(const std::wstring& command, const std::vector<std::wstring>& args) {
   if (command == L"set-attr") return SetAttr(args);
   if (command == L"window-rect") return WindowRect(args);
   if (command == L"key-security") return KeySecurity(args);
+  if (command == L"keys") return Keys(args);
+  if (command == L"mouse-click") return MouseClick(args);
+  if (command == L"focus") return Focus(args, false);
+  if (command == L"wait-focus") return Focus(args, true);
   return Fail(L"unknown or incomplete command: " + command);
 }
 
