@@ -30,12 +30,19 @@ struct Opened {
 
 Opened* OpenedOf(FileRef ref) { return reinterpret_cast<Opened*>(ref); }
 
+// Folders and files opened to be listed or read are not opened for
+// deleting: a folder that some program has as its current folder (the
+// system folder always has one), or a file held open without delete
+// sharing, could not be opened so at all.
+constexpr ACCESS_MASK kLookAccess =
+    FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
+
 ACCESS_MASK AccessFor(OpenAs as) {
   switch (as) {
     case OpenAs::kFolder:
-      return kEntryAccess | FILE_LIST_DIRECTORY | FILE_TRAVERSE;
+      return kLookAccess | FILE_LIST_DIRECTORY | FILE_TRAVERSE;
     case OpenAs::kReadFile:
-      return kEntryAccess | FILE_READ_DATA;
+      return kLookAccess | FILE_READ_DATA;
     case OpenAs::kEntry:
       break;
   }
