@@ -165,7 +165,15 @@ start_tilvaro() {
   # Started directly, not through a function, so that $! is Wine's process.
   "$repo/scripts/wine-run.sh" "$app_win\\Tilvaro.exe" >"$work/tilvaro.out" 2>&1 &
   tilvaro_pid=$!
-  drv wait-window "$FORM" 20000 || die "the main window did not appear"
+  drv wait-window "$FORM" 20000 || die "the main window did not appear$(start_box)"
+}
+
+# A message box that the program shows instead of its main window, for the
+# failure message.
+start_box() {
+  local box
+  box=$(drv wait-box 100 2>/dev/null) || return 0
+  printf ' (a message box instead: %s)' "${box//$'\n'/ }"
 }
 
 # Waits until the main window shows a report newer than the one in
