@@ -72,10 +72,11 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-// The enabled, visible control whose caption marks typed as its access key.
-HWND AccessKeyControl(HWND window, wchar_t typed) {
+// The enabled, visible push button whose caption marks typed as its access
+// key. The windows' texts and frames carry no access keys.
+HWND AccessKeyButton(HWND window, wchar_t typed) {
   for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
+    if (!IsWindowVisible(child) || !IsWindowEnabled(child) || !IsPushButton(child)) continue;
     if (platform::IsAccessKey(WindowText(child), typed)) return child;
   }
   return nullptr;
@@ -129,11 +130,11 @@ bool Form::PreTranslateMessage(MSG& msg) {
       SendMessageW(GetFocus(), BM_CLICK, 0, 0);
       return true;
     case platform::KeyAction::kAccessKey: {
-      // A push button is clicked where the focus is; the focus stays.
-      const HWND control = AccessKeyControl(hwnd, static_cast<wchar_t>(msg.wParam));
-      if (!control || !IsPushButton(control)) return false;
-      SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED),
-                   reinterpret_cast<LPARAM>(control));
+      // The button is clicked from where the focus is; the focus stays.
+      const HWND button = AccessKeyButton(hwnd, static_cast<wchar_t>(msg.wParam));
+      if (!button) return false;
+      SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(button));
       return true;
     }
     case platform::KeyAction::kToControl:

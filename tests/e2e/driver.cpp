@@ -6,6 +6,7 @@
 #include <sddl.h>
 #include <tlhelp32.h>
 
+#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 #include <string>
@@ -441,11 +442,18 @@ int MouseClick(const std::vector<std::wstring>& args) {
   if (!control) return Fail(why);
   RECT r{};
   GetWindowRect(control, &r);
+  POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  // A click right where the last one was would count as its double click,
+  // which does not focus a text box: then a little lower.
+  POINT now{};
+  GetCursorPos(&now);
+  const int nearX = GetSystemMetrics(SM_CXDOUBLECLK), nearY = GetSystemMetrics(SM_CYDOUBLECLK);
+  if (abs(now.x - at.x) <= nearX && abs(now.y - at.y) <= 2 * nearY) at.y += 3 * nearY;
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   INPUT input[3] = {};
   for (INPUT& one : input) one.type = INPUT_MOUSE;
-  input[0].mi.dx = MulDiv((r.left + r.right) / 2, 65535, width - 1);
-  input[0].mi.dy = MulDiv((r.top + r.bottom) / 2, 65535, height - 1);
+  input[0].mi.dx = MulDiv(at.x, 65535, width - 1);
+  input[0].mi.dy = MulDiv(at.y, 65535, height - 1);
   input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
