@@ -10,6 +10,7 @@
 #include "app/Form1_win.h"
 #include "platform/MessageLoop_win.h"
 #include "platform/Win32Platform_win.h"
+#include "progress/ProgressBarForm_win.h"
 
 // The program catches no exception, so anything the C++ library throws can
 // only end it: std::terminate, then abort. These replacements of the
@@ -45,7 +46,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // The progress bar and the tooltips come from the common controls.
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
-  platform::SetSys(&platform::Win32Platform());
+  platform::Install(platform::Win32Services(progress::OpenProgressBarForm));
 
   app::Form1 form1;
   if (!form1.Start(instance, showCommand)) return 1;
