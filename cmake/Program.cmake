@@ -2,9 +2,10 @@
 # The window code is also a library of its own, so that the tests under Wine
 # and the benchmarks can link the real platform without the entry point.
 list(REMOVE_ITEM WIN_SOURCES ${CMAKE_SOURCE_DIR}/app/Main_win.cpp)
+# The Windows DLLs that the program's code calls.
+set(SYSTEM_LIBRARIES comctl32 shell32 advapi32 gdi32 user32 kernel32)
 add_library(tilvaro_win STATIC ${WIN_SOURCES})
-target_link_libraries(tilvaro_win PUBLIC tilvaro_core comctl32 shell32 advapi32 gdi32 user32
-                                         kernel32)
+target_link_libraries(tilvaro_win PUBLIC tilvaro_core ${SYSTEM_LIBRARIES})
 
 # Tilvaro.exe compiles the program's sources itself, for small code; the
 # libraries keep the compiler's defaults for the tests and benchmarks (code
@@ -14,7 +15,7 @@ target_link_libraries(tilvaro_win PUBLIC tilvaro_core comctl32 shell32 advapi32 
 # and runs on one thread only. docs/performance.md has what each option saves.
 add_executable(Tilvaro WIN32 ${CMAKE_SOURCE_DIR}/app/Main_win.cpp ${CORE_SOURCES} ${WIN_SOURCES}
                              ${CMAKE_SOURCE_DIR}/resources/Tilvaro.rc)
-target_link_libraries(Tilvaro PRIVATE comctl32 shell32 advapi32 gdi32 user32 kernel32)
+target_link_libraries(Tilvaro PRIVATE ${SYSTEM_LIBRARIES})
 target_compile_options(Tilvaro PRIVATE -fno-exceptions -fno-rtti -fno-threadsafe-statics)
 # i686 Windows unwinds through frames without tables; x86_64 Windows needs
 # them, exceptions or not.

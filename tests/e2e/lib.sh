@@ -22,7 +22,8 @@ SHOWN_CYDOOR='HKEY_CURRENT_USER\Software\Cydoor'
 SHOWN_SERVICES='HKEY_CURRENT_USER\Software\Cydoor Services'
 SHOWN_RUN='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Run\Cydoor'
 
-# Ids of the windows' controls (app/ControlIds.h).
+# Ids of the windows' controls (app/Form1_win.h, progress/ProgressBarForm_win.h,
+# about/InfoFormFreeware_win.h).
 FORM=TilvaroForm1
 PROGRESS=TilvaroProgressBarForm
 ABOUT=TilvaroInfoFormFreeware
