@@ -2,8 +2,9 @@
 # The window code is also a library of its own, so that the tests under Wine
 # and the benchmarks can link the real platform without the entry point.
 list(REMOVE_ITEM WIN_SOURCES ${CMAKE_SOURCE_DIR}/app/Main_win.cpp)
-# The Windows DLLs that the program's code calls.
-set(SYSTEM_LIBRARIES comctl32 shell32 advapi32 gdi32 user32 kernel32)
+# The Windows DLLs that the program's code calls; ntdll for the native file
+# and key calls that Win32 lacks on Windows XP.
+set(SYSTEM_LIBRARIES comctl32 shell32 advapi32 gdi32 user32 kernel32 ntdll)
 add_library(tilvaro_win STATIC ${WIN_SOURCES})
 target_link_libraries(tilvaro_win PUBLIC tilvaro_core ${SYSTEM_LIBRARIES})
 
