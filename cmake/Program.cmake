@@ -24,6 +24,9 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
   target_compile_options(Tilvaro PRIVATE -fno-asynchronous-unwind-tables)
 endif()
 set_property(TARGET Tilvaro PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+# In one piece: GCC 12 for MinGW stops with an internal error
+# (binds_to_current_def_p) when it splits the program into partitions.
+target_link_options(Tilvaro PRIVATE -flto-partition=one)
 target_link_options(Tilvaro PRIVATE -municode -static -s -Wl,--gc-sections)
 
 # The resources: pictures and help from resources/, the manifest with the
