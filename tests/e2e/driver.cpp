@@ -3,6 +3,7 @@
 // in UTF-8, failures and timeouts give a non-zero exit code.
 #include <windows.h>
 // After windows.h, which it needs.
+#include <commctrl.h>
 #include <sddl.h>
 #include <tlhelp32.h>
 
@@ -357,6 +358,36 @@ int KeySecurity(const std::vector<std::wstring>& args) {
   return 0;
 }
 
+// watch-bar [timeout]: the states of the waiting window's bar ("pos max",
+// each change once) until the main window shows a report and no waiting
+// window is left. Read between the program's own steps: it answers only
+// while it waits.
+int WatchBar(const std::vector<std::wstring>& args) {
+  constexpr int kIdPBar = 500;
+  std::wstring last;
+  bool seen = false;
+  bool done = WaitFor(TimeoutArg(args, 0), [&] {
+    HWND progress = TopWindow(kProgressClass);
+    if (!progress) {
+      HWND form = TopWindow(kForm1Class);
+      std::wstring report;
+      return seen && form && TextOf(Control(form, kIdReport), report) && !report.empty();
+    }
+    HWND bar = Control(progress, kIdPBar);
+    DWORD_PTR pos = 0, max = 0;
+    if (!bar ||
+        !SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &pos) ||
+        !SendMessageTimeoutW(bar, PBM_GETRANGE, FALSE, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &max))
+      return false;
+    seen = true;
+    std::wstring state = std::to_wstring(pos) + L" " + std::to_wstring(max);
+    if (state != last) PrintLine(state);
+    last = state;
+    return false;
+  });
+  return done ? 0 : Fail(L"timeout watching the waiting window's bar");
+}
+
 // ---- real input: keystrokes and mouse clicks through SendInput, which
 // reach the program as a user's would, to the window with the focus.
 
@@ -521,6 +552,7 @@ int Run(const std::wstring& command, const std::vector<std::wstring>& args) {
   if (command == L"set-attr") return SetAttr(args);
   if (command == L"window-rect") return WindowRect(args);
   if (command == L"key-security") return KeySecurity(args);
+  if (command == L"watch-bar") return WatchBar(args);
   if (command == L"keys") return Keys(args);
   if (command == L"mouse-click") return MouseClick(args);
   if (command == L"focus") return Focus(args, false);

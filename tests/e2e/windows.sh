@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The windows themselves: the waiting window's caption, text, size and place;
-# access keys in the main window and the about dialog; one command at a time
+# The windows themselves: the waiting window's caption, text, size and place,
+# and the values its bar holds; access keys in the main window and the about
+# dialog; one command at a time
 # (a click during a scan is ignored, the close box waits for the scan's end);
 # and a start whose backup folder cannot be made, which shows the runtime
 # error and ends before the main window is shown.
@@ -21,6 +22,17 @@ expect_eq "client size of the waiting window" "410x63" "${cw}x${ch}"
 [ $((2 * left + w - 1024)) -ge -2 ] && [ $((2 * left + w - 1024)) -le 2 ] &&
   [ $((2 * top + h - 768)) -ge -2 ] && [ $((2 * top + h - 768)) -le 2 ] ||
   fail "the waiting window is not centred: left $left top $top size ${w}x$h"
+# Between steps the bar holds one of the first scan's values, in the range
+# 0 to 100; the values it passes through to show them at once never stay.
+drv watch-bar 30000 >"$work/bar.txt" || fail "could not watch the waiting window's bar"
+while read -r pos max; do
+  case " 0 10 20 66 90 100 15 50 55 " in
+    *" $pos "*) ;;
+    *) fail "the bar stood at $pos" ;;
+  esac
+  expect_eq "the bar's range at $pos" 100 "$max"
+done < <(tr -d '\r' <"$work/bar.txt")
+[ -s "$work/bar.txt" ] || fail "no state of the bar was seen"
 wait_report
 
 note "access keys"
