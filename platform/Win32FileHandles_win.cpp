@@ -22,10 +22,14 @@ constexpr size_t kMaxNameChars = 32767;
 
 // An open entry. A link is neither listed, nor entered, nor read. A Unix
 // link under Wine (see LeadsElsewhere) is not changed or deleted either.
+// An entry that others hold open without delete sharing (a file in use, a
+// folder that is some program's current folder) is opened without the
+// right to delete it.
 struct Opened {
   HANDLE handle = nullptr;
   bool link = false;
   bool unixLink = false;
+  bool mayDelete = true;
 };
 
 Opened* OpenedOf(FileRef ref) { return reinterpret_cast<Opened*>(ref); }
@@ -135,14 +139,27 @@ uint32_t OpenNative(HANDLE root, const std::wstring& name, ACCESS_MASK access, U
   return ErrorOf(status);
 }
 
-uint32_t Keep(FileHandle handle, bool unixLink, FileRef* ref) {
+// Opens an existing entry as `as`; without the right to delete it when
+// others hold it open without delete sharing.
+uint32_t OpenExisting(HANDLE root, const std::wstring& name, OpenAs as, HANDLE* handle,
+                      bool* mayDelete) {
+  *mayDelete = true;
+  const uint32_t error =
+      OpenNative(root, name, AccessFor(as), kShareAll, FILE_OPEN, OptionsFor(as), handle);
+  if (error != kErrorSharingViolation) return error;
+  *mayDelete = false;
+  return OpenNative(root, name, AccessFor(as) & ~DELETE, kShareAll, FILE_OPEN, OptionsFor(as),
+                    handle);
+}
+
+uint32_t Keep(FileHandle handle, bool unixLink, bool mayDelete, FileRef* ref) {
   FILE_BASIC_INFORMATION basic{};
   IO_STATUS_BLOCK io{};
   const uint32_t error = ErrorOf(
       NtQueryInformationFile(handle.get(), &io, &basic, sizeof basic, FileBasicInformation));
   if (error) return error;
   const bool link = unixLink || (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  *ref = reinterpret_cast<FileRef>(new Opened{handle.Release(), link, unixLink});
+  *ref = reinterpret_cast<FileRef>(new Opened{handle.Release(), link, unixLink, mayDelete});
   return kErrorSuccess;
 }
 
@@ -161,12 +178,12 @@ uint32_t OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) {
     return ERROR_INVALID_NAME;
   if (native.size() > kMaxNameChars) return ERROR_FILENAME_EXCED_RANGE;
   HANDLE opened = nullptr;
-  if (const uint32_t error =
-          OpenNative(nullptr, native, AccessFor(as), kShareAll, FILE_OPEN, OptionsFor(as), &opened))
-    return error;
+  bool mayDelete = true;
+  if (const uint32_t error = OpenExisting(nullptr, native, as, &opened, &mayDelete)) return error;
   FileHandle handle(opened);
   const bool checkName = OnWine() && dos[1] == L':' && !RedirectedWow64();
-  return Keep(std::move(handle), checkName && LeadsElsewhere(opened, dos.substr(2)), ref);
+  return Keep(std::move(handle), checkName && LeadsElsewhere(opened, dos.substr(2)), mayDelete,
+              ref);
 }
 
 uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef* ref) {
@@ -176,8 +193,8 @@ uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef*
   if (parent->link) return kErrorReparsePointEncountered;
   if (!PlainName(name)) return ERROR_INVALID_NAME;
   HANDLE opened = nullptr;
-  if (const uint32_t error = OpenNative(parent->handle, name, AccessFor(as), kShareAll, FILE_OPEN,
-                                        OptionsFor(as), &opened))
+  bool mayDelete = true;
+  if (const uint32_t error = OpenExisting(parent->handle, name, as, &opened, &mayDelete))
     return error;
   FileHandle handle(opened);
   bool unixLink = false;
@@ -187,7 +204,7 @@ uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef*
     if (expected.empty() || expected.back() != L'\\') expected += L'\\';
     unixLink = unixLink || LeadsElsewhere(opened, expected + name);
   }
-  return Keep(std::move(handle), unixLink, ref);
+  return Keep(std::move(handle), unixLink, mayDelete, ref);
 }
 
 uint32_t List(FileRef folder, const std::function<bool(const DirEntry&)>& visit) {
@@ -249,6 +266,7 @@ uint32_t DeleteOpened(FileRef ref) {
   const Opened* opened = OpenedOf(ref);
   if (!opened) return ERROR_INVALID_HANDLE;
   if (opened->unixLink) return kErrorReparsePointEncountered;
+  if (!opened->mayDelete) return kErrorSharingViolation;
   FILE_DISPOSITION_INFORMATION disposition{TRUE};
   IO_STATUS_BLOCK io{};
   return ErrorOf(NtSetInformationFile(opened->handle, &io, &disposition, sizeof disposition,

@@ -198,17 +198,29 @@ TEST_F(HandleFileContract, DeleteRefusesAFullFolderAndAReadOnlyFile) {
   Open(At(L"gone\\deeper"), OpenAs::kEntry, kErrorPathNotFound);
 }
 
-// A file in use without delete sharing cannot be taken to be deleted.
-TEST_F(HandleFileContract, HeldFileIsNotDeleted) {
+// A file in use without delete sharing can still be read and copied, but
+// not deleted; the same holds for a folder (e.g. some program's current
+// folder).
+TEST_F(HandleFileContract, HeldFileIsReadButNotDeleted) {
   world->MakeFile(At(L"held.dll"), 0, "held");
+  FileRefHandle folder = Open(root, OpenAs::kFolder);
   {
     auto held = world->HoldOpen(At(L"held.dll"));
-    FileRefHandle ref;
-    uint32_t error = Fs().OpenPath(At(L"held.dll"), OpenAs::kEntry, ref.Receive());
-    if (error == 0) error = Fs().DeleteOpened(ref.get());
-    EXPECT_EQ(kErrorSharingViolation, error);
+    FileRefHandle source = Open(At(L"held.dll"), OpenAs::kReadFile);
+    FileRefHandle copy;
+    ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"copy.dll", false, copy.Receive()));
+    EXPECT_EQ(0u, Fs().CopyData(source.get(), copy.get()));
+    copy.Reset();
+    EXPECT_EQ("held", world->Content(At(L"copy.dll")));
+    EXPECT_EQ(kErrorSharingViolation, Fs().DeleteOpened(source.get()));
+    FileRefHandle entry = Open(At(L"held.dll"), OpenAs::kEntry);
+    EXPECT_EQ(kErrorSharingViolation, Fs().DeleteOpened(entry.get()));
   }
   EXPECT_EQ("held", world->Content(At(L"held.dll")));
+  FileRefHandle released = Open(At(L"held.dll"), OpenAs::kEntry);
+  EXPECT_EQ(0u, Fs().DeleteOpened(released.get()));
+  released.Reset();
+  EXPECT_FALSE(world->Exists(At(L"held.dll")));
 }
 
 TEST_F(HandleFileContract, CreateFileInMakesANewFileAndCopyDataFillsIt) {
