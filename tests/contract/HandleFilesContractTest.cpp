@@ -195,6 +195,7 @@ TEST_F(HandleFileContract, DeleteRefusesAFullFolderAndAReadOnlyFile) {
   empty.Reset();
   EXPECT_FALSE(world->Exists(At(L"empty")));
   Open(At(L"empty"), OpenAs::kEntry, kErrorFileNotFound);
+  Open(At(L"full\\inside.txt"), OpenAs::kFolder, kErrorDirectory);
   Open(At(L"gone\\deeper"), OpenAs::kEntry, kErrorPathNotFound);
 }
 
