@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Handles_win.h"
 #include "platform/Nt_win.h"
 #include "platform/WineLinks_win.h"
+#include "platform/win/Handles_win.h"
 
 namespace platform::handles {
 
@@ -22,25 +22,28 @@ constexpr ULONG kOpenOptions =
 constexpr size_t kMaxNameChars = 32767;
 
 // An open entry. A link is neither listed, nor entered, nor read. A Unix
-// link under Wine (see LeadsElsewhere) is not changed or deleted either.
-// An entry that others hold open without delete sharing (a file in use, a
-// folder that is some program's current folder) is opened without the
-// right to delete it.
+// link under Wine (see WineLinks_win.h) is not changed or deleted either.
 struct Opened {
   HANDLE handle = nullptr;
   bool link = false;
   bool unixLink = false;
-  bool mayDelete = true;
 };
 
 Opened* OpenedOf(FileRef ref) { return reinterpret_cast<Opened*>(ref); }
 
+// Folders and files opened to be listed or read are not opened for
+// deleting: a folder that some program has as its current folder (the
+// system folder always has one), or a file held open without delete
+// sharing, could not be opened so at all.
+constexpr ACCESS_MASK kLookAccess =
+    FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
+
 ACCESS_MASK AccessFor(OpenAs as) {
   switch (as) {
     case OpenAs::kFolder:
-      return kEntryAccess | FILE_LIST_DIRECTORY | FILE_TRAVERSE;
+      return kLookAccess | FILE_LIST_DIRECTORY | FILE_TRAVERSE;
     case OpenAs::kReadFile:
-      return kEntryAccess | FILE_READ_DATA;
+      return kLookAccess | FILE_READ_DATA;
     case OpenAs::kEntry:
       break;
   }
@@ -80,27 +83,19 @@ uint32_t OpenNative(HANDLE root, const std::wstring& name, ACCESS_MASK access, U
   return ErrorOf(status);
 }
 
-// Opens an existing entry as `as`; without the right to delete it when
-// others hold it open without delete sharing.
-uint32_t OpenExisting(HANDLE root, const std::wstring& name, OpenAs as, HANDLE* handle,
-                      bool* mayDelete) {
-  *mayDelete = true;
-  const uint32_t error =
-      OpenNative(root, name, AccessFor(as), kShareAll, FILE_OPEN, OptionsFor(as), handle);
-  if (error != kErrorSharingViolation) return error;
-  *mayDelete = false;
-  return OpenNative(root, name, AccessFor(as) & ~DELETE, kShareAll, FILE_OPEN, OptionsFor(as),
-                    handle);
+// Opens an existing entry as `as`.
+uint32_t OpenExisting(HANDLE root, const std::wstring& name, OpenAs as, HANDLE* handle) {
+  return OpenNative(root, name, AccessFor(as), kShareAll, FILE_OPEN, OptionsFor(as), handle);
 }
 
-uint32_t Keep(FileHandle handle, bool unixLink, bool mayDelete, FileRef* ref) {
+uint32_t Keep(FileHandle handle, bool unixLink, FileRef* ref) {
   FILE_BASIC_INFORMATION basic{};
   IO_STATUS_BLOCK io{};
   const uint32_t error = ErrorOf(
       NtQueryInformationFile(handle.get(), &io, &basic, sizeof basic, FileBasicInformation));
   if (error) return error;
   const bool link = unixLink || (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  *ref = reinterpret_cast<FileRef>(new Opened{handle.Release(), link, unixLink, mayDelete});
+  *ref = reinterpret_cast<FileRef>(new Opened{handle.Release(), link, unixLink});
   return kErrorSuccess;
 }
 
@@ -119,12 +114,10 @@ uint32_t OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) {
     return ERROR_INVALID_NAME;
   if (native.size() > kMaxNameChars) return ERROR_FILENAME_EXCED_RANGE;
   HANDLE opened = nullptr;
-  bool mayDelete = true;
-  if (const uint32_t error = OpenExisting(nullptr, native, as, &opened, &mayDelete)) return error;
+  if (const uint32_t error = OpenExisting(nullptr, native, as, &opened)) return error;
   FileHandle handle(opened);
   const bool checkName = OnWine() && dos[1] == L':' && !RedirectedWow64();
-  return Keep(std::move(handle), checkName && LeadsElsewhere(opened, dos.substr(2)), mayDelete,
-              ref);
+  return Keep(std::move(handle), checkName && LeadsElsewhere(opened, dos.substr(2)), ref);
 }
 
 uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef* ref) {
@@ -134,9 +127,7 @@ uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef*
   if (parent->link) return kErrorReparsePointEncountered;
   if (!PlainName(name)) return ERROR_INVALID_NAME;
   HANDLE opened = nullptr;
-  bool mayDelete = true;
-  if (const uint32_t error = OpenExisting(parent->handle, name, as, &opened, &mayDelete))
-    return error;
+  if (const uint32_t error = OpenExisting(parent->handle, name, as, &opened)) return error;
   FileHandle handle(opened);
   bool unixLink = false;
   if (OnWine()) {
@@ -145,7 +136,7 @@ uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef*
     if (expected.empty() || expected.back() != L'\\') expected += L'\\';
     unixLink = unixLink || LeadsElsewhere(opened, expected + name);
   }
-  return Keep(std::move(handle), unixLink, mayDelete, ref);
+  return Keep(std::move(handle), unixLink, ref);
 }
 
 uint32_t List(FileRef folder, const std::function<bool(const DirEntry&)>& visit) {
@@ -207,7 +198,6 @@ uint32_t DeleteOpened(FileRef ref) {
   const Opened* opened = OpenedOf(ref);
   if (!opened) return ERROR_INVALID_HANDLE;
   if (opened->unixLink) return kErrorReparsePointEncountered;
-  if (!opened->mayDelete) return kErrorSharingViolation;
   FILE_DISPOSITION_INFORMATION disposition{TRUE};
   IO_STATUS_BLOCK io{};
   return ErrorOf(NtSetInformationFile(opened->handle, &io, &disposition, sizeof disposition,
@@ -224,8 +214,10 @@ uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace, Fi
     // Only a plain file is replaced, never a folder, a link (Wine would
     // write into its target) or a file the system keeps read-only, hidden
     // or for itself.
+    // Looked at as a file to read: a file that another program holds open
+    // without delete sharing can still be written over, as by CopyFile.
     FileRef existing = 0;
-    const uint32_t error = OpenChild(folder, name, OpenAs::kEntry, &existing);
+    const uint32_t error = OpenChild(folder, name, OpenAs::kReadFile, &existing);
     if (error != kErrorSuccess && error != kErrorFileNotFound) return error;
     FileInfo info;
     const uint32_t infoError = existing ? Info(existing, &info) : kErrorSuccess;
@@ -236,10 +228,14 @@ uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace, Fi
         (link || (info.attributes & (kAttrDirectory | kAttrReadOnly | kAttrHidden | kAttrSystem))))
       return kErrorAccessDenied;
   }
+  // A new file may be deleted again through its handle when its copy
+  // fails; a file written over is only written, sharing as CopyFile does.
   HANDLE created = nullptr;
-  if (const uint32_t error = OpenNative(parent->handle, name, kNewFileAccess, FILE_SHARE_READ,
-                                        replace ? FILE_OVERWRITE_IF : FILE_CREATE,
-                                        FILE_NON_DIRECTORY_FILE | kOpenOptions, &created))
+  const ACCESS_MASK access = replace ? GENERIC_WRITE | kLookAccess : kNewFileAccess;
+  const ULONG share = replace ? kShareAll : FILE_SHARE_READ;
+  if (const uint32_t error =
+          OpenNative(parent->handle, name, access, share, replace ? FILE_OVERWRITE_IF : FILE_CREATE,
+                     FILE_NON_DIRECTORY_FILE | kOpenOptions, &created))
     return error;
   *ref = reinterpret_cast<FileRef>(new Opened{created, false, false});
   return kErrorSuccess;

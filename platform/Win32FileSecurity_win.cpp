@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Handles_win.h"
 #include "platform/Win32FileHandles_win.h"
+#include "platform/win/Handles_win.h"
 
 namespace platform::handles {
 
@@ -121,21 +121,19 @@ uint32_t OthersMayWrite(FileRef folder, bool* mayWrite) {
 }
 
 uint32_t CreateProtectedDir(const std::wstring& path) {
+  LocalMemory descriptor;
+  // A system without security descriptors (Windows 9x, and Wine when it
+  // plays one) answers "not implemented": its folders have no rights to set.
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+          L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)", SDDL_REVISION_1,
+          descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr) &&
+      GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
+    return GetLastError();
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
   // The \\?\ form keeps blanks and dots at the end of the name.
   const std::wstring exact = path.rfind(L"\\\\", 0) == 0 ? path : L"\\\\?\\" + path;
-  LocalMemory descriptor;
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
-  if (ConvertStringSecurityDescriptorToSecurityDescriptorW(
-          L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)", SDDL_REVISION_1,
-          descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr))
-    attributes.lpSecurityDescriptor = descriptor.get();
-  else if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
-    return GetLastError();
-  if (CreateDirectoryW(exact.c_str(), &attributes)) return kErrorSuccess;
-  // A system without access control (Windows 9x, or Wine told to be one)
-  // has no rights to set.
-  if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return GetLastError();
-  return CreateDirectoryW(exact.c_str(), nullptr) ? kErrorSuccess : GetLastError();
+  return CreateDirectoryW(exact.c_str(), descriptor.get() ? &attributes : nullptr) ? kErrorSuccess
+                                                                                   : GetLastError();
 }
 
 }  // namespace platform::handles

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/Ansi_win.h"
-#include "platform/Handles_win.h"
 #include "platform/Win32FileHandles_win.h"
 #include "platform/Win32Platform_win.h"
+#include "platform/win/Handles_win.h"
 
 namespace platform {
 

@@ -3,8 +3,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/Handles_win.h"
 #include "platform/Win32Platform_win.h"
+#include "platform/win/Handles_win.h"
 
 namespace platform {
 

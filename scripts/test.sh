@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 scripts/check-format.sh
+scripts/check-layers.sh
 
 jobs=$(nproc)
 for preset in native win32 win64; do

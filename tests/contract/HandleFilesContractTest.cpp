@@ -135,9 +135,11 @@ TEST_F(HandleFileContract, FileLinkIsOpenedAsTheLinkAndNeverRead) {
   copy.Reset();
   EXPECT_EQ("", world->Content(At(L"copy.txt")));
 
-  const bool removable = !world->Known().linksCannotBeDeleted;
-  EXPECT_EQ(removable ? 0u : kErrorReparsePointEncountered, Fs().DeleteOpened(source.get()));
   source.Reset();
+  const bool removable = !world->Known().linksCannotBeDeleted;
+  FileRefHandle entry = Child(parent, name, OpenAs::kEntry);
+  EXPECT_EQ(removable ? 0u : kErrorReparsePointEncountered, Fs().DeleteOpened(entry.get()));
+  entry.Reset();
   EXPECT_EQ(!removable, world->Exists(link.path));
   EXPECT_EQ("secret", world->Content(link.target));
 }
@@ -178,7 +180,12 @@ TEST_F(HandleFileContract, DeleteRefusesAFullFolderAndAReadOnlyFile) {
   world->MakeDir(At(L"empty"));
   world->MakeFile(At(L"ro.dll"), kAttrReadOnly);
 
-  FileRefHandle full = Open(At(L"full"), OpenAs::kFolder);
+  // A folder opened to be listed is not opened to be deleted.
+  FileRefHandle listed = Open(At(L"empty"), OpenAs::kFolder);
+  EXPECT_EQ(kErrorAccessDenied, Fs().DeleteOpened(listed.get()));
+  listed.Reset();
+
+  FileRefHandle full = Open(At(L"full"), OpenAs::kEntry);
   EXPECT_EQ(kErrorDirNotEmpty, Fs().DeleteOpened(full.get()));
   full.Reset();
   EXPECT_TRUE(world->Exists(At(L"full\\inside.txt")));
@@ -190,7 +197,7 @@ TEST_F(HandleFileContract, DeleteRefusesAFullFolderAndAReadOnlyFile) {
   readOnly.Reset();
   EXPECT_FALSE(world->Exists(At(L"ro.dll")));
 
-  FileRefHandle empty = Open(At(L"empty"), OpenAs::kFolder);
+  FileRefHandle empty = Open(At(L"empty"), OpenAs::kEntry);
   EXPECT_EQ(0u, Fs().DeleteOpened(empty.get()));
   empty.Reset();
   EXPECT_FALSE(world->Exists(At(L"empty")));
@@ -200,8 +207,7 @@ TEST_F(HandleFileContract, DeleteRefusesAFullFolderAndAReadOnlyFile) {
 }
 
 // A file in use without delete sharing can still be read and copied, but
-// not deleted; the same holds for a folder (e.g. some program's current
-// folder).
+// not opened to be deleted.
 TEST_F(HandleFileContract, HeldFileIsReadButNotDeleted) {
   world->MakeFile(At(L"held.dll"), 0, "held");
   FileRefHandle folder = Open(root, OpenAs::kFolder);
@@ -213,9 +219,9 @@ TEST_F(HandleFileContract, HeldFileIsReadButNotDeleted) {
     EXPECT_EQ(0u, Fs().CopyData(source.get(), copy.get()));
     copy.Reset();
     EXPECT_EQ("held", world->Content(At(L"copy.dll")));
-    EXPECT_EQ(kErrorSharingViolation, Fs().DeleteOpened(source.get()));
-    FileRefHandle entry = Open(At(L"held.dll"), OpenAs::kEntry);
-    EXPECT_EQ(kErrorSharingViolation, Fs().DeleteOpened(entry.get()));
+    // Opened to be read, not to be deleted.
+    EXPECT_EQ(kErrorAccessDenied, Fs().DeleteOpened(source.get()));
+    Open(At(L"held.dll"), OpenAs::kEntry, kErrorSharingViolation);
   }
   EXPECT_EQ("held", world->Content(At(L"held.dll")));
   FileRefHandle released = Open(At(L"held.dll"), OpenAs::kEntry);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ContractWorld.h"
-#include "platform/Handles_win.h"
 #include "platform/Win32Platform_win.h"
+#include "platform/win/Handles_win.h"
 
 namespace contract {
 
