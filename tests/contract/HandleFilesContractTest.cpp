@@ -221,7 +221,11 @@ TEST_F(HandleFileContract, HeldFileIsReadButNotDeleted) {
     EXPECT_EQ("held", world->Content(At(L"copy.dll")));
     // Opened to be read, not to be deleted.
     EXPECT_EQ(kErrorAccessDenied, Fs().DeleteOpened(source.get()));
-    Open(At(L"held.dll"), OpenAs::kEntry, kErrorSharingViolation);
+    // Windows refuses the opening already; deleting would be refused alike.
+    FileRefHandle entry;
+    uint32_t error = Fs().OpenPath(At(L"held.dll"), OpenAs::kEntry, entry.Receive());
+    if (error == 0) error = Fs().DeleteOpened(entry.get());
+    EXPECT_EQ(kErrorSharingViolation, error);
   }
   EXPECT_EQ("held", world->Content(At(L"held.dll")));
   FileRefHandle released = Open(At(L"held.dll"), OpenAs::kEntry);
