@@ -3,10 +3,8 @@
 # (see wine-prefix.sh): the CTest emulator and the tests' way to start Wine.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine-env.sh"
 build=${TILVARO_BUILD:-$here/../build/win64}
-export WINEPREFIX=${WINEPREFIX:-$build/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# The locale the prefix was made under (see wine-prefix.sh).
-export LANG=de_DE.UTF-8
-unset LC_ALL LC_CTYPE LC_MESSAGES LC_TIME
+wine_env "${WINEPREFIX:-$build/wineprefix}"
 if [ -f "$build/wine-state/display" ]; then export DISPLAY=$(cat "$build/wine-state/display"); fi
-exec /usr/lib/wine/wine64 "$@"
+exec "$WINE64" "$@"

@@ -8,25 +8,19 @@ e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$e2e_dir/../.." && pwd)
 build=${TILVARO_BUILD:?TILVARO_BUILD must name the x86_64 build folder}
 export TILVARO_BUILD=$build
-export WINEPREFIX=$build/wineprefix
-sys32=$WINEPREFIX/drive_c/windows/system32
-sys32_win='C:\windows\system32'
+source "$repo/scripts/wine-env.sh"
+wine_env "$build/wineprefix"
+# The seeding: sys32, SUSPECTS, REG_*, BANNERS, seed_* and unseed_*.
+source "$e2e_dir/traces.sh"
 scratch=$WINEPREFIX/drive_c/e2e
 scratch_win='C:\e2e'
 url_log=$scratch/urls.log
 url_log_win='C:\e2e\urls.log'
 work=$(mktemp -d)
 
-SUSPECTS=(CD_CLINT.DLL CD_GIF.DLL CD_HTM.DLL CD_SWF.DLL CD_LOAD.EXE)
-REG_CYDOOR='HKCU\Software\Cydoor'
-REG_SERVICES='HKCU\Software\Cydoor Services'
-REG_RUN='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
 SHOWN_CYDOOR='HKEY_CURRENT_USER\Software\Cydoor'
 SHOWN_SERVICES='HKEY_CURRENT_USER\Software\Cydoor Services'
 SHOWN_RUN='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Run\Cydoor'
-# Files of the seeded banner cache, in the order the scan lists them: a
-# folder's files first, then its subfolders in reverse order of listing.
-BANNERS=('BANNER1.GIF' 'BANNER2.GIF' 'Y\Y1.GIF' 'Y\Z\Z1.GIF' 'X\X1.GIF')
 
 # Ids of the windows' controls (app/Form1_win.h, progress/ProgressBarForm_win.h,
 # about/InfoFormFreeware_win.h).
@@ -46,7 +40,6 @@ holder_pids=()
 
 wine_run() { "$repo/scripts/wine-run.sh" "$@"; }
 drv() { wine_run "$build/tests/e2e/tdriver.exe" "$@"; }
-reg_quiet() { wine_run reg "$@" >/dev/null 2>&1; }
 
 note() { echo "--- $*"; }
 fail() {
@@ -58,64 +51,8 @@ die() {
   exit 1
 }
 
-# ---- seeding -------------------------------------------------------------
-
-seed_files() {  # [names...] (default: all five)
-  local name names=("$@")
-  [ $# -gt 0 ] || names=("${SUSPECTS[@]}")
-  for name in "${names[@]}"; do
-    printf 'suspect %s\n' "$name" >"$sys32/$name"
-  done
-}
-unseed_files() {
-  local name
-  for name in "${SUSPECTS[@]}"; do
-    chmod u+w "$sys32/$name" 2>/dev/null || true
-    rm -f "$sys32/$name"
-  done
-}
-
-seed_registry() {  # [1 2 3] (default: all three targets)
-  local which targets=("$@")
-  [ $# -gt 0 ] || targets=(1 2 3)
-  for which in "${targets[@]}"; do
-    case $which in
-      1)
-        reg_quiet add "$REG_CYDOOR" /v Id /d 4711 /f
-        reg_quiet add "$REG_CYDOOR\\Ads\\Cache" /v Size /t REG_DWORD /d 100 /f
-        reg_quiet add "$REG_CYDOOR\\Ads\\Sites" /f
-        reg_quiet add "$REG_CYDOOR\\Client" /f
-        ;;
-      2) reg_quiet add "$REG_SERVICES" /v Start /d auto /f ;;
-      3) reg_quiet add "$REG_RUN" /v Cydoor /d 'C:\windows\system32\CD_LOAD.EXE' /f ;;
-    esac
-  done
-}
-unseed_registry() {
-  reg_quiet delete "$REG_CYDOOR" /f || true
-  reg_quiet delete "$REG_SERVICES" /f || true
-  reg_quiet delete "$REG_RUN" /v Cydoor /f || true
-}
 reg_has_key() { reg_quiet query "$1"; }
 reg_has_value() { reg_quiet query "$1" /v "$2"; }
-
-seed_banners() {
-  mkdir -p "$sys32/ADCACHE/X" "$sys32/ADCACHE/Y/Z"
-  local banner
-  for banner in "${BANNERS[@]}"; do
-    printf 'GIF89a %s\n' "$banner" >"$sys32/ADCACHE/${banner//\\//}"
-  done
-}
-unseed_banners() {
-  chmod -R u+w "$sys32/ADCACHE" 2>/dev/null || true
-  rm -rf "$sys32/ADCACHE"
-}
-
-unseed_all() {
-  unseed_files
-  unseed_registry
-  unseed_banners
-}
 
 # The program folder of a scenario, inside the prefix, with a fresh copy of
 # the program: app_dir (Unix) and app_win (Windows path).
