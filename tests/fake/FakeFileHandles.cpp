@@ -54,6 +54,8 @@ uint32_t FakeFiles::OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) 
   std::wstring name;
   const NodePtr parent = Split(path).size() > 1 ? ResolveParent(path, &name, &error) : nullptr;
   if (uint32_t misfit = Fits(node->dir, as)) return misfit;
+  // A file held open without delete sharing cannot be opened to be deleted.
+  if (as == OpenAs::kEntry && node->holdError) return node->holdError;
   *ref = Add({node, parent, path, as});
   return 0;
 }
@@ -69,6 +71,8 @@ uint32_t FakeFiles::OpenChild(FileRef folder, const std::wstring& name, OpenAs a
   if (child == parent->node->children.end()) return platform::kErrorFileNotFound;
   const NodePtr node = child->second.node;
   if (uint32_t misfit = Fits(node->dir, as)) return misfit;
+  // A file held open without delete sharing cannot be opened to be deleted.
+  if (as == OpenAs::kEntry && node->holdError) return node->holdError;
   *ref = Add({node, parent->node, parent->path + L"\\" + child->second.name, as});
   return 0;
 }
