@@ -1,15 +1,28 @@
 # Shared steps of the end-to-end scenarios: seeding the CyDoor traces into
 # the run's Wine prefix, starting and ending Tilvaro, driving its windows
 # through tdriver.exe, and the checks. Sourced by every scenario script.
-#   TILVARO_BUILD  the x86_64 build folder (its wineprefix is the run's prefix)
+#   TILVARO_BUILD    the build folder of the test tools (its wineprefix is
+#                    the run's prefix)
+#   TILVARO_PROGRAM  the Tilvaro.exe under test (default: the build's own)
+# A 32-bit build runs in a WoW64 prefix, as the 32-bit program on 64-bit
+# Windows: its system directory C:\windows\system32 is SysWOW64 there, and
+# its HKLM\Software the 32-bit view; HKCU is shared. The traces are seeded
+# where the advertising software's own 32-bit installer put them.
 set -euo pipefail
 
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$e2e_dir/../.." && pwd)
-build=${TILVARO_BUILD:?TILVARO_BUILD must name the x86_64 build folder}
+build=${TILVARO_BUILD:?TILVARO_BUILD must name the build folder of the test tools}
 export TILVARO_BUILD=$build
+program=${TILVARO_PROGRAM:-$build/Tilvaro.exe}
 export WINEPREFIX=$build/wineprefix
-sys32=$WINEPREFIX/drive_c/windows/system32
+wow64=
+if [ -e "$build/wine-wow64" ]; then
+  wow64=1
+  sys32=$WINEPREFIX/drive_c/windows/syswow64
+else
+  sys32=$WINEPREFIX/drive_c/windows/system32
+fi
 sys32_win='C:\windows\system32'
 scratch=$WINEPREFIX/drive_c/e2e
 scratch_win='C:\e2e'
@@ -45,7 +58,11 @@ holder_pids=()
 
 wine_run() { "$repo/scripts/wine-run.sh" "$@"; }
 drv() { wine_run "$build/tests/e2e/tdriver.exe" "$@"; }
-reg_quiet() { wine_run reg "$@" >/dev/null 2>&1; }
+reg_quiet() {  # operation key [arguments]; HKLM in the program's view
+  local view=()
+  if [ -n "$wow64" ] && [[ ${2^^} == HKLM\\* ]]; then view=(/reg:32); fi
+  wine_run reg "$@" "${view[@]}" >/dev/null 2>&1
+}
 
 note() { echo "--- $*"; }
 fail() {
@@ -123,7 +140,7 @@ prepare_program() {
   app_win="$scratch_win\\$1"
   rm -rf "$app_dir"
   mkdir -p "$app_dir"
-  cp "$build/Tilvaro.exe" "$app_dir/"
+  cp "$program" "$app_dir/Tilvaro.exe"
   program_dirs+=("$app_dir")
 }
 
@@ -158,7 +175,7 @@ wait_url() {  # n
 # ---- the program ---------------------------------------------------------
 
 start_tilvaro() {
-  [ -f "$build/Tilvaro.exe" ] || die "no Tilvaro.exe in $build"
+  [ -f "$program" ] || die "no program $program"
   rm -f "$work/report.txt"
   [ "$(drv count-windows "$FORM" | tr -d '\r\n')" = 0 ] || die "a Tilvaro from before still runs"
   # Started directly, not through a function, so that $! is Wine's process.
