@@ -24,8 +24,8 @@ binfmt_name=tilvaro-i386
 i386_magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
 i386_mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo --preserve-env)
 
 # Runs a command as root inside the chroot, with /proc, /sys, /dev, the X
 # sockets and the checkout mounted in a mount namespace of its own. With
@@ -43,7 +43,7 @@ in_chroot() {
     case $build/ in "$repo"/*) ;; *) binds+=("$build") ;; esac
   fi
   # shellcheck disable=SC2016
-  exec $sudo unshare --mount --propagation private -- /bin/sh -c '
+  exec "${sudo[@]}" unshare --mount --propagation private -- /bin/sh -c '
     set -e
     root=$1 nbinds=$2
     shift 2
@@ -68,46 +68,46 @@ in_chroot() {
 fetch_qemu() {
   [ -x "$dir/qemu-i386" ] && return 0
   local apt=$dir/apt-trixie
-  $sudo mkdir -p "$apt/state/lists/partial" "$apt/cache/archives/partial"
-  echo "deb $mirror trixie main" | $sudo tee "$apt/sources.list" >/dev/null
-  $sudo touch "$apt/status"
+  "${sudo[@]}" mkdir -p "$apt/state/lists/partial" "$apt/cache/archives/partial"
+  echo "deb $mirror trixie main" | "${sudo[@]}" tee "$apt/sources.list" >/dev/null
+  "${sudo[@]}" touch "$apt/status"
   local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
               -o "Dir::State=$apt/state" -o "Dir::State::status=$apt/status"
               -o "Dir::Cache=$apt/cache" -o Acquire::Languages=none -o APT::Sandbox::User=root
               -o Debug::NoLocking=1 -qq)
-  $sudo apt-get "${opts[@]}" update
-  (cd "$apt" && $sudo apt-get "${opts[@]}" download qemu-user)
+  "${sudo[@]}" apt-get "${opts[@]}" update
+  (cd "$apt" && "${sudo[@]}" apt-get "${opts[@]}" download qemu-user)
   dpkg-deb --fsys-tarfile "$apt"/qemu-user_*.deb | tar -xO ./usr/bin/qemu-i386 |
-    $sudo tee "$dir/qemu-i386.new" >/dev/null
-  $sudo chmod 755 "$dir/qemu-i386.new"
-  $sudo mv "$dir/qemu-i386.new" "$dir/qemu-i386"
-  $sudo rm -rf "$apt"
+    "${sudo[@]}" tee "$dir/qemu-i386.new" >/dev/null
+  "${sudo[@]}" chmod 755 "$dir/qemu-i386.new"
+  "${sudo[@]}" mv "$dir/qemu-i386.new" "$dir/qemu-i386"
+  "${sudo[@]}" rm -rf "$apt"
 }
 
 # Hands i386 ELF files to qemu-i386. The F flag opens the interpreter now,
 # so that it also works inside the chroot. The host cannot run such files
 # by itself, so nothing it could do before changes.
 register_binfmt() {
-  [ -e "$binfmt/register" ] || $sudo mount -t binfmt_misc binfmt_misc "$binfmt"
+  [ -e "$binfmt/register" ] || "${sudo[@]}" mount -t binfmt_misc binfmt_misc "$binfmt"
   if [ -e "$binfmt/$binfmt_name" ]; then
     grep -q '^enabled' "$binfmt/$binfmt_name" && return 0
-    echo -1 | $sudo tee "$binfmt/$binfmt_name" >/dev/null
+    echo -1 | "${sudo[@]}" tee "$binfmt/$binfmt_name" >/dev/null
   fi
   printf ':%s:M::%s:%s:%s:OPF\n' "$binfmt_name" "$i386_magic" "$i386_mask" "$dir/qemu-i386" |
-    $sudo tee "$binfmt/register" >/dev/null
+    "${sudo[@]}" tee "$binfmt/register" >/dev/null
 }
 
 make_chroot() {
   [ "$(cat "$dir/stamp" 2>/dev/null)" = "$recipe" ] && return 0
   echo "wow64: making the 32-bit Wine chroot in $root (a few minutes, ~400 MB download)"
-  $sudo rm -rf "$root" "$dir/stamp"
-  $sudo mkdir -p "$root"
+  "${sudo[@]}" rm -rf "$root" "$dir/stamp"
+  "${sudo[@]}" mkdir -p "$root"
   local log
   log=$(mktemp)
-  $sudo debootstrap --variant=minbase bookworm "$root" "$mirror" >"$log" 2>&1 ||
+  "${sudo[@]}" debootstrap --variant=minbase bookworm "$root" "$mirror" >"$log" 2>&1 ||
     { tail -n 30 "$log" >&2; exit 1; }
   rm -f "$log"
-  $sudo cp /etc/resolv.conf "$root/etc/resolv.conf"
+  "${sudo[@]}" cp /etc/resolv.conf "$root/etc/resolv.conf"
   local i386_libs=("${x_libs[@]/%/:i386}")
   ("$0" _root-shell -c "
     set -e
@@ -118,12 +118,12 @@ make_chroot() {
       ${x_libs[*]} ${i386_libs[*]} >/dev/null
     apt-get clean
   ")
-  echo "$recipe" | $sudo tee "$dir/stamp" >/dev/null
+  echo "$recipe" | "${sudo[@]}" tee "$dir/stamp" >/dev/null
 }
 
 case ${1:-} in
   setup)
-    $sudo mkdir -p "$dir"
+    "${sudo[@]}" mkdir -p "$dir"
     "$here/install-deps.sh"
     fetch_qemu
     register_binfmt
@@ -132,6 +132,7 @@ case ${1:-} in
   run)
     shift
     [ -f "$dir/stamp" ] || { echo "wow64: no chroot yet; run $0 setup" >&2; exit 1; }
+    [ -e "$binfmt/$binfmt_name" ] || register_binfmt  # gone after a restart
     in_chroot --user "$@"
     ;;
   _root-shell)
