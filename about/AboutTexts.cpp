@@ -5,7 +5,6 @@
 #include "about/Version.h"
 #include "platform/Platform.h"
 #include "support/Help.h"
-#include "support/Paths.h"
 #include "support/Text.h"
 
 namespace about {
@@ -51,7 +50,7 @@ std::wstring AboutDialogText() {
   std::wstring text = kProductName;
   text += ProgramVersionText(0x100);
   text += L" \u2013";
-  text += support::ChooseStr(L" ", !description.empty(), L"");
+  if (!description.empty()) text += L' ';
   text += description;
   text += kParagraph;
   text += L"\u00A9 1995-" + FourDigitYear();
@@ -77,8 +76,8 @@ std::wstring VersionSearchAddress() {
   // takes a bare "www." address with a query as a web address, so the
   // scheme goes in front of it, after the lower-casing.
   const std::wstring address = support::FillTemplate(
-      std::wstring(support::kMakerSite) + L"/?find_update&app=%1&ver=%2&win=%3", kProductName,
-      ProgramVersionText(1), WindowsVersionText());
+      std::wstring(support::kMakerSite) + L"/?find_update&app=%1&ver=%2&win=%3",
+      {kProductName, ProgramVersionText(1), WindowsVersionText()});
   return L"http://" + Mapped(address, ToLower);
 }
 

@@ -18,23 +18,31 @@ constexpr wchar_t kRegistryWarning[] =
     L"Deaktivieren der DLLs prüfen.\\n\\nNur wenn sich dabei keine Probleme zeigen, sollten Sie "
     L"an dieser Stelle fortfahren.";
 
-bool Confirmed(const std::wstring& text) {
-  // Cancel is the default button, so Enter alone changes nothing.
-  return platform::Sys().MessageBox(text, platform::kMbOkCancel | platform::kMbIconInformation |
-                                              platform::kMbDefButton2) == platform::kIdOk;
-}
-
 // Asks, runs the routine on OK and scans again, unless the routine ended
 // the program.
-CommandOutcome ConfirmAndRun(const std::wstring& question, bool (*routine)(),
+CommandOutcome ConfirmAndRun(const std::wstring& question, removal::Next (*routine)(),
                              scan::MainView& view) {
-  if (!Confirmed(question)) return CommandOutcome::kNone;
-  if (!routine()) return CommandOutcome::kEndProgram;
+  if (!platform::Desk().Confirm(question)) return CommandOutcome::kNone;
+  if (routine() == removal::Next::kEndProgram) return CommandOutcome::kEndProgram;
   scan::RunScan(view);
   return CommandOutcome::kNone;
 }
 
 }  // namespace
+
+int ButtonFor(scan::Finding finding) {
+  switch (finding) {
+    case scan::Finding::kBackups:
+      return kBtnRestore;
+    case scan::Finding::kSuspectFiles:
+      return kBtnDeactivate;
+    case scan::Finding::kRegistryEntries:
+      return kBtnCleanRegistry;
+    case scan::Finding::kBannerFiles:
+      return kBtnDeleteBanners;
+  }
+  return -1;
+}
 
 CommandOutcome RunCommand(int index, scan::MainView& view) {
   switch (index) {

@@ -18,6 +18,9 @@ enum ButtonIndex {
   kBtnRestore = 7,
 };
 
+// The button whose command acts on what the scan found.
+int ButtonFor(scan::Finding finding);
+
 // What the window has to do after a command.
 enum class CommandOutcome { kNone, kCloseWindow, kShowAbout, kEndProgram };
 

@@ -71,9 +71,8 @@ void RegisterForm1Class(HINSTANCE instance, WNDPROC windowProc) {
 
 // An error that nothing handled: shown with its number, then the program ends.
 void ShowUnhandledError(uint32_t code) {
-  platform::Platform& sys = platform::Sys();
-  sys.MessageBox(L"Laufzeitfehler '" + std::to_wstring(code) + L"':\r\n\r\n" + sys.ErrorText(code),
-                 platform::kMbOk | platform::kMbIconStop);
+  platform::Desk().ShowFailure(L"Laufzeitfehler '" + std::to_wstring(code) + L"':\r\n\r\n" +
+                               platform::Sys().ErrorText(code));
 }
 
 }  // namespace
@@ -150,6 +149,10 @@ void Form1::Layout(int dpi) {
   win::Place(frame1_[1], layout::kForm1FrameCommands, dpi);
   win::Place(image1_, layout::Inside(layout::kForm1FrameCommands, layout::kForm1Image1), dpi);
   win::SetTooltipWidth(tooltip_, dpi);
+}
+
+void Form1::ShowFinding(scan::Finding finding, bool present) {
+  SetButtonEnabled(ButtonFor(finding), present);
 }
 
 void Form1::SetButtonEnabled(int index, bool enabled) {

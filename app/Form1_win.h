@@ -23,10 +23,11 @@ class Form1 final : public scan::MainView {
   bool Start(HINSTANCE instance, int showCommand);
 
   // scan::MainView
-  void SetButtonEnabled(int index, bool enabled) override;
+  void ShowFinding(scan::Finding finding, bool present) override;
   void SetReport(const std::wstring& text) override;
 
  private:
+  void SetButtonEnabled(int index, bool enabled);
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();

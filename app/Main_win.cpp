@@ -1,14 +1,21 @@
-// Program entry: installs the Win32 platform, opens the main window and runs
-// the message loop until the last of the program's windows has closed.
+// Program entry: installs the Win32 platform, then either runs an unattended
+// mode given on the command line or opens the main window and runs the
+// message loop until the last of the program's windows has closed.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "app/Console_win.h"
 #include "app/Form1_win.h"
+#include "app/Unattended.h"
 #include "platform/MessageLoop_win.h"
 #include "platform/Win32Platform_win.h"
+#include "progress/ProgressBarForm_win.h"
 
 // The library's default handler prints a demangled type name, and its
 // demangler alone adds some 50 KB to the program; nothing is printed here.
@@ -16,11 +23,32 @@ namespace __gnu_cxx {
 void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx
 
+namespace {
+
+// The arguments after the program's name.
+std::vector<std::wstring> Arguments() {
+  std::vector<std::wstring> arguments;
+  int count = 0;
+  LPWSTR* list = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!list) return arguments;
+  for (int i = 1; i < count; ++i) arguments.emplace_back(list[i]);
+  LocalFree(list);
+  return arguments;
+}
+
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  platform::Install(platform::Win32Services(progress::OpenProgressBarForm));
+  const app::Mode mode = app::ModeFromArguments(Arguments());
+  if (mode != app::Mode::kWindow) {
+    app::ConsoleOutput console;
+    return app::RunUnattended(mode, [&](const std::wstring& text) { console.Write(text); });
+  }
+
   // The progress bar and the tooltips come from the common controls.
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
-  platform::SetSys(&platform::Win32Platform());
 
   app::Form1 form1;
   if (!form1.Start(instance, showCommand)) return 1;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Win32Platform_win.h"
+#include "progress/ProgressBarForm_win.h"
 #include "scan/Scan.h"
 #include "scan/TargetCatalog.h"
 #include "support/Paths.h"
@@ -31,84 +32,16 @@ double CpuSeconds() {
   return value(kernel) + value(user);
 }
 
-// The real platform, but with a system directory of the benchmark's own and,
-// when asked, waiting windows that do not wait.
-class BenchPlatform final : public platform::Platform {
- public:
-  BenchPlatform(std::wstring systemDir, bool realWindows)
-      : real_(platform::Win32Platform()),
-        systemDir_(std::move(systemDir)),
-        realWindows_(realWindows) {}
-
-  long RegOpen(uint32_t h, const std::wstring& p, uint32_t o, uint32_t a,
-               platform::RegKey* k) override {
-    return real_.RegOpen(h, p, o, a, k);
-  }
-  long RegQueryValue(platform::RegKey k, const std::wstring& n, uint32_t* t) override {
-    return real_.RegQueryValue(k, n, t);
-  }
-  long RegQueryInfo(platform::RegKey k, uint32_t* s, uint32_t* m) override {
-    return real_.RegQueryInfo(k, s, m);
-  }
-  long RegEnumKey(platform::RegKey k, uint32_t i, uint32_t b, std::wstring* n) override {
-    return real_.RegEnumKey(k, i, b, n);
-  }
-  long RegDeleteKey(platform::RegKey k, const std::wstring& s) override {
-    return real_.RegDeleteKey(k, s);
-  }
-  long RegDeleteValue(platform::RegKey k, const std::wstring& n) override {
-    return real_.RegDeleteValue(k, n);
-  }
-  void RegClose(platform::RegKey k) override { real_.RegClose(k); }
-  std::wstring SystemDirectoryBuffer(uint32_t size) override {
-    std::wstring buffer = systemDir_;
-    buffer.resize(size, L' ');
-    buffer[systemDir_.size()] = L'\0';
-    return buffer;
-  }
-  std::wstring ProgramDir() override { return real_.ProgramDir(); }
-  uint32_t FindEntries(const std::wstring& p,
-                       const std::function<bool(const platform::DirEntry&)>& v) override {
-    return real_.FindEntries(p, v);
-  }
-  uint32_t GetAttributes(const std::wstring& p, uint32_t* a) override {
-    return real_.GetAttributes(p, a);
-  }
-  uint32_t SetAttributes(const std::wstring& p, uint32_t a) override {
-    return real_.SetAttributes(p, a);
-  }
-  uint32_t CopyFileOver(const std::wstring& f, const std::wstring& t) override {
-    return real_.CopyFileOver(f, t);
-  }
-  uint32_t DeleteFile(const std::wstring& p) override { return real_.DeleteFile(p); }
-  uint32_t CreateDir(const std::wstring& p) override { return real_.CreateDir(p); }
-  uint32_t RemoveDir(const std::wstring& p) override { return real_.RemoveDir(p); }
-  std::wstring ErrorText(uint32_t c) override { return real_.ErrorText(c); }
-  void ShellOpen(const std::wstring& t, int s) override { real_.ShellOpen(t, s); }
-  int MessageBox(const std::wstring& t, uint32_t f) override { return real_.MessageBox(t, f); }
-  platform::LocalTime Now() override { return real_.Now(); }
-  std::wstring DateText(const platform::LocalTime& t) override { return real_.DateText(t); }
-  std::wstring TimeText(const platform::LocalTime& t) override { return real_.TimeText(t); }
-  bool GetVersion(platform::OsVersion* v) override { return real_.GetVersion(v); }
-  void ProcessPendingMessages() override { real_.ProcessPendingMessages(); }
-  std::unique_ptr<platform::ProgressWindow> OpenProgressWindow() override {
-    if (realWindows_) return real_.OpenProgressWindow();
-    return std::make_unique<NoWait>();
-  }
-
- private:
-  struct NoWait final : platform::ProgressWindow {
-    void SetValue(int) override {}
-    void Wait(int) override {}
-  };
-  platform::Platform& real_;
-  std::wstring systemDir_;
-  bool realWindows_;
+// Waiting windows that do not wait, for the timings of the search alone.
+struct NoWait final : platform::ProgressWindow {
+  void SetValue(int) override {}
+  void Wait(int) override {}
 };
+std::unique_ptr<platform::ProgressWindow> OpenNoWait() { return std::make_unique<NoWait>(); }
 
 struct ReportSink final : scan::MainView {
   std::wstring report;
-  void SetButtonEnabled(int, bool) override {}
+  void ShowFinding(scan::Finding, bool) override {}
   void SetReport(const std::wstring& text) override { report = text; }
 };
 
@@ -185,22 +118,21 @@ double ShowInEdit(const std::wstring& text) {
   return elapsed;
 }
 
-std::wstring TempRoot() {
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  return std::wstring(temp) + L"tilvaro-bench";
+// The benchmark runs in a throwaway prefix: its cache is the real one in
+// the system directory, where the program looks.
+std::wstring CachePath() {
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  return std::wstring(system) + L"\\ADCACHE";
 }
 
 int Search() {
-  const std::wstring root = TempRoot();
-  RemoveTree(root);
-  CreateDirectoryW(root.c_str(), nullptr);
-  BenchPlatform bench(root, false);
-  platform::SetSys(&bench);
+  const std::wstring cache = CachePath();
+  RemoveTree(cache);
+  platform::Install(platform::Win32Services(OpenNoWait));
   scan::InitTargets();
   std::printf("files    plain-listing  search+report  ratio  show-report\n");
   for (int files : {1000, 10000, 100000}) {
-    const std::wstring cache = root + L"\\ADCACHE";
     MakeTree(cache, files);
     PlainCount(cache);  // the same warm cache for both
 
@@ -221,15 +153,11 @@ int Search() {
                 scanned / plain, shown);
     RemoveTree(cache);
   }
-  RemoveTree(root);
   return 0;
 }
 
 int Cpu() {
-  const std::wstring root = TempRoot();
-  CreateDirectoryW(root.c_str(), nullptr);
-  BenchPlatform bench(root, true);
-  platform::SetSys(&bench);
+  platform::Install(platform::Win32Services(progress::OpenProgressBarForm));
   scan::InitTargets();
   ReportSink sink;
   const double wall = Seconds();
@@ -239,7 +167,6 @@ int Cpu() {
   const double usedWall = Seconds() - wall;
   std::printf("full scan: %.2f s wall, %.3f s CPU in the program = %.2f %% of one core\n", usedWall,
               usedCpu, 100.0 * usedCpu / usedWall);
-  RemoveTree(root);
   return 0;
 }
 

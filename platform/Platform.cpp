@@ -1,14 +1,14 @@
-// The installed platform: the Win32 one in the program, a fake in the tests.
+// The installed services: the Win32 ones in the program, fakes in the tests.
 #include "platform/Platform.h"
 
 namespace platform {
 
 namespace {
-Platform* installed = nullptr;
+Services installed;
 }
 
-Platform& Sys() { return *installed; }
+void Install(const Services& services) { installed = services; }
 
-void SetSys(Platform* platform) { installed = platform; }
+const Services& Installed() { return installed; }
 
 }  // namespace platform

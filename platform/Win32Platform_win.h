@@ -1,4 +1,4 @@
-// The real platform: the Win32 implementation of the seam in Platform.h.
+// The real services: the Win32 implementations of the seam in Platform.h.
 #pragma once
 
 #include <windows.h>
@@ -6,20 +6,25 @@
 // windows.h maps these names to their A/W functions; with the seam included
 // after it they would rename its methods.
 #undef DeleteFile
-#undef MessageBox
-#undef RegDeleteKey
-#undef RegDeleteValue
-#undef RegEnumKey
-#undef RegQueryValue
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/Platform.h"
 
 namespace platform {
 
-// The one Win32 platform of the process; install it with SetSys.
-Platform& Win32Platform();
+Registry& Win32Registry();
+Files& Win32Files();
+System& Win32System();
+
+// The desktop needs the program's waiting window, which lives above this
+// layer: the program start hands over the function that opens one.
+using ProgressWindowOpener = std::unique_ptr<ProgressWindow> (*)();
+Desktop& Win32Desktop(ProgressWindowOpener openProgressWindow);
+
+// All four, for Install.
+Services Win32Services(ProgressWindowOpener openProgressWindow);
 
 // The HKEY of a predefined root from its 32-bit value. The value is sign
 // extended, so 0x80000001 becomes HKEY_CURRENT_USER in the 64-bit build too.

@@ -70,7 +70,7 @@ std::vector<ProgressStep> ParseProgressScript(const std::wstring& script) {
 
 void RunProgressScript(const std::wstring& script) {
   const std::vector<ProgressStep> steps = ParseProgressScript(script);
-  std::unique_ptr<platform::ProgressWindow> window = platform::Sys().OpenProgressWindow();
+  std::unique_ptr<platform::ProgressWindow> window = platform::Desk().OpenProgressWindow();
   for (const ProgressStep& step : steps) {
     window->SetValue(static_cast<int>(std::nearbyint(step.percent)));
     window->Wait(step.ms);

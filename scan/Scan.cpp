@@ -13,12 +13,6 @@ namespace scan {
 
 namespace {
 
-// Buttons of the main window that the scan enables by its findings.
-constexpr int kBtnCleanRegistry = 3;
-constexpr int kBtnDeleteBanners = 5;
-constexpr int kBtnDeactivate = 6;
-constexpr int kBtnRestore = 7;
-
 constexpr wchar_t kCrLf[] = L"\r\n";
 
 std::wstring Numbered(size_t number) { return L"[" + std::to_wstring(number) + L"] "; }
@@ -33,12 +27,12 @@ bool IsPresent(const RegistryTarget& target) {
 
 void RunScan(MainView& view) {
   TargetCatalog& c = Catalog();
-  platform::Platform& sys = platform::Sys();
+  platform::System& sys = platform::Sys();
 
-  view.SetButtonEnabled(kBtnRestore,
-                        !support::FirstMatch(c.BackupDir + L"*.*", support::kFilterNormal).empty());
-  view.SetButtonEnabled(kBtnCleanRegistry, false);
-  view.SetButtonEnabled(kBtnDeleteBanners, false);
+  view.ShowFinding(Finding::kBackups,
+                   !support::FirstMatch(c.BackupDir + L"*.*", support::kFilterNormal).empty());
+  view.ShowFinding(Finding::kRegistryEntries, false);
+  view.ShowFinding(Finding::kBannerFiles, false);
 
   const platform::LocalTime now = sys.Now();
   std::wstring report;
@@ -64,7 +58,7 @@ void RunScan(MainView& view) {
   }
   if (!found) report += std::wstring(L"Keine verdächtigen DLLs gefunden.") + kCrLf;
   report += kCrLf;
-  view.SetButtonEnabled(kBtnDeactivate, found);
+  view.ShowFinding(Finding::kSuspectFiles, found);
 
   // Registry.
   progress::RunProgressScript(L"15,100,20,600,66,400,100,100");
@@ -87,7 +81,7 @@ void RunScan(MainView& view) {
   else
     report += std::wstring(L"Keine suspekten Einträge gefunden.") + kCrLf;
   report += kCrLf;
-  view.SetButtonEnabled(kBtnCleanRegistry, found);
+  view.ShowFinding(Finding::kRegistryEntries, found);
 
   // Banner cache.
   progress::RunProgressScript(L"50,200,55,600,66,800,100,200");
@@ -109,7 +103,7 @@ void RunScan(MainView& view) {
     report += kCrLf;
   }
   report += kCrLf;
-  view.SetButtonEnabled(kBtnDeleteBanners, n != 0);
+  view.ShowFinding(Finding::kBannerFiles, n != 0);
   view.SetReport(report);
 }
 

@@ -45,7 +45,7 @@ uint32_t InitTargets() {
   // when it is empty; it is then left as it is.
   uint32_t error = 0;
   if (support::FirstMatch(c.BackupDir, support::kFilterDirectory).empty())
-    error = platform::Sys().CreateDir(c.BackupDir);
+    error = platform::Fs().CreateProtectedDir(c.BackupDir);
 
   c.BannerCacheDir = support::SystemDirWithSlash() + L"ADCACHE\\";
 

@@ -9,9 +9,7 @@ namespace support {
 
 namespace {
 
-void Notice(const wchar_t* text) {
-  platform::Sys().MessageBox(text, platform::kMbOk | platform::kMbIconInformation);
-}
+void Notice(const wchar_t* text) { platform::Desk().Inform(text); }
 
 }  // namespace
 
@@ -32,9 +30,9 @@ void ShowHelp(std::wstring& path, bool announce) {
 }
 
 void ShellOpen(const std::wstring& target, int show) {
-  platform::Sys().ShellOpen(target, show == 0 ? platform::kSwShowNormal : show);
+  platform::Desk().ShellOpen(target, show == 0 ? kSwShowNormal : show);
 }
 
-void OpenMakerSite() { ShellOpen(kMakerSite, platform::kSwShowMaximized); }
+void OpenMakerSite() { ShellOpen(kMakerSite, kSwShowMaximized); }
 
 }  // namespace support

@@ -12,6 +12,10 @@ inline constexpr wchar_t kMakerMailbox[] = L"support@movarin.example";
 // Opens path, or else hilfe.htm or index.htm beside the program; on return
 // path holds the last path tried.
 void ShowHelp(std::wstring& path, bool announce);
+// Window show commands (SW_ values).
+constexpr int kSwShowNormal = 1;
+constexpr int kSwShowMaximized = 3;
+
 // Hands target to the shell's "Open"; show 0 means a normal window.
 void ShellOpen(const std::wstring& target, int show);
 void OpenMakerSite();

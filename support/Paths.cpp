@@ -28,21 +28,17 @@ bool IsNoMatch(uint32_t error) {
 }  // namespace
 
 std::wstring SystemDirWithSlash() {
-  return WithTrailingSlash(CutAtNul(platform::Sys().SystemDirectoryBuffer(1024)));
+  return WithTrailingSlash(CutAtNul(platform::Fs().SystemDirectoryBuffer(1024)));
 }
 
-std::wstring AppDirWithSlash() { return WithTrailingSlash(platform::Sys().ProgramDir()); }
+std::wstring AppDirWithSlash() { return WithTrailingSlash(platform::Fs().ProgramDir()); }
 
 std::wstring WithTrailingSlash(const std::wstring& text) {
   const bool needsSlash = text.empty() || text.back() != L'\\';
-  return text + ChooseStr(L"\\", needsSlash, L"");
+  return needsSlash ? text + L'\\' : text;
 }
 
 std::wstring CutAtNul(const std::wstring& text) { return text.substr(0, text.find(L'\0')); }
-
-std::wstring ChooseStr(const std::wstring& ifTrue, bool condition, const std::wstring& ifFalse) {
-  return condition ? ifTrue : ifFalse;
-}
 
 bool FileExists(const std::wstring& path) {
   if (path.empty()) return false;
@@ -55,7 +51,7 @@ std::wstring FirstMatch(const std::wstring& pattern, uint32_t filter, uint32_t* 
   if (!search.empty() && search.back() == L'\\') search += L'*';
 
   std::wstring match;
-  const uint32_t result = platform::Sys().FindEntries(search, [&](const platform::DirEntry& e) {
+  const uint32_t result = platform::Fs().FindEntries(search, [&](const platform::DirEntry& e) {
     if (!PassesFilter(e.attributes, filter)) return true;
     match = e.name;
     return false;

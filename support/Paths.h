@@ -16,7 +16,6 @@ std::wstring SystemDirWithSlash();
 std::wstring AppDirWithSlash();
 std::wstring WithTrailingSlash(const std::wstring& text);
 std::wstring CutAtNul(const std::wstring& text);
-std::wstring ChooseStr(const std::wstring& ifTrue, bool condition, const std::wstring& ifFalse);
 bool FileExists(const std::wstring& path);
 
 // Name of the first entry that matches pattern and passes the attribute

@@ -9,60 +9,92 @@ namespace support {
 
 namespace {
 
+using platform::KeyAccess;
+using platform::Reg;
+using platform::RegKey;
 using platform::RegKeyHandle;
-using platform::Sys;
 
-// A key that holds a REG_LINK "SymbolicLinkValue" points elsewhere in the
-// registry. The tree deletion runs with administrator rights on keys that
-// foreign software wrote, so it never follows such a link.
-bool IsRegistryLink(uint32_t hive, const std::wstring& keyPath) {
-  RegKeyHandle key;
-  if (Sys().RegOpen(hive, keyPath, platform::kRegOptionOpenLink, platform::kKeyQueryValue,
-                    key.Receive()) != 0)
-    return false;
+// A key that holds a REG_LINK "SymbolicLinkValue" leads elsewhere in the
+// registry. The deletions run with administrator rights on keys that foreign
+// software wrote, so they never act on what a link leads to.
+bool IsLinkKey(RegKey key) {
   uint32_t type = 0;
-  return Sys().RegQueryValue(key.get(), L"SymbolicLinkValue", &type) == 0 &&
+  return Reg().QueryValueType(key, L"SymbolicLinkValue", &type) == platform::kRegSuccess &&
          type == platform::kRegTypeLink;
+}
+
+// Opens a key itself, never what it leads to, for deleting. A key that is
+// there but cannot be opened so, or is a link, is left alone: false.
+bool OpenForDeletion(RegKey parent, uint32_t hive, const std::wstring& path, RegKeyHandle* key) {
+  const long status = parent ? Reg().OpenChild(parent, path, KeyAccess::kAll, true, key->Receive())
+                             : Reg().Open(hive, path, KeyAccess::kAll, true, key->Receive());
+  return status == platform::kRegSuccess && !IsLinkKey(key->get());
+}
+
+// The names of the subkeys, listed through the key's handle. An entry that
+// cannot be read is skipped: an empty name would stand for the key itself.
+std::vector<std::wstring> SubKeysOf(RegKey key) {
+  std::vector<std::wstring> names;
+  uint32_t count = 0;
+  uint32_t longest = 0;
+  if (Reg().QueryInfo(key, &count, &longest) != platform::kRegSuccess) return names;
+  names.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    std::wstring name;
+    if (Reg().EnumKey(key, i, longest + 1, &name) == platform::kRegSuccess && !name.empty())
+      names.push_back(name);
+  }
+  return names;
+}
+
+// Deletes everything below an open key, children first, each opened through
+// its parent's handle and deleted through its own.
+void DeleteBelow(RegKey key) {
+  // The whole list first: deleting a child shifts the enumeration indexes.
+  for (const std::wstring& name : SubKeysOf(key)) {
+    RegKeyHandle child;
+    if (!OpenForDeletion(key, 0, name, &child)) continue;
+    DeleteBelow(child.get());
+    Reg().DeleteOpened(child.get());
+  }
 }
 
 }  // namespace
 
+bool IsRegistryLink(uint32_t hive, const std::wstring& keyPath) {
+  RegKeyHandle key;
+  const long status = Reg().Open(hive, keyPath, KeyAccess::kQuery, true, key.Receive());
+  if (status == platform::kRegNotFound) return false;
+  // A key that is there but will not show what it is counts as a link.
+  return status != platform::kRegSuccess || IsLinkKey(key.get());
+}
+
 bool RegistryKeyExists(uint32_t hive, const std::wstring& keyPath) {
   RegKeyHandle key;
-  return Sys().RegOpen(hive, keyPath, 0, platform::kKeyQueryValue, key.Receive()) == 0;
+  return Reg().Open(hive, keyPath, KeyAccess::kQuery, false, key.Receive()) == 0;
 }
 
 bool RegistryValueExists(uint32_t hive, const std::wstring& keyPath,
                          const std::wstring& valueName) {
   RegKeyHandle key;
-  if (Sys().RegOpen(hive, keyPath, 0, platform::kKeyQueryValue, key.Receive()) != 0) return false;
+  if (Reg().Open(hive, keyPath, KeyAccess::kQuery, false, key.Receive()) != 0) return false;
   uint32_t type = 0;
-  return Sys().RegQueryValue(key.get(), valueName, &type) == 0;
+  return Reg().QueryValueType(key.get(), valueName, &type) == 0;
 }
 
 void DeleteRegistryValue(uint32_t hive, const std::wstring& keyPath,
                          const std::wstring& valueName) {
   RegKeyHandle key;
-  if (Sys().RegOpen(hive, keyPath, 0, platform::kKeyAllAccess, key.Receive()) != 0) return;
-  Sys().RegDeleteValue(key.get(), valueName);
+  if (Reg().Open(hive, keyPath, KeyAccess::kAll, false, key.Receive()) != 0) return;
+  Reg().DeleteValue(key.get(), valueName);
 }
 
 void DeleteRegistryKey(uint32_t hive, const std::wstring& keyPath, const std::wstring& subKey) {
-  std::wstring parent = keyPath;
-  std::wstring name = subKey;
-  if (name.empty()) {
-    const size_t slash = keyPath.rfind(L'\\');
-    if (slash == std::wstring::npos) {
-      parent.clear();  // a top-level key: its parent is the hive itself
-      name = keyPath;
-    } else {
-      parent = keyPath.substr(0, slash);
-      name = keyPath.substr(slash + 1);
-    }
-  }
+  const std::wstring path = subKey.empty() ? keyPath : keyPath + L"\\" + subKey;
+  // Deleted through its own handle: a link key goes as the link.
   RegKeyHandle key;
-  if (Sys().RegOpen(hive, parent, 0, platform::kKeyAllAccess, key.Receive()) != 0) return;
-  Sys().RegDeleteKey(key.get(), name);
+  if (Reg().Open(hive, path, KeyAccess::kAll, true, key.Receive()) != 0) return;
+  Reg().DeleteOpened(key.get());
 }
 
 std::vector<std::wstring> ListRegistrySubKeys(uint32_t hive, const std::wstring& keyPath) {
@@ -70,12 +102,12 @@ std::vector<std::wstring> ListRegistrySubKeys(uint32_t hive, const std::wstring&
   RegKeyHandle key;
   uint32_t count = 0;
   uint32_t longest = 0;
-  if (Sys().RegOpen(hive, keyPath, 0, platform::kKeyAllAccess, key.Receive()) == 0)
-    Sys().RegQueryInfo(key.get(), &count, &longest);
+  if (Reg().Open(hive, keyPath, KeyAccess::kAll, false, key.Receive()) == 0)
+    Reg().QueryInfo(key.get(), &count, &longest);
   names.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     std::wstring name;
-    Sys().RegEnumKey(key.get(), i, longest + 1, &name);
+    Reg().EnumKey(key.get(), i, longest + 1, &name);
     names.push_back(name);
   }
   return names;
@@ -83,11 +115,10 @@ std::vector<std::wstring> ListRegistrySubKeys(uint32_t hive, const std::wstring&
 
 void DeleteRegistryTree(uint32_t hive, const std::wstring& keyPath, const std::wstring& subKey) {
   const std::wstring path = subKey.empty() ? keyPath : keyPath + L"\\" + subKey;
-  if (IsRegistryLink(hive, path)) return;
-  // The whole list first: deleting a child shifts the enumeration indexes.
-  for (const std::wstring& child : ListRegistrySubKeys(hive, path))
-    DeleteRegistryTree(hive, path, child);
-  DeleteRegistryKey(hive, path, L"");
+  RegKeyHandle key;
+  if (!OpenForDeletion(0, hive, path, &key)) return;
+  DeleteBelow(key.get());
+  Reg().DeleteOpened(key.get());
 }
 
 }  // namespace support

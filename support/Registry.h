@@ -8,6 +8,9 @@
 
 namespace support {
 
+// True when the key is a registry link, or is there but cannot be opened
+// as itself to tell.
+bool IsRegistryLink(uint32_t hive, const std::wstring& keyPath);
 bool RegistryKeyExists(uint32_t hive, const std::wstring& keyPath);
 bool RegistryValueExists(uint32_t hive, const std::wstring& keyPath, const std::wstring& valueName);
 void DeleteRegistryValue(uint32_t hive, const std::wstring& keyPath, const std::wstring& valueName);

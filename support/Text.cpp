@@ -61,25 +61,17 @@ std::wstring ExpandEscapes(const std::wstring& text) {
   return result;
 }
 
-std::wstring ReplacePlaceholders(const std::wstring& tmpl, const std::wstring& a1,
-                                 const std::wstring& a2, const std::wstring& a3,
-                                 const std::wstring& a4, const std::wstring& a5,
-                                 const std::wstring& a6, const std::wstring& a7,
-                                 const std::wstring& a8, const std::wstring& a9,
-                                 const std::wstring& a10) {
+std::wstring ReplacePlaceholders(const std::wstring& tmpl, const std::vector<std::wstring>& args) {
+  const auto arg = [&](size_t n) { return n <= args.size() ? args[n - 1] : std::wstring(); };
   std::wstring text = tmpl;
   // %10 first, so that it is never read as %1 followed by a 0.
-  ReplaceAll(text, L"%10", a10);
-  const std::wstring* args[] = {&a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8, &a9};
-  for (int n = 1; n <= 9; ++n) ReplaceAll(text, L"%" + std::to_wstring(n), *args[n - 1]);
+  ReplaceAll(text, L"%10", arg(10));
+  for (size_t n = 1; n <= 9; ++n) ReplaceAll(text, L"%" + std::to_wstring(n), arg(n));
   return text;
 }
 
-std::wstring FillTemplate(const std::wstring& tmpl, const std::wstring& a1, const std::wstring& a2,
-                          const std::wstring& a3, const std::wstring& a4, const std::wstring& a5,
-                          const std::wstring& a6, const std::wstring& a7, const std::wstring& a8,
-                          const std::wstring& a9, const std::wstring& a10) {
-  return ExpandEscapes(ReplacePlaceholders(tmpl, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10));
+std::wstring FillTemplate(const std::wstring& tmpl, const std::vector<std::wstring>& args) {
+  return ExpandEscapes(ReplacePlaceholders(tmpl, args));
 }
 
 }  // namespace support

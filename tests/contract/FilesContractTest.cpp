@@ -12,7 +12,7 @@
 
 namespace {
 
-using platform::Sys;
+using platform::Fs;
 using support::FileExists;
 using support::FirstMatch;
 
@@ -23,7 +23,7 @@ class FileContract : public ::testing::Test {
   // Every name that a FindFirstFile pattern lists.
   std::set<std::wstring> Listing(const std::wstring& pattern) {
     std::set<std::wstring> names;
-    EXPECT_EQ(0u, Sys().FindEntries(pattern, [&](const platform::DirEntry& e) {
+    EXPECT_EQ(0u, Fs().FindEntries(pattern, [&](const platform::DirEntry& e) {
       names.insert(e.name);
       return true;
     }));
@@ -32,7 +32,7 @@ class FileContract : public ::testing::Test {
 
   uint32_t AttributesOf(const std::wstring& path) {
     uint32_t attributes = 0;
-    EXPECT_EQ(0u, Sys().GetAttributes(path, &attributes)) << path.c_str();
+    EXPECT_EQ(0u, Fs().GetAttributes(path, &attributes)) << path.c_str();
     return attributes;
   }
 
@@ -134,7 +134,7 @@ TEST_F(FileContract, FolderLinkListsAsFolderAndReparsePoint) {
   const std::wstring name = link.substr(slash + 1);
 
   uint32_t listed = 0;
-  Sys().FindEntries(link, [&](const platform::DirEntry& e) {
+  Fs().FindEntries(link, [&](const platform::DirEntry& e) {
     listed = e.attributes;
     return false;
   });
@@ -149,23 +149,22 @@ TEST_F(FileContract, FolderLinkListsAsFolderAndReparsePoint) {
 TEST_F(FileContract, CopyReplacesTheDestinationAndWorksFromAHeldFile) {
   world->MakeFile(At(L"new.dll"), 0, "new");
   world->MakeFile(At(L"old.dll"), 0, "old");
-  EXPECT_EQ(0u, Sys().CopyFileOver(At(L"new.dll"), At(L"old.dll")));
+  EXPECT_EQ(0u, Fs().CopyFileOver(At(L"new.dll"), At(L"old.dll")));
   EXPECT_EQ("new", world->Content(At(L"old.dll")));
 
   world->MakeFile(At(L"loaded.dll"), 0, "loaded");
   {
     auto held = world->HoldOpen(At(L"loaded.dll"));
-    EXPECT_EQ(0u, Sys().CopyFileOver(At(L"loaded.dll"), At(L"backup.dll")));
+    EXPECT_EQ(0u, Fs().CopyFileOver(At(L"loaded.dll"), At(L"backup.dll")));
     EXPECT_EQ("loaded", world->Content(At(L"backup.dll")));
     // ... but a file in use cannot be replaced.
     EXPECT_EQ(platform::kErrorSharingViolation,
-              Sys().CopyFileOver(At(L"new.dll"), At(L"loaded.dll")));
+              Fs().CopyFileOver(At(L"new.dll"), At(L"loaded.dll")));
   }
-  EXPECT_EQ(0u, Sys().CopyFileOver(At(L"new.dll"), At(L"loaded.dll")));
+  EXPECT_EQ(0u, Fs().CopyFileOver(At(L"new.dll"), At(L"loaded.dll")));
 
-  EXPECT_EQ(platform::kErrorFileNotFound, Sys().CopyFileOver(At(L"gone.dll"), At(L"x.dll")));
-  EXPECT_EQ(platform::kErrorPathNotFound,
-            Sys().CopyFileOver(At(L"new.dll"), At(L"missing\\x.dll")));
+  EXPECT_EQ(platform::kErrorFileNotFound, Fs().CopyFileOver(At(L"gone.dll"), At(L"x.dll")));
+  EXPECT_EQ(platform::kErrorPathNotFound, Fs().CopyFileOver(At(L"new.dll"), At(L"missing\\x.dll")));
 }
 
 // A copy keeps the read-only attribute, and on Windows a read-only copy
@@ -174,11 +173,11 @@ TEST_F(FileContract, CopyReplacesTheDestinationAndWorksFromAHeldFile) {
 TEST_F(FileContract, CopyKeepsReadOnlyAndCannotReplaceReadOnly) {
   world->MakeFile(At(L"ro.dll"), platform::kAttrReadOnly, "ro");
   world->MakeFile(At(L"other.dll"), 0, "other");
-  EXPECT_EQ(0u, Sys().CopyFileOver(At(L"ro.dll"), At(L"copy.dll")));
+  EXPECT_EQ(0u, Fs().CopyFileOver(At(L"ro.dll"), At(L"copy.dll")));
   EXPECT_NE(0u, AttributesOf(At(L"copy.dll")) & platform::kAttrReadOnly);
   if (world->Known().copyReplacesReadOnlyOrHidden)
     GTEST_SKIP() << "this system lets a copy replace a read-only file";
-  EXPECT_EQ(platform::kErrorAccessDenied, Sys().CopyFileOver(At(L"other.dll"), At(L"copy.dll")));
+  EXPECT_EQ(platform::kErrorAccessDenied, Fs().CopyFileOver(At(L"other.dll"), At(L"copy.dll")));
   EXPECT_EQ("ro", world->Content(At(L"copy.dll")));
 }
 
@@ -189,7 +188,7 @@ TEST_F(FileContract, CopyCannotReplaceHidden) {
   world->MakeFile(At(L"hidden.dll"), platform::kAttrHidden, "hidden");
   if (world->Known().copyReplacesReadOnlyOrHidden)
     GTEST_SKIP() << "this system lets a copy replace a hidden file";
-  EXPECT_EQ(platform::kErrorAccessDenied, Sys().CopyFileOver(At(L"new.dll"), At(L"hidden.dll")));
+  EXPECT_EQ(platform::kErrorAccessDenied, Fs().CopyFileOver(At(L"new.dll"), At(L"hidden.dll")));
   EXPECT_EQ("hidden", world->Content(At(L"hidden.dll")));
 }
 
@@ -198,20 +197,20 @@ TEST_F(FileContract, DeleteFailsOnHeldAndReadOnlyFiles) {
   world->MakeFile(At(L"ro.dll"), platform::kAttrReadOnly);
   {
     auto held = world->HoldOpen(At(L"held.dll"));
-    EXPECT_EQ(platform::kErrorSharingViolation, Sys().DeleteFile(At(L"held.dll")));
+    EXPECT_EQ(platform::kErrorSharingViolation, Fs().DeleteFile(At(L"held.dll")));
     EXPECT_TRUE(FileExists(At(L"held.dll")));
   }
-  EXPECT_EQ(0u, Sys().DeleteFile(At(L"held.dll")));
+  EXPECT_EQ(0u, Fs().DeleteFile(At(L"held.dll")));
   EXPECT_FALSE(FileExists(At(L"held.dll")));
 
-  EXPECT_EQ(platform::kErrorAccessDenied, Sys().DeleteFile(At(L"ro.dll")));
-  EXPECT_EQ(0u, Sys().SetAttributes(At(L"ro.dll"), platform::kAttrNormal));
-  EXPECT_EQ(0u, Sys().DeleteFile(At(L"ro.dll")));
+  EXPECT_EQ(platform::kErrorAccessDenied, Fs().DeleteFile(At(L"ro.dll")));
+  EXPECT_EQ(0u, Fs().SetAttributes(At(L"ro.dll"), platform::kAttrNormal));
+  EXPECT_EQ(0u, Fs().DeleteFile(At(L"ro.dll")));
 
-  EXPECT_EQ(platform::kErrorFileNotFound, Sys().DeleteFile(At(L"ro.dll")));
-  EXPECT_EQ(platform::kErrorFileNotFound, Sys().SetAttributes(At(L"ro.dll"), 0x80));
+  EXPECT_EQ(platform::kErrorFileNotFound, Fs().DeleteFile(At(L"ro.dll")));
+  EXPECT_EQ(platform::kErrorFileNotFound, Fs().SetAttributes(At(L"ro.dll"), 0x80));
   uint32_t attributes = 0;
-  EXPECT_EQ(platform::kErrorFileNotFound, Sys().GetAttributes(At(L"ro.dll"), &attributes));
+  EXPECT_EQ(platform::kErrorFileNotFound, Fs().GetAttributes(At(L"ro.dll"), &attributes));
 }
 
 TEST_F(FileContract, SetAttributesNormalClearsReadOnlyHiddenSystem) {
@@ -221,36 +220,36 @@ TEST_F(FileContract, SetAttributesNormalClearsReadOnlyHiddenSystem) {
   world->MakeDir(At(L"d"), kAttrHidden | kAttrSystem);
   EXPECT_EQ(dosBits, AttributesOf(At(L"f.dll")) & dosBits);
 
-  EXPECT_EQ(0u, Sys().SetAttributes(At(L"f.dll"), kAttrNormal));
+  EXPECT_EQ(0u, Fs().SetAttributes(At(L"f.dll"), kAttrNormal));
   EXPECT_EQ(0u, AttributesOf(At(L"f.dll")) & (dosBits | kAttrDirectory));
   if (!world->Known().archiveAlwaysSet) {
     EXPECT_EQ(0u, AttributesOf(At(L"f.dll")) & kAttrArchive);
   }
   EXPECT_TRUE(FileExists(At(L"f.dll")));
 
-  EXPECT_EQ(0u, Sys().SetAttributes(At(L"d"), kAttrNormal));
+  EXPECT_EQ(0u, Fs().SetAttributes(At(L"d"), kAttrNormal));
   EXPECT_EQ(kAttrDirectory, AttributesOf(At(L"d")) & (dosBits | kAttrDirectory));
 }
 
 TEST_F(FileContract, CreateAndRemoveFolders) {
-  EXPECT_EQ(0u, Sys().CreateDir(At(L"new")));
+  EXPECT_EQ(0u, Fs().CreateDir(At(L"new")));
   EXPECT_EQ(L"new", FirstMatch(At(L"new"), support::kFilterDirectory));
-  EXPECT_EQ(platform::kErrorAlreadyExists, Sys().CreateDir(At(L"new")));
-  EXPECT_EQ(platform::kErrorPathNotFound, Sys().CreateDir(At(L"missing\\new")));
+  EXPECT_EQ(platform::kErrorAlreadyExists, Fs().CreateDir(At(L"new")));
+  EXPECT_EQ(platform::kErrorPathNotFound, Fs().CreateDir(At(L"missing\\new")));
 
   world->MakeFile(At(L"new\\inside.txt"));
-  EXPECT_EQ(platform::kErrorDirNotEmpty, Sys().RemoveDir(At(L"new")));
-  EXPECT_EQ(0u, Sys().DeleteFile(At(L"new\\inside.txt")));
-  EXPECT_EQ(0u, Sys().RemoveDir(At(L"new")));
+  EXPECT_EQ(platform::kErrorDirNotEmpty, Fs().RemoveDir(At(L"new")));
+  EXPECT_EQ(0u, Fs().DeleteFile(At(L"new\\inside.txt")));
+  EXPECT_EQ(0u, Fs().RemoveDir(At(L"new")));
   EXPECT_EQ(L"", FirstMatch(At(L"new"), support::kFilterDirectory));
-  EXPECT_EQ(platform::kErrorFileNotFound, Sys().RemoveDir(At(L"new")));
+  EXPECT_EQ(platform::kErrorFileNotFound, Fs().RemoveDir(At(L"new")));
 }
 
 TEST_F(FileContract, SearchStopsWhenTheVisitorSaysSo) {
   world->MakeDir(At(L"s"));
   for (const wchar_t* name : {L"1.txt", L"2.txt", L"3.txt"}) world->MakeFile(At(L"s\\") + name);
   int visits = 0;
-  EXPECT_EQ(0u, Sys().FindEntries(At(L"s\\*.txt"), [&](const platform::DirEntry&) {
+  EXPECT_EQ(0u, Fs().FindEntries(At(L"s\\*.txt"), [&](const platform::DirEntry&) {
     ++visits;
     return false;
   }));
@@ -262,19 +261,9 @@ TEST_F(FileContract, GermanFileNames) {
   world->MakeFile(At(name), 0, "x");
   EXPECT_TRUE(FileExists(At(name)));
   EXPECT_EQ(name, FirstMatch(At(L"Gr*"), 0));
-  EXPECT_EQ(0u, Sys().CopyFileOver(At(name), At(L"ß.dll")));
-  EXPECT_EQ(0u, Sys().DeleteFile(At(name)));
+  EXPECT_EQ(0u, Fs().CopyFileOver(At(name), At(L"ß.dll")));
+  EXPECT_EQ(0u, Fs().DeleteFile(At(name)));
   EXPECT_EQ(L"ß.dll", FirstMatch(At(L"*.dll"), 0));
-}
-
-TEST_F(FileContract, ErrorTextHasNoTrailingLineBreak) {
-  for (uint32_t code : {platform::kErrorAccessDenied, platform::kErrorSharingViolation}) {
-    const std::wstring text = Sys().ErrorText(code);
-    ASSERT_FALSE(text.empty()) << code;
-    EXPECT_NE(L'\n', text.back());
-    EXPECT_NE(L'\r', text.back());
-    EXPECT_NE(L' ', text.back());
-  }
 }
 
 }  // namespace

@@ -40,12 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(expanded.size() <= tmpl.size());
   if (tmpl.find(L'\\') == std::wstring::npos) Check(expanded == tmpl);
 
-  std::wstring replaced =
-      support::ReplacePlaceholders(tmpl, texts[1], texts[2], texts[3], texts[4], texts[5], texts[6],
-                                   texts[7], texts[8], texts[9], texts[10]);
-  Check(support::FillTemplate(tmpl, texts[1], texts[2], texts[3], texts[4], texts[5], texts[6],
-                              texts[7], texts[8], texts[9],
-                              texts[10]) == support::ExpandEscapes(replaced));
+  const std::vector<std::wstring> args(std::begin(texts) + 1, std::end(texts));
+  std::wstring replaced = support::ReplacePlaceholders(tmpl, args);
+  Check(support::FillTemplate(tmpl, args) == support::ExpandEscapes(replaced));
 
   for (const auto& step : progress::ParseProgressScript(tmpl)) {
     Check(step.percent >= 0 && step.percent <= 100);

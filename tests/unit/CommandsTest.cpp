@@ -10,19 +10,17 @@ using namespace testing_world;
 using app::CommandOutcome;
 using app::RunCommand;
 
-constexpr uint32_t kConfirmFlags = kMbOkCancel | kMbIconInformation | kMbDefButton2;
-
 class CommandsTest : public World {
  protected:
   // Something for every removal command to act on.
   void SetUp() override {
     World::SetUp();
-    fs.AddFile(Sys(L"CD_CLINT.DLL"));
-    fs.AddKey(kHkeyCurrentUser, L"Software\\Cydoor");
-    fs.AddFile(Cache(L"A.GIF"));
-    fs.AddFile(Backup(L"CD_GIF.DLL"));
+    fakes.files.AddFile(Sys(L"CD_CLINT.DLL"));
+    fakes.registry.AddKey(kHkeyCurrentUser, L"Software\\Cydoor");
+    fakes.files.AddFile(Cache(L"A.GIF"));
+    fakes.files.AddFile(Backup(L"CD_GIF.DLL"));
     Scan();
-    fs.ClearFileLog();
+    fakes.files.ClearFileLog();
   }
 };
 
@@ -43,17 +41,17 @@ TEST_F(CommandsTest, ConfirmationTexts) {
        L"rückgängig gemacht werden."},
       {7, L"Achtung: Es werden jetzt die zuvor gelöschten DLLs wiederhergestellt."},
   };
-  fs.SetDefaultAnswer(kIdCancel);
+  fakes.desktop.SetDefaultAnswer(false);
   for (const Case& c : cases) {
-    const size_t before = fs.Boxes().size();
+    const size_t before = fakes.desktop.Boxes().size();
     EXPECT_EQ(RunCommand(c.index, view), CommandOutcome::kNone);
-    ASSERT_EQ(fs.Boxes().size(), before + 1);
-    EXPECT_EQ(fs.Boxes().back().text, c.text) << c.index;
-    EXPECT_EQ(fs.Boxes().back().flags, kConfirmFlags);
+    ASSERT_EQ(fakes.desktop.Boxes().size(), before + 1);
+    EXPECT_EQ(fakes.desktop.Boxes().back().text, c.text) << c.index;
+    EXPECT_EQ(fakes.desktop.Boxes().back().kind, fake::BoxKind::kConfirm);
   }
   // Cancel: nothing changed, no scan.
-  EXPECT_TRUE(fs.FileLog().empty());
-  EXPECT_TRUE(fs.KeyExists(kHkeyCurrentUser, L"Software\\Cydoor"));
+  EXPECT_TRUE(fakes.files.FileLog().empty());
+  EXPECT_TRUE(fakes.registry.KeyExists(kHkeyCurrentUser, L"Software\\Cydoor"));
   EXPECT_EQ(view.reports, 1);
 }
 
@@ -62,10 +60,14 @@ TEST_F(CommandsTest, OkRunsTheRoutineThenScans) {
     int index;
     std::function<bool()> done;
   } cases[] = {
-      {3, [&] { return !fs.KeyExists(kHkeyCurrentUser, L"Software\\Cydoor"); }},
-      {5, [&] { return !fs.Exists(kCache); }},
-      {6, [&] { return !fs.Exists(Sys(L"CD_CLINT.DLL")) && fs.Exists(Backup(L"CD_CLINT.DLL")); }},
-      {7, [&] { return fs.Exists(Sys(L"CD_GIF.DLL")); }},
+      {3, [&] { return !fakes.registry.KeyExists(kHkeyCurrentUser, L"Software\\Cydoor"); }},
+      {5, [&] { return !fakes.files.Exists(kCache); }},
+      {6,
+       [&] {
+         return !fakes.files.Exists(Sys(L"CD_CLINT.DLL")) &&
+                fakes.files.Exists(Backup(L"CD_CLINT.DLL"));
+       }},
+      {7, [&] { return fakes.files.Exists(Sys(L"CD_GIF.DLL")); }},
   };
   for (const Case& c : cases) {
     const int reports = view.reports;
@@ -73,24 +75,24 @@ TEST_F(CommandsTest, OkRunsTheRoutineThenScans) {
     EXPECT_TRUE(c.done()) << c.index;
     EXPECT_EQ(view.reports, reports + 1);
   }
-  EXPECT_FALSE(view.buttons[3]);
-  EXPECT_FALSE(view.buttons[5]);
-  EXPECT_TRUE(view.buttons[6]);  // CD_GIF.DLL came back
-  EXPECT_TRUE(view.buttons[7]);
+  EXPECT_FALSE(view.found[scan::Finding::kRegistryEntries]);
+  EXPECT_FALSE(view.found[scan::Finding::kBannerFiles]);
+  EXPECT_TRUE(view.found[scan::Finding::kSuspectFiles]);  // CD_GIF.DLL came back
+  EXPECT_TRUE(view.found[scan::Finding::kBackups]);
 }
 
 TEST_F(CommandsTest, CancelInADeletionMessageEndsTheProgramWithoutAScan) {
-  fs.HoldOpen(Sys(L"CD_CLINT.DLL"));
-  fs.QueueAnswers({kIdOk, kIdCancel});
+  fakes.files.HoldOpen(Sys(L"CD_CLINT.DLL"));
+  fakes.desktop.QueueAnswers({true, false});
   EXPECT_EQ(RunCommand(6, view), CommandOutcome::kEndProgram);
   EXPECT_EQ(view.reports, 1);
-  EXPECT_EQ(fs.Boxes().size(), 2u);
+  EXPECT_EQ(fakes.desktop.Boxes().size(), 2u);
 }
 
 TEST_F(CommandsTest, CancelInTheRegistryFailureEndsTheProgram) {
-  fs.AddKey(kHkeyCurrentUser, L"Software\\Cydoor\\Locked");
-  fs.MakeKeyUnwritable(kHkeyCurrentUser, L"Software\\Cydoor\\Locked");
-  fs.QueueAnswers({kIdOk, kIdCancel});
+  fakes.registry.AddKey(kHkeyCurrentUser, L"Software\\Cydoor\\Locked");
+  fakes.registry.MakeKeyUnwritable(kHkeyCurrentUser, L"Software\\Cydoor\\Locked");
+  fakes.desktop.QueueAnswers({true, false});
   EXPECT_EQ(RunCommand(3, view), CommandOutcome::kEndProgram);
   EXPECT_EQ(view.reports, 1);
 }
@@ -98,23 +100,39 @@ TEST_F(CommandsTest, CancelInTheRegistryFailureEndsTheProgram) {
 TEST_F(CommandsTest, CommandsWithoutQuestion) {
   EXPECT_EQ(RunCommand(1, view), CommandOutcome::kCloseWindow);
   EXPECT_EQ(RunCommand(2, view), CommandOutcome::kShowAbout);
-  EXPECT_TRUE(fs.Boxes().empty());
+  EXPECT_TRUE(fakes.desktop.Boxes().empty());
 
   EXPECT_EQ(RunCommand(4, view), CommandOutcome::kNone);
   EXPECT_EQ(view.reports, 2);
 
   EXPECT_EQ(RunCommand(0, view), CommandOutcome::kNone);  // no help file: the notice
-  ASSERT_EQ(fs.Boxes().size(), 1u);
-  EXPECT_EQ(fs.Boxes()[0].text, L"Die Online-Hilfe konnte leider nicht gefunden werden ...");
-  fs.AddFile(L"C:\\Programme\\Tilvaro\\index.htm");
+  ASSERT_EQ(fakes.desktop.Boxes().size(), 1u);
+  EXPECT_EQ(fakes.desktop.Boxes()[0].text,
+            L"Die Online-Hilfe konnte leider nicht gefunden werden ...");
+  fakes.files.AddFile(L"C:\\Programme\\Tilvaro\\index.htm");
   RunCommand(0, view);
-  ASSERT_EQ(fs.ShellCalls().size(), 1u);
-  EXPECT_EQ(fs.ShellCalls()[0].target, L"C:\\Programme\\Tilvaro\\index.htm");
-  EXPECT_EQ(fs.Boxes().size(), 1u);  // never the announcement
+  ASSERT_EQ(fakes.desktop.ShellCalls().size(), 1u);
+  EXPECT_EQ(fakes.desktop.ShellCalls()[0].target, L"C:\\Programme\\Tilvaro\\index.htm");
+  EXPECT_EQ(fakes.desktop.Boxes().size(), 1u);  // never the announcement
 
   for (int index : {-1, 8, 99}) EXPECT_EQ(RunCommand(index, view), CommandOutcome::kNone);
-  EXPECT_EQ(fs.Boxes().size(), 1u);
+  EXPECT_EQ(fakes.desktop.Boxes().size(), 1u);
   EXPECT_EQ(view.reports, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The scan names what it found; each finding enables the button whose
+// command acts on it.
+TEST(ButtonFor, EachFindingHasItsButton) {
+  using app::ButtonFor;
+  using scan::Finding;
+  EXPECT_EQ(ButtonFor(Finding::kRegistryEntries), app::kBtnCleanRegistry);
+  EXPECT_EQ(ButtonFor(Finding::kBannerFiles), app::kBtnDeleteBanners);
+  EXPECT_EQ(ButtonFor(Finding::kSuspectFiles), app::kBtnDeactivate);
+  EXPECT_EQ(ButtonFor(Finding::kBackups), app::kBtnRestore);
 }
 
 }  // namespace

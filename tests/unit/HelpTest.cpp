@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Help.h"
-#include "tests/fake/FakePlatform.h"
+#include "tests/fake/Fakes.h"
 
 namespace {
 
@@ -24,55 +24,55 @@ TEST(ShowHelp, PrefersHilfeThenIndex) {
       {false, false, nullptr},
   };
   for (const Case& c : cases) {
-    fake::FakePlatform fs;
-    fs.AddDir(L"C:\\Programme\\Tilvaro");
-    if (c.hilfe) fs.AddFile(kHilfe);
-    if (c.index) fs.AddFile(kIndex);
+    fake::Fakes fakes;
+    fakes.files.AddDir(L"C:\\Programme\\Tilvaro");
+    if (c.hilfe) fakes.files.AddFile(kHilfe);
+    if (c.index) fakes.files.AddFile(kIndex);
     std::wstring path;
     support::ShowHelp(path, false);
     if (c.opened) {
-      ASSERT_EQ(fs.ShellCalls().size(), 1u);
-      EXPECT_EQ(fs.ShellCalls()[0].target, c.opened);
-      EXPECT_EQ(fs.ShellCalls()[0].show, kSwShowNormal);
-      EXPECT_TRUE(fs.Boxes().empty());
+      ASSERT_EQ(fakes.desktop.ShellCalls().size(), 1u);
+      EXPECT_EQ(fakes.desktop.ShellCalls()[0].target, c.opened);
+      EXPECT_EQ(fakes.desktop.ShellCalls()[0].show, support::kSwShowNormal);
+      EXPECT_TRUE(fakes.desktop.Boxes().empty());
     } else {
-      EXPECT_TRUE(fs.ShellCalls().empty());
-      ASSERT_EQ(fs.Boxes().size(), 1u);
-      EXPECT_EQ(fs.Boxes()[0].text, kNotFound);
-      EXPECT_EQ(fs.Boxes()[0].flags, kMbOk | kMbIconInformation);
+      EXPECT_TRUE(fakes.desktop.ShellCalls().empty());
+      ASSERT_EQ(fakes.desktop.Boxes().size(), 1u);
+      EXPECT_EQ(fakes.desktop.Boxes()[0].text, kNotFound);
+      EXPECT_EQ(fakes.desktop.Boxes()[0].kind, fake::BoxKind::kInform);
       EXPECT_EQ(path, kIndex);  // the last path tried
     }
   }
 }
 
 TEST(ShowHelp, GivenPathOpensUnchangedAndAnnounces) {
-  fake::FakePlatform fs;
-  fs.AddFile(kHilfe);
-  fs.AddFile(L"D:\\Doku\\Seite.htm");
+  fake::Fakes fakes;
+  fakes.files.AddFile(kHilfe);
+  fakes.files.AddFile(L"D:\\Doku\\Seite.htm");
   std::wstring path = L"D:\\Doku\\Seite.htm";
   support::ShowHelp(path, true);
-  ASSERT_EQ(fs.ShellCalls().size(), 1u);
-  EXPECT_EQ(fs.ShellCalls()[0].target, L"D:\\Doku\\Seite.htm");
-  ASSERT_EQ(fs.Boxes().size(), 1u);
-  EXPECT_EQ(fs.Boxes()[0].text, kAnnounce);
+  ASSERT_EQ(fakes.desktop.ShellCalls().size(), 1u);
+  EXPECT_EQ(fakes.desktop.ShellCalls()[0].target, L"D:\\Doku\\Seite.htm");
+  ASSERT_EQ(fakes.desktop.Boxes().size(), 1u);
+  EXPECT_EQ(fakes.desktop.Boxes()[0].text, kAnnounce);
 
   std::wstring missing = L"D:\\Doku\\Fehlt.htm";
   support::ShowHelp(missing, false);
   EXPECT_EQ(missing, kHilfe);
-  EXPECT_EQ(fs.ShellCalls().back().target, kHilfe);
-  EXPECT_EQ(fs.Boxes().size(), 1u);
+  EXPECT_EQ(fakes.desktop.ShellCalls().back().target, kHilfe);
+  EXPECT_EQ(fakes.desktop.Boxes().size(), 1u);
 }
 
 TEST(ShellOpen, ShowZeroIsNormalMakerSiteIsMaximised) {
-  fake::FakePlatform fs;
+  fake::Fakes fakes;
   support::ShellOpen(L"mailto:x", 0);
   support::ShellOpen(L"www.a.example", 7);
   support::OpenMakerSite();
-  ASSERT_EQ(fs.ShellCalls().size(), 3u);
-  EXPECT_EQ(fs.ShellCalls()[0].show, kSwShowNormal);
-  EXPECT_EQ(fs.ShellCalls()[1].show, 7);
-  EXPECT_EQ(fs.ShellCalls()[2].target, L"www.movarin.example");
-  EXPECT_EQ(fs.ShellCalls()[2].show, kSwShowMaximized);
+  ASSERT_EQ(fakes.desktop.ShellCalls().size(), 3u);
+  EXPECT_EQ(fakes.desktop.ShellCalls()[0].show, support::kSwShowNormal);
+  EXPECT_EQ(fakes.desktop.ShellCalls()[1].show, 7);
+  EXPECT_EQ(fakes.desktop.ShellCalls()[2].target, L"www.movarin.example");
+  EXPECT_EQ(fakes.desktop.ShellCalls()[2].show, support::kSwShowMaximized);
 }
 
 }  // namespace

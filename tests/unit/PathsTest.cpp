@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Paths.h"
-#include "tests/fake/FakePlatform.h"
+#include "tests/fake/Fakes.h"
 
 namespace {
 
@@ -20,29 +20,25 @@ TEST(PathsTest, TextHelpers) {
   EXPECT_EQ(L"", CutAtNul(std::wstring(L"\0abc", 4)));
   EXPECT_EQ(L"abc", CutAtNul(std::wstring(L"abc\0def\0", 8)));
   EXPECT_EQ(L"", CutAtNul(L""));
-
-  EXPECT_EQ(L"", ChooseStr(L"", false, L""));
-  EXPECT_EQ(L"no", ChooseStr(L"", false, L"no"));
-  EXPECT_EQ(L"yes", ChooseStr(L"yes", true, L"no"));
 }
 
 TEST(PathsTest, FoldersEndInOneBackslash) {
-  fake::FakePlatform fake;
-  fake.SetSystemDir(L"C:\\WINDOWS\\SYSTEM");
-  fake.SetProgramDir(L"D:\\Tools\\Tilvaro");
+  fake::Fakes fakes;
+  fakes.files.SetSystemDir(L"C:\\WINDOWS\\SYSTEM");
+  fakes.files.SetProgramDir(L"D:\\Tools\\Tilvaro");
   EXPECT_EQ(L"C:\\WINDOWS\\SYSTEM\\", SystemDirWithSlash());
   EXPECT_EQ(L"D:\\Tools\\Tilvaro\\", AppDirWithSlash());
 
-  fake.SetProgramDir(L"E:\\");  // a program in a drive root
+  fakes.files.SetProgramDir(L"E:\\");  // a program in a drive root
   EXPECT_EQ(L"E:\\", AppDirWithSlash());
 }
 
 TEST(PathsTest, FilterIgnoresReadOnlyArchiveAndNewerBits) {
   using namespace platform;
-  fake::FakePlatform fake;
-  fake.AddFile(L"C:\\f\\LABEL", kAttrVolume);
-  fake.AddFile(L"C:\\f\\packed.dll", kAttrReadOnly | kAttrArchive | 0x800 | 0x2000);
-  fake.AddFile(L"C:\\f\\hidden-packed.dll", kAttrHidden | 0x800);
+  fake::Fakes fakes;
+  fakes.files.AddFile(L"C:\\f\\LABEL", kAttrVolume);
+  fakes.files.AddFile(L"C:\\f\\packed.dll", kAttrReadOnly | kAttrArchive | 0x800 | 0x2000);
+  fakes.files.AddFile(L"C:\\f\\hidden-packed.dll", kAttrHidden | 0x800);
 
   EXPECT_EQ(L"", FirstMatch(L"C:\\f\\LABEL", kFilterAll));  // labels only when asked for
   EXPECT_EQ(L"LABEL", FirstMatch(L"C:\\f\\LABEL", kAttrVolume));
@@ -52,10 +48,10 @@ TEST(PathsTest, FilterIgnoresReadOnlyArchiveAndNewerBits) {
 }
 
 TEST(PathsTest, SearchFailuresAreReportedButFileExistsSwallowsThem) {
-  fake::FakePlatform fake;
-  fake.AddFile(L"C:\\ok\\file.dll");
-  fake.AddFile(L"Q:\\net\\file.dll");
-  fake.FailPath(L"Q:\\", 21);  // device not ready
+  fake::Fakes fakes;
+  fakes.files.AddFile(L"C:\\ok\\file.dll");
+  fakes.files.AddFile(L"Q:\\net\\file.dll");
+  fakes.files.FailPath(L"Q:\\", 21);  // device not ready
 
   uint32_t error = 0;
   EXPECT_EQ(L"", FirstMatch(L"Q:\\net\\file.dll", kFilterNormal, &error));
@@ -72,8 +68,8 @@ TEST(PathsTest, SearchFailuresAreReportedButFileExistsSwallowsThem) {
 }
 
 TEST(PathsTest, EmptyPathIsNotSearched) {
-  fake::FakePlatform fake;
-  fake.FailPath(L"", 87);  // any search would fail loudly
+  fake::Fakes fakes;
+  fakes.files.FailPath(L"", 87);  // any search would fail loudly
   EXPECT_FALSE(FileExists(L""));
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "progress/ProgressScript.h"
-#include "tests/fake/FakePlatform.h"
+#include "tests/fake/Fakes.h"
 
 namespace {
 
@@ -43,41 +43,41 @@ TEST(ParseProgressScript, Table) {
 }
 
 TEST(RunProgressScript, SetsThenWaitsEachStepInAFreshWindow) {
-  fake::FakePlatform fs;
+  fake::Fakes fakes;
   progress::RunProgressScript(L"10,100,20,600");
   progress::RunProgressScript(L"");
-  ASSERT_EQ(fs.ProgressWindows().size(), 2u);
+  ASSERT_EQ(fakes.desktop.ProgressWindows().size(), 2u);
   const std::vector<ProgressEvent> expected = {{ProgressEvent::kValue, 10},
                                                {ProgressEvent::kWait, 100},
                                                {ProgressEvent::kValue, 20},
                                                {ProgressEvent::kWait, 600}};
-  EXPECT_EQ(fs.ProgressWindows()[0].events, expected);
-  EXPECT_TRUE(fs.ProgressWindows()[0].closed);
-  EXPECT_TRUE(fs.ProgressWindows()[1].events.empty());
-  EXPECT_TRUE(fs.ProgressWindows()[1].closed);
+  EXPECT_EQ(fakes.desktop.ProgressWindows()[0].events, expected);
+  EXPECT_TRUE(fakes.desktop.ProgressWindows()[0].closed);
+  EXPECT_TRUE(fakes.desktop.ProgressWindows()[1].events.empty());
+  EXPECT_TRUE(fakes.desktop.ProgressWindows()[1].closed);
 }
 
 TEST(RunProgressScript, OutOfRangeValuesAreHeld) {
-  fake::FakePlatform fs;
+  fake::Fakes fakes;
   progress::RunProgressScript(L"250,0,-4,-100,49.6,1");
   const std::vector<ProgressEvent> expected = {
       {ProgressEvent::kValue, 100}, {ProgressEvent::kWait, 0},   {ProgressEvent::kValue, 0},
       {ProgressEvent::kWait, 0},    {ProgressEvent::kValue, 50}, {ProgressEvent::kWait, 1}};
-  EXPECT_EQ(fs.ProgressWindows().at(0).events, expected);
+  EXPECT_EQ(fakes.desktop.ProgressWindows().at(0).events, expected);
 }
 
 TEST(RunProgressScript, NestedScriptDuringAWaitRunsInItsOwnWindow) {
-  fake::FakePlatform fs;
+  fake::Fakes fakes;
   bool nested = false;
-  fs.onPump = [&] {
+  fakes.desktop.onPump = [&] {
     if (nested) return;
     nested = true;
     progress::RunProgressScript(L"50,1");
   };
   progress::RunProgressScript(L"10,1,20,1");
-  ASSERT_EQ(fs.ProgressWindows().size(), 2u);
-  EXPECT_EQ(fs.ProgressWindows()[0].events.size(), 4u);
-  EXPECT_EQ(fs.OpenProgressWindowCount(), 0);
+  ASSERT_EQ(fakes.desktop.ProgressWindows().size(), 2u);
+  EXPECT_EQ(fakes.desktop.ProgressWindows()[0].events.size(), 4u);
+  EXPECT_EQ(fakes.desktop.OpenProgressWindowCount(), 0);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Registry.h"
-#include "tests/fake/FakePlatform.h"
+#include "tests/fake/Fakes.h"
 
 namespace {
 
@@ -15,17 +15,18 @@ using platform::kHkeyLocalMachine;
 class RegistryTest : public ::testing::Test {
  protected:
   void ExpectAllKeysClosed() {
-    EXPECT_EQ(0, fake.OpenKeyCount());
-    EXPECT_EQ(0, fake.BadCloseCount());
+    EXPECT_EQ(0, fakes.registry.OpenKeyCount());
+    EXPECT_EQ(0, fakes.registry.BadCloseCount());
   }
-  fake::FakePlatform fake;
+  fake::Fakes fakes;
 };
 
 TEST_F(RegistryTest, EveryRoutineClosesWhatItOpened) {
-  fake.AddKey(kHkeyCurrentUser, L"Software\\Cydoor\\Sub");
-  fake.SetValue(kHkeyCurrentUser, L"Software\\Cydoor", L"v");
-  fake.AddRegLink(kHkeyCurrentUser, L"Software\\Cydoor\\Link", kHkeyCurrentUser, L"Software\\X");
-  fake.AddKey(kHkeyCurrentUser, L"Software\\X");
+  fakes.registry.AddKey(kHkeyCurrentUser, L"Software\\Cydoor\\Sub");
+  fakes.registry.SetValue(kHkeyCurrentUser, L"Software\\Cydoor", L"v");
+  fakes.registry.AddRegLink(kHkeyCurrentUser, L"Software\\Cydoor\\Link", kHkeyCurrentUser,
+                            L"Software\\X");
+  fakes.registry.AddKey(kHkeyCurrentUser, L"Software\\X");
 
   EXPECT_TRUE(RegistryKeyExists(kHkeyCurrentUser, L"Software\\Cydoor"));
   EXPECT_TRUE(RegistryValueExists(kHkeyCurrentUser, L"Software\\Cydoor", L"v"));
@@ -38,50 +39,51 @@ TEST_F(RegistryTest, EveryRoutineClosesWhatItOpened) {
 }
 
 TEST_F(RegistryTest, TopLevelKeyIsDeletedInTheHive) {
-  fake.AddKey(kHkeyCurrentUser, L"Cydoor");
-  fake.AddKey(kHkeyCurrentUser, L"Software\\Cydoor");
+  fakes.registry.AddKey(kHkeyCurrentUser, L"Cydoor");
+  fakes.registry.AddKey(kHkeyCurrentUser, L"Software\\Cydoor");
   DeleteRegistryKey(kHkeyCurrentUser, L"Cydoor", L"");
-  EXPECT_FALSE(fake.KeyExists(kHkeyCurrentUser, L"Cydoor"));
-  EXPECT_TRUE(fake.KeyExists(kHkeyCurrentUser, L"Software\\Cydoor"));
+  EXPECT_FALSE(fakes.registry.KeyExists(kHkeyCurrentUser, L"Cydoor"));
+  EXPECT_TRUE(fakes.registry.KeyExists(kHkeyCurrentUser, L"Software\\Cydoor"));
   ExpectAllKeysClosed();
 }
 
 // Children go before their parent and a refusal stops nothing else: with
 // A\D locked, A\B\C and A\B still go, A stays because D is left in it.
 TEST_F(RegistryTest, TreeGoesChildrenFirstAndPastARefusal) {
-  fake.AddKey(kHkeyCurrentUser, L"Software\\A\\B\\C");
-  fake.AddKey(kHkeyCurrentUser, L"Software\\A\\D");
-  fake.AddKey(kHkeyCurrentUser, L"Software\\A\\E");
-  fake.MakeKeyUnwritable(kHkeyCurrentUser, L"Software\\A\\D");
+  fakes.registry.AddKey(kHkeyCurrentUser, L"Software\\A\\B\\C");
+  fakes.registry.AddKey(kHkeyCurrentUser, L"Software\\A\\D");
+  fakes.registry.AddKey(kHkeyCurrentUser, L"Software\\A\\E");
+  fakes.registry.MakeKeyUnwritable(kHkeyCurrentUser, L"Software\\A\\D");
 
   DeleteRegistryTree(kHkeyCurrentUser, L"Software\\A", L"");
-  EXPECT_FALSE(fake.KeyExists(kHkeyCurrentUser, L"Software\\A\\B"));
-  EXPECT_FALSE(fake.KeyExists(kHkeyCurrentUser, L"Software\\A\\E"));
-  EXPECT_TRUE(fake.KeyExists(kHkeyCurrentUser, L"Software\\A\\D"));
-  EXPECT_TRUE(fake.KeyExists(kHkeyCurrentUser, L"Software\\A"));
+  EXPECT_FALSE(fakes.registry.KeyExists(kHkeyCurrentUser, L"Software\\A\\B"));
+  EXPECT_FALSE(fakes.registry.KeyExists(kHkeyCurrentUser, L"Software\\A\\E"));
+  EXPECT_TRUE(fakes.registry.KeyExists(kHkeyCurrentUser, L"Software\\A\\D"));
+  EXPECT_TRUE(fakes.registry.KeyExists(kHkeyCurrentUser, L"Software\\A"));
   ExpectAllKeysClosed();
 }
 
 TEST_F(RegistryTest, UnreadableKeyCountsAsAbsentAndStays) {
-  fake.AddKey(kHkeyLocalMachine, L"Software\\Locked\\Inner");
-  fake.SetValue(kHkeyLocalMachine, L"Software\\Locked", L"Cydoor");
-  fake.MakeKeyUnreadable(kHkeyLocalMachine, L"Software\\Locked");
+  fakes.registry.AddKey(kHkeyLocalMachine, L"Software\\Locked\\Inner");
+  fakes.registry.SetValue(kHkeyLocalMachine, L"Software\\Locked", L"Cydoor");
+  fakes.registry.MakeKeyUnreadable(kHkeyLocalMachine, L"Software\\Locked");
 
   EXPECT_FALSE(RegistryKeyExists(kHkeyLocalMachine, L"Software\\Locked"));
   EXPECT_FALSE(RegistryValueExists(kHkeyLocalMachine, L"Software\\Locked", L"Cydoor"));
   EXPECT_TRUE(ListRegistrySubKeys(kHkeyLocalMachine, L"Software\\Locked").empty());
   DeleteRegistryTree(kHkeyLocalMachine, L"Software\\Locked", L"");
-  EXPECT_TRUE(fake.KeyExists(kHkeyLocalMachine, L"Software\\Locked\\Inner"));
+  EXPECT_TRUE(fakes.registry.KeyExists(kHkeyLocalMachine, L"Software\\Locked\\Inner"));
   ExpectAllKeysClosed();
 }
 
 // A link as the very key to delete: neither it nor anything it leads to goes.
 TEST_F(RegistryTest, LinkNamedAsTheTreeIsLeftAlone) {
-  fake.AddKey(kHkeyLocalMachine, L"Software\\Real\\Child");
-  fake.AddRegLink(kHkeyCurrentUser, L"Software\\Cydoor", kHkeyLocalMachine, L"Software\\Real");
+  fakes.registry.AddKey(kHkeyLocalMachine, L"Software\\Real\\Child");
+  fakes.registry.AddRegLink(kHkeyCurrentUser, L"Software\\Cydoor", kHkeyLocalMachine,
+                            L"Software\\Real");
   DeleteRegistryTree(kHkeyCurrentUser, L"Software\\Cydoor", L"");
-  EXPECT_TRUE(fake.KeyExists(kHkeyLocalMachine, L"Software\\Real\\Child"));
-  EXPECT_TRUE(fake.KeyExists(kHkeyCurrentUser, L"Software\\Cydoor"));
+  EXPECT_TRUE(fakes.registry.KeyExists(kHkeyLocalMachine, L"Software\\Real\\Child"));
+  EXPECT_TRUE(fakes.registry.KeyExists(kHkeyCurrentUser, L"Software\\Cydoor"));
   ExpectAllKeysClosed();
 }
 

@@ -9,7 +9,7 @@
 
 #include "scan/Scan.h"
 #include "scan/TargetCatalog.h"
-#include "tests/fake/FakePlatform.h"
+#include "tests/fake/Fakes.h"
 
 namespace testing_world {
 
@@ -20,27 +20,30 @@ constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 class RecordingView : public scan::MainView {
  public:
-  void SetButtonEnabled(int index, bool enabled) override { buttons[index] = enabled; }
+  void ShowFinding(scan::Finding finding, bool present) override { found[finding] = present; }
   void SetReport(const std::wstring& text) override {
     report = text;
     ++reports;
   }
-  std::map<int, bool> buttons;
+  std::map<scan::Finding, bool> found;
   std::wstring report;
   int reports = 0;
 };
 
+// The program's folders in the fakes, and the catalogue filled.
+inline void Prepare(fake::Fakes& fakes) {
+  fakes.files.SetSystemDir(L"C:\\WINDOWS\\SYSTEM");
+  fakes.files.AddDir(L"C:\\WINDOWS\\SYSTEM");
+  fakes.files.AddDir(L"C:\\Programme\\Tilvaro");
+  fakes.registry.AddKey(platform::kHkeyLocalMachine, kRun);
+  ASSERT_EQ(scan::InitTargets(), 0u);
+  fakes.files.ClearFileLog();
+}
+
 class World : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs.SetSystemDir(L"C:\\WINDOWS\\SYSTEM");
-    fs.AddDir(L"C:\\WINDOWS\\SYSTEM");
-    fs.AddDir(L"C:\\Programme\\Tilvaro");
-    fs.AddKey(platform::kHkeyLocalMachine, kRun);
-    ASSERT_EQ(scan::InitTargets(), 0u);
-    fs.ClearFileLog();
-  }
-  void TearDown() override { EXPECT_EQ(fs.OpenKeyCount(), 0); }
+  void SetUp() override { Prepare(fakes); }
+  void TearDown() override { EXPECT_EQ(fakes.registry.OpenKeyCount(), 0); }
 
   void Scan() { scan::RunScan(view); }
   std::wstring Sys(const std::wstring& name) const { return kSys + name; }
@@ -58,7 +61,7 @@ class World : public ::testing::Test {
     return lines;
   }
 
-  fake::FakePlatform fs;
+  fake::Fakes fakes;
   RecordingView view;
 };
 

@@ -31,16 +31,19 @@ TEST_F(ScanTest, CleanSystem) {
                                L"Keine relevanten Dateien gefunden",
                                L"",
                            }));
-  EXPECT_EQ(view.buttons, (std::map<int, bool>{{3, false}, {5, false}, {6, false}, {7, false}}));
+  EXPECT_EQ(view.found, (std::map<scan::Finding, bool>{{scan::Finding::kRegistryEntries, false},
+                                                       {scan::Finding::kBannerFiles, false},
+                                                       {scan::Finding::kSuspectFiles, false},
+                                                       {scan::Finding::kBackups, false}}));
   EXPECT_EQ(view.reports, 1);
 }
 
 TEST_F(ScanTest, WorkedExampleLineByLine) {
-  fs.AddFile(Sys(L"CD_CLINT.DLL"));
-  fs.AddFile(Sys(L"CD_LOAD.EXE"));
-  fs.AddKey(kHkeyCurrentUser, L"Software\\Cydoor");
-  fs.SetValue(kHkeyLocalMachine, kRun, L"Cydoor");
-  fs.AddFile(Cache(L"BANNER1.GIF"));
+  fakes.files.AddFile(Sys(L"CD_CLINT.DLL"));
+  fakes.files.AddFile(Sys(L"CD_LOAD.EXE"));
+  fakes.registry.AddKey(kHkeyCurrentUser, L"Software\\Cydoor");
+  fakes.registry.SetValue(kHkeyLocalMachine, kRun, L"Cydoor");
+  fakes.files.AddFile(Cache(L"BANNER1.GIF"));
   Scan();
   EXPECT_EQ(
       ReportLines(),
@@ -68,7 +71,10 @@ TEST_F(ScanTest, WorkedExampleLineByLine) {
           L"[1] C:\\WINDOWS\\SYSTEM\\ADCACHE\\BANNER1.GIF",
           L"",
       }));
-  EXPECT_EQ(view.buttons, (std::map<int, bool>{{3, true}, {5, true}, {6, true}, {7, false}}));
+  EXPECT_EQ(view.found, (std::map<scan::Finding, bool>{{scan::Finding::kRegistryEntries, true},
+                                                       {scan::Finding::kBannerFiles, true},
+                                                       {scan::Finding::kSuspectFiles, true},
+                                                       {scan::Finding::kBackups, false}}));
   EXPECT_EQ(Catalog().SuspectFileFound, (std::vector<bool>{true, false, false, false, true}));
   EXPECT_TRUE(Catalog().RegistryTargets[1].Found);
   EXPECT_FALSE(Catalog().RegistryTargets[2].Found);
@@ -77,14 +83,15 @@ TEST_F(ScanTest, WorkedExampleLineByLine) {
 
 TEST_F(ScanTest, RunsThreeWaitingWindowsWithTheirScripts) {
   Scan();
-  ASSERT_EQ(fs.ProgressWindows().size(), 3u);
+  ASSERT_EQ(fakes.desktop.ProgressWindows().size(), 3u);
   const wchar_t* scripts[] = {L"10,100,20,600,66,500,90,1200,100,500",
                               L"15,100,20,600,66,400,100,100", L"50,200,55,600,66,800,100,200"};
   for (int i = 0; i < 3; ++i) {
-    fake::FakePlatform reference;
+    fake::Fakes reference;
     progress::RunProgressScript(scripts[i]);
-    EXPECT_EQ(fs.ProgressWindows()[i].events, reference.ProgressWindows()[0].events);
-    EXPECT_TRUE(fs.ProgressWindows()[i].closed);
+    EXPECT_EQ(fakes.desktop.ProgressWindows()[i].events,
+              reference.desktop.ProgressWindows()[0].events);
+    EXPECT_TRUE(fakes.desktop.ProgressWindows()[i].closed);
   }
 }
 
@@ -98,10 +105,10 @@ TEST_F(ScanTest, OnlyNormalSuspectFilesCount) {
                {kAttrHidden, false},
                {kAttrSystem, false}};
   for (const Case& c : cases) {
-    fs.AddFile(Sys(L"CD_GIF.DLL"), c.attributes);
+    fakes.files.AddFile(Sys(L"CD_GIF.DLL"), c.attributes);
     Scan();
     EXPECT_EQ(Catalog().SuspectFileFound[1], c.reported) << c.attributes;
-    EXPECT_EQ(view.buttons[6], c.reported);
+    EXPECT_EQ(view.found[scan::Finding::kSuspectFiles], c.reported);
     EXPECT_EQ(view.report.find(L"[1] Die DLL CD_GIF.DLL wurde entdeckt.") != std::wstring::npos,
               c.reported);
   }
@@ -110,7 +117,7 @@ TEST_F(ScanTest, OnlyNormalSuspectFilesCount) {
 TEST_F(ScanTest, AllFiveNumberedInCatalogueOrder) {
   for (const wchar_t* name :
        {L"cd_load.exe", L"CD_SWF.DLL", L"CD_HTM.DLL", L"CD_GIF.DLL", L"CD_CLINT.DLL"})
-    fs.AddFile(Sys(name));
+    fakes.files.AddFile(Sys(name));
   Scan();
   const auto lines = ReportLines();
   EXPECT_EQ(lines[4], L"[1] Die DLL CD_CLINT.DLL wurde entdeckt.");
@@ -120,20 +127,20 @@ TEST_F(ScanTest, AllFiveNumberedInCatalogueOrder) {
 
 TEST_F(ScanTest, RegistryFindings) {
   // Only record 3: numbered 1.
-  fs.SetValue(kHkeyLocalMachine, kRun, L"cydoor", 4);
+  fakes.registry.SetValue(kHkeyLocalMachine, kRun, L"cydoor", 4);
   Scan();
   auto lines = ReportLines();
   EXPECT_EQ(lines[8], L"Folgende Einträge wurden gefunden:");
   EXPECT_EQ(lines[9],
             L"[1] HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Cydoor");
   EXPECT_EQ(lines[10], L"");
-  EXPECT_TRUE(view.buttons[3]);
+  EXPECT_TRUE(view.found[scan::Finding::kRegistryEntries]);
 }
 
 TEST_F(ScanTest, EmptyKeyCountsAndOtherValuesDoNot) {
-  fs.AddKey(kHkeyCurrentUser, L"Software\\Cydoor Services");
-  fs.SetValue(kHkeyLocalMachine, kRun, L"Other");
-  fs.AddKey(kHkeyLocalMachine, std::wstring(kRun) + L"\\Cydoor");
+  fakes.registry.AddKey(kHkeyCurrentUser, L"Software\\Cydoor Services");
+  fakes.registry.SetValue(kHkeyLocalMachine, kRun, L"Other");
+  fakes.registry.AddKey(kHkeyLocalMachine, std::wstring(kRun) + L"\\Cydoor");
   Scan();
   EXPECT_FALSE(Catalog().RegistryTargets[1].Found);
   EXPECT_TRUE(Catalog().RegistryTargets[2].Found);
@@ -143,19 +150,19 @@ TEST_F(ScanTest, EmptyKeyCountsAndOtherValuesDoNot) {
 }
 
 TEST_F(ScanTest, UnreadableKeyCountsAsAbsentReadOnlyKeyAsPresent) {
-  fs.MakeKeyUnreadable(kHkeyCurrentUser, L"Software\\Cydoor");
-  fs.MakeKeyUnwritable(kHkeyCurrentUser, L"Software\\Cydoor Services");
+  fakes.registry.MakeKeyUnreadable(kHkeyCurrentUser, L"Software\\Cydoor");
+  fakes.registry.MakeKeyUnwritable(kHkeyCurrentUser, L"Software\\Cydoor Services");
   Scan();
   EXPECT_FALSE(Catalog().RegistryTargets[1].Found);
   EXPECT_TRUE(Catalog().RegistryTargets[2].Found);
 }
 
 TEST_F(ScanTest, BannerCacheListsInTheOrderOfTheSearch) {
-  fs.AddFile(Cache(L"A.GIF"));
-  fs.AddFile(Cache(L"B.GIF"));
-  fs.AddFile(Cache(L"X\\X1.GIF"));
-  fs.AddFile(Cache(L"Y\\Y1.GIF"));
-  fs.AddFile(Cache(L"Y\\Z\\Z1.GIF"));
+  fakes.files.AddFile(Cache(L"A.GIF"));
+  fakes.files.AddFile(Cache(L"B.GIF"));
+  fakes.files.AddFile(Cache(L"X\\X1.GIF"));
+  fakes.files.AddFile(Cache(L"Y\\Y1.GIF"));
+  fakes.files.AddFile(Cache(L"Y\\Z\\Z1.GIF"));
   Scan();
   const std::wstring c = kCache;
   EXPECT_EQ(Catalog().BannerFiles,
@@ -165,16 +172,16 @@ TEST_F(ScanTest, BannerCacheListsInTheOrderOfTheSearch) {
             (std::vector<std::wstring>{L"", c + L"X", c + L"Y", c + L"Y\\Z"}));
   const auto lines = ReportLines();
   EXPECT_EQ(lines[lines.size() - 2], L"[5] " + c + L"X\\X1.GIF");
-  EXPECT_TRUE(view.buttons[5]);
+  EXPECT_TRUE(view.found[scan::Finding::kBannerFiles]);
   // One round of pending messages per folder searched: the cache, X, Y, Z.
-  EXPECT_EQ(fs.PumpCount(), 4);
+  EXPECT_EQ(fakes.desktop.PumpCount(), 4);
 }
 
 TEST_F(ScanTest, ListingOrderDecidesTheOrderOfTheLists) {
-  fs.AddFile(Cache(L"A\\1.GIF"));
-  fs.AddFile(Cache(L"B\\2.GIF"));
-  fs.AddFile(Cache(L"C.GIF"));
-  fs.SetListingOrder(kCache, {L"C.GIF", L"B", L"A"});
+  fakes.files.AddFile(Cache(L"A\\1.GIF"));
+  fakes.files.AddFile(Cache(L"B\\2.GIF"));
+  fakes.files.AddFile(Cache(L"C.GIF"));
+  fakes.files.SetListingOrder(kCache, {L"C.GIF", L"B", L"A"});
   Scan();
   const std::wstring c = kCache;
   EXPECT_EQ(Catalog().BannerFiles,
@@ -183,46 +190,46 @@ TEST_F(ScanTest, ListingOrderDecidesTheOrderOfTheLists) {
 }
 
 TEST_F(ScanTest, OnlyEmptyFoldersHiddenAndDotNames) {
-  fs.AddDir(Cache(L"EMPTY1"));
-  fs.AddDir(Cache(L"EMPTY2\\INNER"), kAttrHidden);
-  fs.AddFile(Cache(L".hidden.gif"));
-  fs.AddDir(Cache(L".dotdir"));
-  fs.AddFile(Cache(L".dotdir2\\inside.gif"));
+  fakes.files.AddDir(Cache(L"EMPTY1"));
+  fakes.files.AddDir(Cache(L"EMPTY2\\INNER"), kAttrHidden);
+  fakes.files.AddFile(Cache(L".hidden.gif"));
+  fakes.files.AddDir(Cache(L".dotdir"));
+  fakes.files.AddFile(Cache(L".dotdir2\\inside.gif"));
   Scan();
   const std::wstring c = kCache;
   EXPECT_EQ(Catalog().BannerFiles, std::vector<std::wstring>{L""});
   EXPECT_EQ(Catalog().BannerDirs,
             (std::vector<std::wstring>{L"", c + L"EMPTY1", c + L"EMPTY2", c + L"EMPTY2\\INNER"}));
   EXPECT_NE(view.report.find(L"Keine relevanten Dateien gefunden\r\n\r\n"), std::wstring::npos);
-  EXPECT_FALSE(view.buttons[5]);
+  EXPECT_FALSE(view.found[scan::Finding::kBannerFiles]);
 }
 
 TEST_F(ScanTest, HiddenSystemAndReadOnlyBannerFilesAreListed) {
-  fs.AddFile(Cache(L"H.GIF"), kAttrHidden);
-  fs.AddFile(Cache(L"R.GIF"), kAttrReadOnly);
-  fs.AddFile(Cache(L"S.GIF"), kAttrSystem | kAttrHidden);
+  fakes.files.AddFile(Cache(L"H.GIF"), kAttrHidden);
+  fakes.files.AddFile(Cache(L"R.GIF"), kAttrReadOnly);
+  fakes.files.AddFile(Cache(L"S.GIF"), kAttrSystem | kAttrHidden);
   Scan();
   EXPECT_EQ(Catalog().BannerFiles.size(), 4u);
 }
 
 TEST_F(ScanTest, AFolderLinkInTheCacheIsListedButNotEntered) {
-  fs.AddFile(L"C:\\Dokumente\\Brief.doc");
-  fs.AddDir(L"C:\\Dokumente\\Sub");
-  fs.AddLink(Cache(L"LINK"), L"C:\\Dokumente");
-  fs.AddFile(Cache(L"A.GIF"));
+  fakes.files.AddFile(L"C:\\Dokumente\\Brief.doc");
+  fakes.files.AddDir(L"C:\\Dokumente\\Sub");
+  fakes.files.AddLink(Cache(L"LINK"), L"C:\\Dokumente");
+  fakes.files.AddFile(Cache(L"A.GIF"));
   Scan();
   const std::wstring c = kCache;
   EXPECT_EQ(Catalog().BannerFiles, (std::vector<std::wstring>{L"", c + L"A.GIF"}));
   EXPECT_EQ(Catalog().BannerDirs, (std::vector<std::wstring>{L"", c + L"LINK"}));
-  EXPECT_EQ(fs.PumpCount(), 1);
+  EXPECT_EQ(fakes.desktop.PumpCount(), 1);
 }
 
 TEST_F(ScanTest, EntriesVanishingDuringTheSearchDoNotStopIt) {
-  fs.AddFile(Cache(L"A\\1.GIF"));
-  fs.AddFile(Cache(L"B\\2.GIF"));
+  fakes.files.AddFile(Cache(L"A\\1.GIF"));
+  fakes.files.AddFile(Cache(L"B\\2.GIF"));
   // Right after the cache is listed, before its folders are searched.
-  fs.onPump = [&] {
-    if (Catalog().BannerDirs.size() == 3) fs.Remove(Cache(L"A"));
+  fakes.desktop.onPump = [&] {
+    if (Catalog().BannerDirs.size() == 3) fakes.files.Remove(Cache(L"A"));
   };
   Scan();
   EXPECT_EQ(view.reports, 1);
@@ -232,45 +239,48 @@ TEST_F(ScanTest, EntriesVanishingDuringTheSearchDoNotStopIt) {
 
 TEST_F(ScanTest, RestoreButtonFollowsNormalFilesInTheBackupFolder) {
   Scan();
-  EXPECT_FALSE(view.buttons[7]);
-  fs.AddFile(Backup(L"secret"), kAttrHidden);
-  fs.AddDir(Backup(L"SUBDIR"));
+  EXPECT_FALSE(view.found[scan::Finding::kBackups]);
+  fakes.files.AddFile(Backup(L"secret"), kAttrHidden);
+  fakes.files.AddDir(Backup(L"SUBDIR"));
   Scan();
-  EXPECT_FALSE(view.buttons[7]);
-  fs.AddFile(Backup(L"whatever.txt"), kAttrReadOnly);
+  EXPECT_FALSE(view.found[scan::Finding::kBackups]);
+  fakes.files.AddFile(Backup(L"whatever.txt"), kAttrReadOnly);
   Scan();
-  EXPECT_TRUE(view.buttons[7]);
+  EXPECT_TRUE(view.found[scan::Finding::kBackups]);
 }
 
 TEST_F(ScanTest, EveryScanRewritesFlagsAndTheDateLine) {
-  fs.AddFile(Sys(L"CD_HTM.DLL"));
-  fs.AddKey(kHkeyCurrentUser, L"Software\\Cydoor");
-  fs.AddFile(Cache(L"A.GIF"));
+  fakes.files.AddFile(Sys(L"CD_HTM.DLL"));
+  fakes.registry.AddKey(kHkeyCurrentUser, L"Software\\Cydoor");
+  fakes.files.AddFile(Cache(L"A.GIF"));
   Scan();
   EXPECT_TRUE(Catalog().SuspectFileFound[2]);
-  fs.Remove(Sys(L"CD_HTM.DLL"));
-  fs.Remove(Cache(L"A.GIF"));
-  fs.SetNow({2002, 3, 12, 14, 5, 0});
-  // Registry removal goes through the fake's own handle to stay realistic.
-  RegKey key = 0;
-  ASSERT_EQ(fs.RegOpen(kHkeyCurrentUser, L"Software", 0, kKeyAllAccess, &key), 0);
-  ASSERT_EQ(fs.RegDeleteKey(key, L"Cydoor"), 0);
-  fs.RegClose(key);
+  fakes.files.Remove(Sys(L"CD_HTM.DLL"));
+  fakes.files.Remove(Cache(L"A.GIF"));
+  fakes.system.SetNow({2002, 3, 12, 14, 5, 0});
+  fakes.registry.RemoveKey(kHkeyCurrentUser, L"Software\\Cydoor");
   Scan();
   EXPECT_EQ(Catalog().SuspectFileFound, std::vector<bool>(5, false));
   EXPECT_FALSE(Catalog().RegistryTargets[1].Found);
   EXPECT_EQ(Catalog().BannerFiles.size(), 1u);
   EXPECT_EQ(ReportLines()[0], L"Untersuchung vom 12.03.2002 um 14:05:00");
-  EXPECT_EQ(view.buttons, (std::map<int, bool>{{3, false}, {5, false}, {6, false}, {7, false}}));
+  EXPECT_EQ(view.found, (std::map<scan::Finding, bool>{{scan::Finding::kRegistryEntries, false},
+                                                       {scan::Finding::kBannerFiles, false},
+                                                       {scan::Finding::kSuspectFiles, false},
+                                                       {scan::Finding::kBackups, false}}));
 }
 
 TEST_F(ScanTest, ButtonsThreeAndFiveAreOffWhileTheScanRuns) {
-  fs.AddKey(kHkeyCurrentUser, L"Software\\Cydoor");
-  fs.AddFile(Cache(L"A.GIF"));
+  fakes.registry.AddKey(kHkeyCurrentUser, L"Software\\Cydoor");
+  fakes.files.AddFile(Cache(L"A.GIF"));
   Scan();
-  ASSERT_TRUE(view.buttons[3] && view.buttons[5]);
+  ASSERT_TRUE(view.found[scan::Finding::kRegistryEntries] &&
+              view.found[scan::Finding::kBannerFiles]);
   std::vector<std::pair<bool, bool>> seen;
-  fs.onPump = [&] { seen.emplace_back(view.buttons[3], view.buttons[5]); };
+  fakes.desktop.onPump = [&] {
+    seen.emplace_back(view.found[scan::Finding::kRegistryEntries],
+                      view.found[scan::Finding::kBannerFiles]);
+  };
   Scan();
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.front(), std::make_pair(false, false));

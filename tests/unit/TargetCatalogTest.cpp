@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "scan/TargetCatalog.h"
-#include "tests/fake/FakePlatform.h"
+#include "tests/fake/Fakes.h"
 
 namespace {
 
@@ -11,8 +11,8 @@ using scan::Catalog;
 using scan::InitTargets;
 
 TEST(InitTargets, FixedEntries) {
-  fake::FakePlatform fs;
-  fs.AddDir(L"C:\\Programme\\Tilvaro");
+  fake::Fakes fakes;
+  fakes.files.AddDir(L"C:\\Programme\\Tilvaro");
   ASSERT_EQ(InitTargets(), 0u);
   const scan::TargetCatalog& c = Catalog();
   EXPECT_EQ(c.SeparatorLine, std::wstring(50, L'-') + L"\r\n");
@@ -50,46 +50,46 @@ TEST(InitTargets, FixedEntries) {
 
 TEST(InitTargets, CreatesTheBackupFolderOnlyWhenMissing) {
   {
-    fake::FakePlatform fs;
-    fs.AddDir(L"C:\\Programme\\Tilvaro");
+    fake::Fakes fakes;
+    fakes.files.AddDir(L"C:\\Programme\\Tilvaro");
     ASSERT_EQ(InitTargets(), 0u);
-    EXPECT_TRUE(fs.IsDir(L"C:\\Programme\\Tilvaro\\UndoDlls"));
-    EXPECT_TRUE(fs.Children(L"C:\\Programme\\Tilvaro\\UndoDlls").empty());
+    EXPECT_TRUE(fakes.files.IsDir(L"C:\\Programme\\Tilvaro\\UndoDlls"));
+    EXPECT_TRUE(fakes.files.Children(L"C:\\Programme\\Tilvaro\\UndoDlls").empty());
   }
   {
-    fake::FakePlatform fs;
-    fs.AddFile(L"C:\\Programme\\Tilvaro\\UndoDlls\\CD_GIF.DLL", 0, L"old");
+    fake::Fakes fakes;
+    fakes.files.AddFile(L"C:\\Programme\\Tilvaro\\UndoDlls\\CD_GIF.DLL", 0, L"old");
     ASSERT_EQ(InitTargets(), 0u);
-    EXPECT_TRUE(fs.FileLog().empty());
-    EXPECT_EQ(fs.Content(L"C:\\Programme\\Tilvaro\\UndoDlls\\CD_GIF.DLL"), L"old");
+    EXPECT_TRUE(fakes.files.FileLog().empty());
+    EXPECT_EQ(fakes.files.Content(L"C:\\Programme\\Tilvaro\\UndoDlls\\CD_GIF.DLL"), L"old");
   }
   {
-    fake::FakePlatform fs;
-    fs.AddDir(L"C:\\Programme\\Tilvaro\\UndoDlls");  // empty but there
+    fake::Fakes fakes;
+    fakes.files.AddDir(L"C:\\Programme\\Tilvaro\\UndoDlls");  // empty but there
     ASSERT_EQ(InitTargets(), 0u);
-    EXPECT_TRUE(fs.FileLog().empty());
+    EXPECT_TRUE(fakes.files.FileLog().empty());
   }
 }
 
 TEST(InitTargets, ProgramInADriveRoot) {
-  fake::FakePlatform fs;
-  fs.SetProgramDir(L"D:\\");
-  fs.AddDir(L"D:\\");
+  fake::Fakes fakes;
+  fakes.files.SetProgramDir(L"D:\\");
+  fakes.files.AddDir(L"D:\\");
   ASSERT_EQ(InitTargets(), 0u);
   EXPECT_EQ(Catalog().BackupDir, L"D:\\UndoDlls\\");
-  EXPECT_TRUE(fs.IsDir(L"D:\\UndoDlls"));
+  EXPECT_TRUE(fakes.files.IsDir(L"D:\\UndoDlls"));
 }
 
 TEST(InitTargets, ReturnsTheErrorWhenTheFolderCannotBeMade) {
   {
-    fake::FakePlatform fs;
-    fs.AddFile(L"C:\\Programme\\Tilvaro\\UndoDlls");
+    fake::Fakes fakes;
+    fakes.files.AddFile(L"C:\\Programme\\Tilvaro\\UndoDlls");
     EXPECT_EQ(InitTargets(), kErrorAlreadyExists);
   }
   {
-    fake::FakePlatform fs;
-    fs.AddDir(L"C:\\Programme\\Tilvaro");
-    fs.FailPath(L"C:\\Programme\\Tilvaro\\UndoDlls", kErrorAccessDenied);
+    fake::Fakes fakes;
+    fakes.files.AddDir(L"C:\\Programme\\Tilvaro");
+    fakes.files.FailPath(L"C:\\Programme\\Tilvaro\\UndoDlls", kErrorAccessDenied);
     EXPECT_EQ(InitTargets(), kErrorAccessDenied);
   }
 }

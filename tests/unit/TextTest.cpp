@@ -32,28 +32,28 @@ TEST(ExpandEscapes, RegistryWarningBreaksAtLoneCarriageReturns) {
 }
 
 TEST(ReplacePlaceholders, Table) {
-  EXPECT_EQ(ReplacePlaceholders(L""), L"");
-  EXPECT_EQ(ReplacePlaceholders(L"?find_update&app=%1&ver=%2&win=%3", L"a", L"b", L"c"),
+  EXPECT_EQ(ReplacePlaceholders(L"", {}), L"");
+  EXPECT_EQ(ReplacePlaceholders(L"?find_update&app=%1&ver=%2&win=%3", {L"a", L"b", L"c"}),
             L"?find_update&app=a&ver=b&win=c");
-  EXPECT_EQ(ReplacePlaceholders(L"%1-%1", L"x"), L"x-x");
-  EXPECT_EQ(ReplacePlaceholders(L"[%10]", L"one", L"", L"", L"", L"", L"", L"", L"", L"", L"ten"),
+  EXPECT_EQ(ReplacePlaceholders(L"%1-%1", {L"x"}), L"x-x");
+  EXPECT_EQ(ReplacePlaceholders(L"[%10]", {L"one", L"", L"", L"", L"", L"", L"", L"", L"", L"ten"}),
             L"[ten]");
-  EXPECT_EQ(ReplacePlaceholders(L"a%3b%3c", L"1", L"2", L""), L"abc");
-  EXPECT_EQ(ReplacePlaceholders(L"%9 %2", L"", L"two", L"", L"", L"", L"", L"", L"", L"nine"),
+  EXPECT_EQ(ReplacePlaceholders(L"a%3b%3c", {L"1", L"2", L""}), L"abc");
+  EXPECT_EQ(ReplacePlaceholders(L"%9 %2", {L"", L"two", L"", L"", L"", L"", L"", L"", L"nine"}),
             L"nine two");
   // A later pass fills a placeholder that an earlier argument brought in.
-  EXPECT_EQ(ReplacePlaceholders(L"%1", L"<%2>", L"two"), L"<two>");
+  EXPECT_EQ(ReplacePlaceholders(L"%1", {L"<%2>", L"two"}), L"<two>");
   // An argument is inserted once per occurrence, not searched again.
-  EXPECT_EQ(ReplacePlaceholders(L"%1", L"%1%1"), L"%1%1");
-  EXPECT_EQ(ReplacePlaceholders(L"100%", L"x"), L"100%");
+  EXPECT_EQ(ReplacePlaceholders(L"%1", {L"%1%1"}), L"%1%1");
+  EXPECT_EQ(ReplacePlaceholders(L"100%", {L"x"}), L"100%");
 }
 
 TEST(FillTemplate, PlaceholdersFirstThenEscapes) {
   EXPECT_EQ(FillTemplate(L""), L"");
-  EXPECT_EQ(FillTemplate(L"%1\\n%2", L"a", L"b"), L"a\rb");
-  EXPECT_EQ(FillTemplate(L"[%1]", L"x\\ty"), L"[x\ty]");
+  EXPECT_EQ(FillTemplate(L"%1\\n%2", {L"a", L"b"}), L"a\rb");
+  EXPECT_EQ(FillTemplate(L"[%1]", {L"x\\ty"}), L"[x\ty]");
   // A backslash before a placeholder escapes the argument's first letter.
-  EXPECT_EQ(FillTemplate(L"\\%1", L"nx"), L"\rx");
+  EXPECT_EQ(FillTemplate(L"\\%1", {L"nx"}), L"\rx");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include "about/AboutTexts.h"
 #include "about/Version.h"
-#include "tests/fake/FakePlatform.h"
+#include "tests/fake/Fakes.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ TEST(WindowsVersion, PacksAndPrintsEverySystem) {
       {{5, 1, 2600, 2}, false, 0, L"0.0.0"},
   };
   for (const Case& c : cases) {
-    fake::FakePlatform fs;
-    fs.SetOsVersion(c.os, c.succeeds);
+    fake::Fakes fakes;
+    fakes.system.SetOsVersion(c.os, c.succeeds);
     EXPECT_EQ(about::WindowsVersionCode(), c.code) << c.text;
     EXPECT_EQ(about::WindowsVersionText(), c.text);
   }
@@ -84,8 +84,8 @@ TEST(DialogPlacement, TopLeftOnSmallScreensCentredOtherwise) {
 }
 
 TEST(AboutTexts, DialogTextHasFourParagraphs) {
-  fake::FakePlatform fs;
-  fs.SetNow({2026, 1, 2, 3, 4, 5});
+  fake::Fakes fakes;
+  fakes.system.SetNow({2026, 1, 2, 3, 4, 5});
   const std::wstring text = about::AboutDialogText();
   EXPECT_EQ(text.find(L'\n'), std::wstring::npos);
   std::vector<std::wstring> paragraphs;
@@ -107,16 +107,16 @@ TEST(AboutTexts, DialogTextHasFourParagraphs) {
 }
 
 TEST(AboutTexts, MailLinkKeepsCaseAndBrackets) {
-  fake::FakePlatform fs;
-  fs.SetOsVersion({4, 10, 0x040A08AE, 1});
+  fake::Fakes fakes;
+  fakes.system.SetOsVersion({4, 10, 0x040A08AE, 1});
   EXPECT_EQ(about::SupportMailLink(),
             L"mailto:support@movarin.example?subject=Ihre Software Tilvaro (V2.11) unter Windows "
             L"4.10.2222");
 }
 
 TEST(AboutTexts, VersionSearchIsLowerCase) {
-  fake::FakePlatform fs;
-  fs.SetOsVersion({5, 1, 2600, 2});
+  fake::Fakes fakes;
+  fakes.system.SetOsVersion({5, 1, 2600, 2});
   EXPECT_EQ(about::VersionSearchAddress(),
             L"http://www.movarin.example/?find_update&app=tilvaro&ver=2.11.1&win=5.1.2600");
 }

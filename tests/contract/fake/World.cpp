@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ContractWorld.h"
-#include "tests/fake/FakePlatform.h"
+#include "tests/fake/Fakes.h"
 
 namespace contract {
 
@@ -11,21 +11,21 @@ namespace {
 
 class FakeHeld final : public HeldFile {
  public:
-  FakeHeld(fake::FakePlatform& fake, const std::wstring& path) : fake_(fake), path_(path) {
+  FakeHeld(fake::FakeFiles& fake, const std::wstring& path) : fake_(fake), path_(path) {
     fake_.HoldOpen(path_);
   }
   ~FakeHeld() override { fake_.Release(path_); }
 
  private:
-  fake::FakePlatform& fake_;
+  fake::FakeFiles& fake_;
   std::wstring path_;
 };
 
 class FakeWorld final : public World {
  public:
   FakeWorld() {
-    fake_.AddDir(kRoot);
-    fake_.AddKey(Hive(), kKeyRoot);
+    fakes_.files.AddDir(kRoot);
+    fakes_.registry.AddKey(Hive(), kKeyRoot);
   }
 
   Deviations Known() override { return {}; }
@@ -33,48 +33,48 @@ class FakeWorld final : public World {
 
   void MakeFile(const std::wstring& path, uint32_t attributes,
                 const std::string& content) override {
-    fake_.AddFile(path, attributes, std::wstring(content.begin(), content.end()));
+    fakes_.files.AddFile(path, attributes, std::wstring(content.begin(), content.end()));
   }
 
   void MakeDir(const std::wstring& path, uint32_t attributes) override {
-    fake_.AddDir(path, attributes);
+    fakes_.files.AddDir(path, attributes);
   }
 
   std::string Content(const std::wstring& path) override {
-    const std::wstring content = fake_.Content(path);
+    const std::wstring content = fakes_.files.Content(path);
     std::string ascii;
     for (wchar_t c : content) ascii += static_cast<char>(c);
     return ascii;
   }
 
   std::unique_ptr<HeldFile> HoldOpen(const std::wstring& path) override {
-    return std::make_unique<FakeHeld>(fake_, path);
+    return std::make_unique<FakeHeld>(fakes_.files, path);
   }
 
   std::wstring FolderLink() override {
     const std::wstring target = std::wstring(kRoot) + L"\\link-target";
     const std::wstring link = std::wstring(kRoot) + L"\\link";
-    fake_.AddDir(target);
-    fake_.AddFile(target + L"\\inner.txt");
-    fake_.AddLink(link, target);
+    fakes_.files.AddDir(target);
+    fakes_.files.AddFile(target + L"\\inner.txt");
+    fakes_.files.AddLink(link, target);
     return link;
   }
 
   uint32_t Hive() override { return platform::kHkeyCurrentUser; }
   std::wstring KeyRoot() override { return kKeyRoot; }
-  void MakeKey(const std::wstring& path) override { fake_.AddKey(Hive(), path); }
+  void MakeKey(const std::wstring& path) override { fakes_.registry.AddKey(Hive(), path); }
 
   void MakeValue(const std::wstring& path, const std::wstring& name, uint32_t type) override {
-    fake_.SetValue(Hive(), path, name, type);
+    fakes_.registry.SetValue(Hive(), path, name, type);
   }
 
   bool MakeKeyReadOnly(const std::wstring& path) override {
-    fake_.MakeKeyUnwritable(Hive(), path);
+    fakes_.registry.MakeKeyUnwritable(Hive(), path);
     return true;
   }
 
   bool MakeRegistryLink(const std::wstring& path, const std::wstring& target) override {
-    fake_.AddRegLink(Hive(), path, Hive(), target);
+    fakes_.registry.AddRegLink(Hive(), path, Hive(), target);
     return true;
   }
 
@@ -83,7 +83,7 @@ class FakeWorld final : public World {
  private:
   static constexpr wchar_t kRoot[] = L"C:\\Scratch";
   static constexpr wchar_t kKeyRoot[] = L"Software\\TilvaroContract\\Scratch";
-  fake::FakePlatform fake_;
+  fake::Fakes fakes_;
 };
 
 }  // namespace

@@ -16,7 +16,7 @@ TEST(Win32Platform, HiveValuesAreThePredefinedKeys) {
 }
 
 TEST(Win32Platform, SystemAndProgramFolders) {
-  platform::SetSys(&platform::Win32Platform());
+  platform::Install(platform::Win32Services(nullptr));
   wchar_t expected[MAX_PATH] = {};
   GetSystemDirectoryW(expected, MAX_PATH);
   EXPECT_EQ(std::wstring(expected) + L"\\", support::SystemDirWithSlash());
@@ -31,7 +31,7 @@ TEST(Win32Platform, SystemAndProgramFolders) {
 }
 
 TEST(Win32Platform, HiveRootIsOpenedForAnEmptyPath) {
-  platform::SetSys(&platform::Win32Platform());
+  platform::Install(platform::Win32Services(nullptr));
   EXPECT_TRUE(support::RegistryKeyExists(platform::kHkeyCurrentUser, L""));
   EXPECT_TRUE(support::RegistryKeyExists(platform::kHkeyLocalMachine, L"Software"));
 }
@@ -44,7 +44,7 @@ namespace {
 // Windows 7 SP1 of the NT family unless told otherwise.
 TEST(Win32Platform, VersionOfTheNtFamily) {
   platform::OsVersion version;
-  ASSERT_TRUE(platform::Win32Platform().GetVersion(&version));
+  ASSERT_TRUE(platform::Win32System().GetVersion(&version));
   EXPECT_EQ(2u, version.platformId);
   EXPECT_GE(version.major, 5u);
   EXPECT_GT(version.build, 0u);

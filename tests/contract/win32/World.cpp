@@ -134,7 +134,7 @@ class Held final : public HeldFile {
 class Win32World final : public World {
  public:
   Win32World() {
-    platform::SetSys(&platform::Win32Platform());
+    platform::Install(platform::Win32Services(nullptr));
     wchar_t temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, temp);
     root_ = std::wstring(temp) + L"tilvaro-contract-" + UniqueName();  // temp ends in a backslash

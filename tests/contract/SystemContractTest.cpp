@@ -1,4 +1,4 @@
-// Clock contract: the current time, and date and time as text in the
+// System contract: the current time, and date and time as text in the
 // user's formats (both worlds use the German ones, dd.MM.yyyy and HH:mm:ss).
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 using platform::Sys;
 
-TEST(ClockContract, DateAndTimeInTheUsersFormats) {
+TEST(SystemContract, DateAndTimeInTheUsersFormats) {
   auto world = contract::MakeWorld();
   struct Case {
     platform::LocalTime time;
@@ -28,7 +28,7 @@ TEST(ClockContract, DateAndTimeInTheUsersFormats) {
   }
 }
 
-TEST(ClockContract, NowIsAValidLocalTime) {
+TEST(SystemContract, NowIsAValidLocalTime) {
   auto world = contract::MakeWorld();
   const platform::LocalTime now = Sys().Now();
   EXPECT_GE(now.year, 2001);
@@ -38,6 +38,17 @@ TEST(ClockContract, NowIsAValidLocalTime) {
   EXPECT_TRUE(now.minute >= 0 && now.minute <= 59);
   EXPECT_TRUE(now.second >= 0 && now.second <= 59);
   EXPECT_FALSE(Sys().DateText(now).empty());
+}
+
+TEST(SystemContract, ErrorTextHasNoTrailingLineBreak) {
+  auto world = contract::MakeWorld();
+  for (uint32_t code : {platform::kErrorAccessDenied, platform::kErrorSharingViolation}) {
+    const std::wstring text = Sys().ErrorText(code);
+    ASSERT_FALSE(text.empty()) << code;
+    EXPECT_NE(L'\n', text.back());
+    EXPECT_NE(L'\r', text.back());
+    EXPECT_NE(L' ', text.back());
+  }
 }
 
 }  // namespace

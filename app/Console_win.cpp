@@ -1,0 +1,41 @@
+// Console output for the unattended modes of a program that is a window
+// program: it has no console of its own and borrows its parent's.
+#include "app/Console_win.h"
+
+namespace app {
+
+ConsoleOutput::ConsoleOutput() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  const DWORD type = out && out != INVALID_HANDLE_VALUE ? GetFileType(out) : FILE_TYPE_UNKNOWN;
+  const bool redirected = type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE;
+  if (redirected) {
+    handle_ = out;
+  } else if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+    handle_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle_ == INVALID_HANDLE_VALUE) handle_ = nullptr;
+    ownHandle_ = handle_ != nullptr;
+    // A prompt was already written while the program started: begin on a
+    // line of its own.
+    if (handle_) Write(L"\r\n");
+  }
+  const UINT console = GetConsoleOutputCP();
+  codePage_ = console ? console : GetOEMCP();
+}
+
+ConsoleOutput::~ConsoleOutput() {
+  if (ownHandle_) CloseHandle(handle_);
+}
+
+void ConsoleOutput::Write(const std::wstring& text) {
+  if (!handle_ || text.empty()) return;
+  const int size = static_cast<int>(text.size());
+  const int length =
+      WideCharToMultiByte(codePage_, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string bytes(length, '\0');
+  WideCharToMultiByte(codePage_, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
+  DWORD written = 0;
+  WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+}  // namespace app

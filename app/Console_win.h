@@ -1,0 +1,29 @@
+// Where the unattended modes write: standard output when it is already a
+// file or a pipe, otherwise the console of the process that started the
+// program; nowhere when there is neither.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace app {
+
+class ConsoleOutput {
+ public:
+  ConsoleOutput();
+  ~ConsoleOutput();
+  ConsoleOutput(const ConsoleOutput&) = delete;
+  ConsoleOutput& operator=(const ConsoleOutput&) = delete;
+
+  // Writes text in the console's code page (the OEM code page without a
+  // console), so that umlauts come out right in cmd.exe.
+  void Write(const std::wstring& text);
+
+ private:
+  HANDLE handle_ = nullptr;
+  bool ownHandle_ = false;
+  UINT codePage_ = CP_OEMCP;
+};
+
+}  // namespace app

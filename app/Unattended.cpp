@@ -1,0 +1,173 @@
+// Unattended use: the commands of the main window in the order a careful
+// user would give them, with every box printed instead of shown. A box that
+// asks whether to go on is answered as its OK would be: nothing is deleted
+// that OK would not delete, and no Cancel ends the run half way.
+#include "app/Unattended.h"
+
+#include "platform/Platform.h"
+#include "removal/Removal.h"
+#include "scan/Scan.h"
+#include "scan/TargetCatalog.h"
+
+namespace app {
+
+namespace {
+
+const wchar_t kCrLf[] = L"\r\n";
+
+// Message boxes break lines with a lone CR; a console wants CR LF.
+std::wstring WithCrLf(const std::wstring& text) {
+  std::wstring out;
+  out.reserve(text.size() + 8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == L'\r' && (i + 1 == text.size() || text[i + 1] != L'\n')) out += L'\n';
+  }
+  return out;
+}
+
+// The desktop without windows: boxes printed, no waiting, nothing opened.
+class PrintingDesktop final : public platform::Desktop {
+ public:
+  explicit PrintingDesktop(const Print& print) : print_(print) {}
+  bool Confirm(const std::wstring&) override { return true; }
+  bool AskToGoOn(const std::wstring& text) override {
+    Say(text);
+    ++failures;
+    return true;
+  }
+  void Inform(const std::wstring& text) override { Say(text); }
+  void ShowFailure(const std::wstring& text) override {
+    Say(text);
+    ++failures;
+  }
+  void ShellOpen(const std::wstring&, int) override {}
+  void ProcessPendingMessages() override {}
+  std::unique_ptr<platform::ProgressWindow> OpenProgressWindow() override {
+    return std::make_unique<NoWindow>();
+  }
+
+  int failures = 0;
+
+ private:
+  struct NoWindow final : platform::ProgressWindow {
+    void SetValue(int) override {}
+    void Wait(int) override {}
+  };
+  void Say(const std::wstring& text) { print_(WithCrLf(text) + kCrLf); }
+  const Print& print_;
+};
+
+// Collects what the scan finds; prints the report when asked to.
+class Findings final : public scan::MainView {
+ public:
+  void ShowFinding(scan::Finding finding, bool present) override {
+    found[static_cast<int>(finding)] = present;
+  }
+  void SetReport(const std::wstring& text) override { report = text; }
+  bool Has(scan::Finding finding) const { return found[static_cast<int>(finding)]; }
+  bool AnyTrace() const {
+    return Has(scan::Finding::kSuspectFiles) || Has(scan::Finding::kRegistryEntries) ||
+           Has(scan::Finding::kBannerFiles);
+  }
+
+  bool found[4] = {};
+  std::wstring report;
+};
+
+// Installs a desktop for the time of a run and puts the old one back.
+class DesktopSwap {
+ public:
+  explicit DesktopSwap(platform::Desktop* desktop) : saved_(platform::Installed()) {
+    platform::Services services = saved_;
+    services.desktop = desktop;
+    platform::Install(services);
+  }
+  ~DesktopSwap() { platform::Install(saved_); }
+
+ private:
+  platform::Services saved_;
+};
+
+bool EqualsNoCase(const std::wstring& a, const wchar_t* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i) {
+    wchar_t c = a[i];
+    if (c >= L'A' && c <= L'Z') c += 0x20;
+    if (c != b[i]) return false;
+  }
+  return i == a.size() && !b[i];
+}
+
+}  // namespace
+
+const wchar_t kUsageText[] =
+    L"Tilvaro findet und entfernt die Bestandteile der CyDoor-Werbesoftware.\r\n"
+    L"\r\n"
+    L"Aufruf: Tilvaro.exe [/scan | /clean | /restore | /?]\r\n"
+    L"\r\n"
+    L"  (ohne)    öffnet das Programmfenster\r\n"
+    L"  /scan     sucht und gibt den Zustandsbericht aus\r\n"
+    L"  /clean    deaktiviert die suspekten DLLs (mit Sicherung in UndoDlls), säubert die\r\n"
+    L"            Registrierung, löscht den Banner-Cache und sucht danach erneut\r\n"
+    L"  /restore  stellt die gesicherten DLLs wieder her\r\n"
+    L"  /?        zeigt diesen Text\r\n"
+    L"\r\n"
+    L"Rückgabewert: 0 = nichts gefunden bzw. alles erledigt, 1 = Spuren gefunden bzw.\r\n"
+    L"verblieben oder Sicherungen nicht wiederhergestellt, 2 = konnte nicht ausgeführt werden.\r\n";
+
+Mode ModeFromArguments(const std::vector<std::wstring>& arguments) {
+  if (arguments.empty()) return Mode::kWindow;
+  if (arguments.size() > 1) return Mode::kUnknown;
+  const std::wstring& argument = arguments[0];
+  if (argument.size() < 2 || (argument[0] != L'/' && argument[0] != L'-')) return Mode::kUnknown;
+  const std::wstring word = argument.substr(1);
+  if (EqualsNoCase(word, L"scan")) return Mode::kScan;
+  if (EqualsNoCase(word, L"clean")) return Mode::kClean;
+  if (EqualsNoCase(word, L"restore")) return Mode::kRestore;
+  if (word == L"?" || EqualsNoCase(word, L"h") || EqualsNoCase(word, L"help")) return Mode::kUsage;
+  return Mode::kUnknown;
+}
+
+int RunUnattended(Mode mode, const Print& print) {
+  if (mode == Mode::kUsage || mode == Mode::kUnknown || mode == Mode::kWindow) {
+    print(kUsageText);
+    return mode == Mode::kUsage ? kExitClean : kExitCannotRun;
+  }
+  PrintingDesktop desktop(print);
+  DesktopSwap swap(&desktop);
+  if (const uint32_t error = scan::InitTargets()) {
+    print(L"Der Sicherungsordner " + scan::Catalog().BackupDir +
+          L" konnte nicht angelegt werden (Fehler " + std::to_wstring(error) + L": " +
+          platform::Sys().ErrorText(error) + L").\r\n");
+    return kExitCannotRun;
+  }
+  Findings findings;
+  scan::RunScan(findings);
+  if (mode == Mode::kClean) {
+    // Deactivate, clean the registry, delete the banners: each only when
+    // the scan before it found something of its kind, as its button would.
+    const struct {
+      scan::Finding finding;
+      removal::Next (*routine)();
+    } steps[] = {{scan::Finding::kSuspectFiles, removal::DeactivateDlls},
+                 {scan::Finding::kRegistryEntries, removal::CleanRegistry},
+                 {scan::Finding::kBannerFiles, removal::DeleteBannerFiles}};
+    for (const auto& step : steps) {
+      if (!findings.Has(step.finding)) continue;
+      step.routine();
+      scan::RunScan(findings);
+    }
+  } else if (mode == Mode::kRestore) {
+    if (findings.Has(scan::Finding::kBackups)) {
+      removal::RestoreDlls();
+      scan::RunScan(findings);
+    }
+    print(findings.report);
+    return desktop.failures ? kExitTraces : kExitClean;
+  }
+  print(findings.report);
+  return findings.AnyTrace() ? kExitTraces : kExitClean;
+}
+
+}  // namespace app

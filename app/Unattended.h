@@ -1,0 +1,32 @@
+// Unattended use from a command line: the scan, the clean-up and the
+// restoration without any window, their boxes and the report printed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class Mode { kWindow, kScan, kClean, kRestore, kUsage, kUnknown };
+
+// The mode that the arguments (without the program's name) ask for:
+// "/scan", "-scan", "/SCAN" ... ; no argument is the window.
+Mode ModeFromArguments(const std::vector<std::wstring>& arguments);
+
+// Exit codes.
+constexpr int kExitClean = 0;      // nothing found, or all done
+constexpr int kExitTraces = 1;     // traces found or left, or backups not restored
+constexpr int kExitCannotRun = 2;  // the work could not run, or an unknown argument
+
+// Where the text goes, line breaks as CR LF.
+using Print = std::function<void(const std::wstring& text)>;
+
+extern const wchar_t kUsageText[];
+
+// Runs a mode other than kWindow with the installed platform and prints
+// through print, which is installed as the desktop meanwhile. Returns the
+// exit code.
+int RunUnattended(Mode mode, const Print& print);
+
+}  // namespace app

@@ -1,0 +1,46 @@
+// The desktop as the program sees it: message boxes by what they are for,
+// the shell, the waiting window and the pumping of pending messages.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// The waiting window: shown while it exists, closed when destroyed.
+class ProgressWindow {
+ public:
+  virtual ~ProgressWindow() = default;
+  // Sets the bar (0-100).
+  virtual void SetValue(int percent) = 0;
+  // Arms the one-shot timer for ms and returns when it has fired, while the
+  // program's windows stay responsive.
+  virtual void Wait(int ms) = 0;
+};
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  // Every box is modal and titled "Tilvaro".
+  // A question before a change: OK and Cancel, information icon, Cancel as
+  // the default button. True on OK.
+  virtual bool Confirm(const std::wstring& text) = 0;
+  // A failure in the middle of a run: OK (go on) and Cancel, stop icon.
+  // True on OK.
+  virtual bool AskToGoOn(const std::wstring& text) = 0;
+  // A notice: OK only, information icon.
+  virtual void Inform(const std::wstring& text) = 0;
+  // A failure to take note of: OK only, stop icon.
+  virtual void ShowFailure(const std::wstring& text) = 0;
+
+  // ShellExecuteA(GetDesktopWindow(), "Open", target, NULL, NULL, show),
+  // show being a window show command (SW_ value).
+  virtual void ShellOpen(const std::wstring& target, int show) = 0;
+
+  // Lets the program's windows handle their pending messages once.
+  virtual void ProcessPendingMessages() = 0;
+  // Opens a fresh waiting window, centred, captioned " Tilvaro".
+  virtual std::unique_ptr<ProgressWindow> OpenProgressWindow() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+// The file system as the program sees it: the folders it starts from, the
+// first-match listing, attributes, copying, deleting and folders. Paths are
+// Windows paths; each call returns 0 or the Win32 error it left.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// DOS file attributes, as FindFirstFile and GetFileAttributes report them.
+constexpr uint32_t kAttrReadOnly = 0x1;
+constexpr uint32_t kAttrHidden = 0x2;
+constexpr uint32_t kAttrSystem = 0x4;
+constexpr uint32_t kAttrVolume = 0x8;
+constexpr uint32_t kAttrDirectory = 0x10;
+constexpr uint32_t kAttrArchive = 0x20;
+constexpr uint32_t kAttrNormal = 0x80;
+constexpr uint32_t kAttrReparsePoint = 0x400;
+
+// Win32 error codes the program tells apart.
+constexpr uint32_t kErrorSuccess = 0;
+constexpr uint32_t kErrorFileNotFound = 2;
+constexpr uint32_t kErrorPathNotFound = 3;
+constexpr uint32_t kErrorAccessDenied = 5;
+constexpr uint32_t kErrorSharingViolation = 32;
+constexpr uint32_t kErrorInvalidName = 123;
+constexpr uint32_t kErrorDirNotEmpty = 145;
+constexpr uint32_t kErrorAlreadyExists = 183;
+constexpr uint32_t kErrorDirectory = 267;  // not a folder where one was expected
+
+// Not on Windows XP: what the program reports when a path leads through a
+// link (reparse point) that it does not follow.
+constexpr uint32_t kErrorReparsePointEncountered = 4395;
+
+struct DirEntry {
+  std::wstring name;
+  uint32_t attributes = 0;
+};
+
+// An open file or folder; 0 is "none". Owned by FileRefHandle (Platform.h).
+using FileRef = uintptr_t;
+
+// What an open entry is, read through its handle.
+struct FileInfo {
+  uint32_t attributes = 0;  // DOS bits, directory and reparse point included
+  uint32_t links = 1;       // names of the same file (hard links)
+};
+
+// What an entry is opened for. Every open takes the entry itself: a link
+// (reparse point) is opened as the link, never what it leads to, and the
+// name is taken exactly as given, never trimmed.
+enum class OpenAs {
+  kEntry,     // to read its information, change its attributes, delete it
+  kFolder,    // as kEntry, and to list it and open entries inside it
+  kReadFile,  // as kEntry, and to read its data
+};
+
+class Files {
+ public:
+  virtual ~Files() = default;
+
+  // GetSystemDirectoryA into a buffer of `size` blanks; the whole buffer,
+  // converted from the ANSI code page, NULs and trailing blanks included.
+  virtual std::wstring SystemDirectoryBuffer(uint32_t size) = 0;
+  // Folder of the running program file, without a trailing backslash except
+  // for a drive root.
+  virtual std::wstring ProgramDir() = 0;
+
+  // Lists the entries that match a FindFirstFile pattern, in the order the
+  // file system yields them, until visit returns false. Returns 0 when the
+  // listing ran (also when nothing matched) or the error.
+  virtual uint32_t FindEntries(const std::wstring& pattern,
+                               const std::function<bool(const DirEntry&)>& visit) = 0;
+  virtual uint32_t GetAttributes(const std::wstring& path, uint32_t* attributes) = 0;
+  virtual uint32_t SetAttributes(const std::wstring& path, uint32_t attributes) = 0;
+  // Copies a file, replacing a destination of the same name.
+  virtual uint32_t CopyFileOver(const std::wstring& from, const std::wstring& to) = 0;
+  virtual uint32_t DeleteFile(const std::wstring& path) = 0;
+  virtual uint32_t CreateDir(const std::wstring& path) = 0;
+  // Removes an empty folder; a link (reparse point) is removed as a link.
+  virtual uint32_t RemoveDir(const std::wstring& path) = 0;
+
+  // ---- Through handles: each operation acts on the entry it was given,
+  // whatever happens to the names around it meanwhile.
+  // Opens a full path, exactly as written (no trimming of dots or blanks).
+  virtual uint32_t OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) = 0;
+  // Opens the entry of that exact name inside an open folder.
+  virtual uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef* ref) = 0;
+  // Lists an open folder, without "." and "..", until visit returns false.
+  virtual uint32_t List(FileRef folder, const std::function<bool(const DirEntry&)>& visit) = 0;
+  virtual uint32_t Info(FileRef ref, FileInfo* info) = 0;
+  virtual uint32_t SetAttributesOf(FileRef ref, uint32_t attributes) = 0;
+  // Deletes the open entry: a file, an empty folder, or a link as a link.
+  virtual uint32_t DeleteOpened(FileRef ref) = 0;
+  // Creates a file of that name inside an open folder, opened for writing.
+  // Without replace it fails when the name exists; with replace a plain
+  // file of that name is emptied and written anew (a link is not followed:
+  // delete it first).
+  virtual uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace,
+                                FileRef* ref) = 0;
+  // Writes all data of `from` (opened kReadFile) into the new file `to`.
+  virtual uint32_t CopyData(FileRef from, FileRef to) = 0;
+  // Whether the entry's owner is one the program may trust with what goes
+  // into the system directory: Administrators, SYSTEM, TrustedInstaller or
+  // the account the program runs as.
+  virtual uint32_t OwnerIsTrusted(FileRef ref, bool* trusted) = 0;
+  // Whether anyone but those trusted owners may create, change or delete
+  // entries in the open folder.
+  virtual uint32_t OthersMayWrite(FileRef folder, bool* mayWrite) = 0;
+  // Creates a folder that only Administrators and SYSTEM may change (others
+  // may read), not inheriting the rights of its parent.
+  virtual uint32_t CreateProtectedDir(const std::wstring& path) = 0;
+  virtual void Close(FileRef ref) = 0;
+};
+
+}  // namespace platform

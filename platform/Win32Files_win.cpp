@@ -1,0 +1,86 @@
+// The file service on Windows: the W file functions, and the system folder
+// through GetSystemDirectoryA.
+#include <string>
+
+#include "platform/Ansi_win.h"
+#include "platform/Handles_win.h"
+#include "platform/Win32Platform_win.h"
+
+namespace platform {
+
+namespace {
+
+// 0 when a file call succeeded, else the error it left.
+uint32_t ResultOf(BOOL ok) { return ok ? kErrorSuccess : GetLastError(); }
+
+class Win32Fs final : public Files {
+ public:
+  std::wstring SystemDirectoryBuffer(uint32_t size) override {
+    std::string buffer(size, ' ');
+    GetSystemDirectoryA(buffer.data(), size);
+    return FromAnsi(buffer.data(), buffer.size());
+  }
+
+  std::wstring ProgramDir() override {
+    std::wstring path(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    path.resize(length);
+    const size_t slash = path.rfind(L'\\');
+    if (slash == std::wstring::npos) return path;
+    std::wstring dir = path.substr(0, slash);
+    if (dir.size() == 2 && dir[1] == L':') dir += L'\\';  // a drive root keeps its backslash
+    return dir;
+  }
+
+  uint32_t FindEntries(const std::wstring& pattern,
+                       const std::function<bool(const DirEntry&)>& visit) override {
+    WIN32_FIND_DATAW data;
+    FindHandle find(FindFirstFileW(pattern.c_str(), &data));
+    if (!find) {
+      // No match: some file systems answer "no more files" instead.
+      const DWORD error = GetLastError();
+      return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES ? kErrorSuccess : error;
+    }
+    do {
+      if (!visit(DirEntry{data.cFileName, data.dwFileAttributes})) return kErrorSuccess;
+    } while (FindNextFileW(find.get(), &data));
+    const DWORD error = GetLastError();
+    return error == ERROR_NO_MORE_FILES ? kErrorSuccess : error;
+  }
+
+  uint32_t GetAttributes(const std::wstring& path, uint32_t* attributes) override {
+    const DWORD found = GetFileAttributesW(path.c_str());
+    if (found == INVALID_FILE_ATTRIBUTES) return GetLastError();
+    *attributes = found;
+    return kErrorSuccess;
+  }
+
+  uint32_t SetAttributes(const std::wstring& path, uint32_t attributes) override {
+    return ResultOf(SetFileAttributesW(path.c_str(), attributes));
+  }
+
+  uint32_t CopyFileOver(const std::wstring& from, const std::wstring& to) override {
+    return ResultOf(CopyFileW(from.c_str(), to.c_str(), FALSE));
+  }
+
+  uint32_t DeleteFile(const std::wstring& path) override {
+    return ResultOf(DeleteFileW(path.c_str()));
+  }
+
+  uint32_t CreateDir(const std::wstring& path) override {
+    return ResultOf(CreateDirectoryW(path.c_str(), nullptr));
+  }
+
+  uint32_t RemoveDir(const std::wstring& path) override {
+    return ResultOf(RemoveDirectoryW(path.c_str()));
+  }
+};
+
+}  // namespace
+
+Files& Win32Files() {
+  static Win32Fs files;
+  return files;
+}
+
+}  // namespace platform

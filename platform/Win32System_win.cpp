@@ -1,0 +1,80 @@
+// The system service on Windows: local time in the user's formats, the
+// version and the system's texts for error codes.
+#include <iterator>
+#include <string>
+
+#include "platform/Win32Platform_win.h"
+
+namespace platform {
+
+namespace {
+
+SYSTEMTIME ToSystemTime(const LocalTime& t) {
+  SYSTEMTIME st{};
+  st.wYear = static_cast<WORD>(t.year);
+  st.wMonth = static_cast<WORD>(t.month);
+  st.wDay = static_cast<WORD>(t.day);
+  st.wHour = static_cast<WORD>(t.hour);
+  st.wMinute = static_cast<WORD>(t.minute);
+  st.wSecond = static_cast<WORD>(t.second);
+  return st;
+}
+
+class Win32Sys final : public System {
+ public:
+  LocalTime Now() override {
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+  }
+
+  std::wstring DateText(const LocalTime& t) override {
+    const SYSTEMTIME st = ToSystemTime(t);
+    wchar_t buffer[128] = {};
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buffer,
+                   static_cast<int>(std::size(buffer)));
+    return buffer;
+  }
+
+  std::wstring TimeText(const LocalTime& t) override {
+    const SYSTEMTIME st = ToSystemTime(t);
+    wchar_t buffer[128] = {};
+    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, buffer,
+                   static_cast<int>(std::size(buffer)));
+    return buffer;
+  }
+
+  bool GetVersion(OsVersion* version) override {
+    static_assert(sizeof(OSVERSIONINFOA) == 148, "the plain layout, not OSVERSIONINFOEXA");
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = 148;
+    // Deprecated for newer programs, but it answers what this one needs.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const BOOL ok = GetVersionExA(&info);
+#pragma GCC diagnostic pop
+    if (!ok) return false;
+    *version = {info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber, info.dwPlatformId};
+    return true;
+  }
+
+  std::wstring ErrorText(uint32_t code) override {
+    wchar_t buffer[512] = {};
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                       buffer, static_cast<DWORD>(std::size(buffer)), nullptr);
+    std::wstring text(buffer, length);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
+      text.pop_back();
+    return text;
+  }
+};
+
+}  // namespace
+
+System& Win32System() {
+  static Win32Sys system;
+  return system;
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+// The failure texts: each message keeps its own wording and line breaks (a
+// lone CR in some, CR LF in the deletion message).
+#include "removal/FailureTexts.h"
+
+namespace removal {
+
+std::wstring RegistryFailureText(const std::wstring& displayPath, bool wholeKey) {
+  return (wholeKey ? L"Der Schlüssel " : L"Der Eintrag ") + displayPath +
+         L" konnte nicht gelöscht werden.";
+}
+
+std::wstring DeactivationFailureText(const std::wstring& name, bool copyStep) {
+  return L"Die Datei '" + name + L"' konnte nicht " +
+         (copyStep ? L"fürs Backup kopiert" : L"gelöscht") +
+         L" werden.\rBitte schließen Sie alle Programme und versuchen Sie es dann erneut.";
+}
+
+std::wstring DeletionFailureText(const std::wstring& path, uint32_t error,
+                                 const std::wstring& description) {
+  return L"Die Datei " + path +
+         L" konnte nicht gelöscht werden.\r\nBitte schließen Sie alle übrigen Programme und "
+         L"versuchen Sie es noch einmal.\r\n[" +
+         std::to_wstring(error) + L": " + description + L"]";
+}
+
+std::wstring RestoreFailureText(const std::wstring& name) {
+  return L"Die Datei '" + name +
+         L"' konnte nicht wiederhergestellt werden.\rBitte schließen Sie alle Programme und "
+         L"versuchen Sie es dann erneut.";
+}
+
+std::wstring RefusedBackupText(const std::wstring& path, Refusal refusal) {
+  std::wstring why;
+  switch (refusal) {
+    case Refusal::kLink:
+      why = L"sie ein Verweis auf eine andere Datei ist";
+      break;
+    case Refusal::kForeignOwner:
+      why = L"sie nicht von diesem Programm oder einem Administrator stammt";
+      break;
+    case Refusal::kOpenFolder:
+      why = L"auch andere Benutzer den Sicherungsordner ändern dürfen";
+      break;
+    case Refusal::kNone:
+      break;
+  }
+  return L"Die Sicherungskopie " + path + L" wird nicht wiederhergestellt, weil " + why +
+         L".\rSie bleibt unverändert im Sicherungsordner.";
+}
+
+std::wstring ErrorDescription(uint32_t error, const std::wstring& systemText) {
+  if (!systemText.empty()) return systemText;
+  if (error == 4395) return L"Der Pfad führt über einen Verweis, dem das Programm nicht folgt.";
+  return L"Unbekannter Fehler.";
+}
+
+std::wstring FoldersFailureText(const std::vector<std::wstring>& folders) {
+  std::wstring text = L"Folgende Verzeichnisse konnten nicht gelöscht werden:";
+  for (const std::wstring& folder : folders) text += L"\r" + folder;
+  return text;
+}
+
+}  // namespace removal

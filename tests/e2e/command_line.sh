@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Unattended use: /scan on a clean and on a seeded system, /clean with one
+# suspect file held open, /restore, and arguments that only print the usage.
+# Output goes to a file here (redirected standard output), in the console's
+# code page (850 for a German Windows).
+source "$(dirname "$0")/lib.sh"
+
+# Runs Tilvaro with arguments; its exit code lands in cli_status, its output,
+# read as code page 850, in cli_out.
+cli() {
+  set +e
+  "$repo/scripts/wine-run.sh" "$app_win\\Tilvaro.exe" "$@" >"$work/cli.raw" 2>/dev/null
+  cli_status=$?
+  set -e
+  cli_out=$(iconv -f CP850 -t UTF-8 "$work/cli.raw" | tr -d '\r')
+}
+expect_printed() {  # what text
+  grep -qF -- "$2" <<<"$cli_out" || fail "$1: not printed: $2"
+}
+
+prepare_program command_line
+
+note "unknown argument: usage, exit code 2, nothing touched"
+cli /bogus
+expect_eq "exit code of /bogus" 2 "$cli_status"
+expect_printed "usage" "Aufruf: Tilvaro.exe [/scan | /clean | /restore | /?]"
+[ ! -e "$app_dir/UndoDlls" ] || fail "an unknown argument created UndoDlls"
+cli -?
+expect_eq "exit code of -?" 0 "$cli_status"
+expect_printed "usage" "Rückgabewert: 0 = nichts gefunden"
+
+note "/scan on a clean system"
+cli /scan
+expect_eq "exit code of a clean scan" 0 "$cli_status"
+expect_printed "clean report" "Keine verdächtigen DLLs gefunden."
+expect_printed "clean report" "Keine suspekten Einträge gefunden."
+expect_printed "clean report" "Keine relevanten Dateien gefunden"
+[ -d "$app_dir/UndoDlls" ] || fail "the scan did not create UndoDlls"
+
+note "/SCAN on a seeded system"
+seed_files
+seed_registry
+seed_banners
+cli /SCAN
+expect_eq "exit code of a scan that finds traces" 1 "$cli_status"
+expect_printed "report" "[1] Die DLL CD_CLINT.DLL wurde entdeckt."
+expect_printed "report" "[1] $SHOWN_CYDOOR"
+expect_printed "report" "[1] C:\\windows\\system32\\ADCACHE\\BANNER1.GIF"
+for name in "${SUSPECTS[@]}"; do expect_file "$sys32/$name"; done
+
+note "/clean with CD_GIF.DLL held open"
+hold_open "$sys32_win\\CD_GIF.DLL" 60000
+cli -clean
+expect_eq "exit code of a clean-up that leaves a trace" 1 "$cli_status"
+expect_printed "deletion failure" "Die Datei C:\\windows\\system32\\CD_GIF.DLL konnte nicht gelöscht werden."
+expect_printed "report afterwards" "[1] Die DLL CD_GIF.DLL wurde entdeckt."
+expect_printed "report afterwards" "Keine suspekten Einträge gefunden."
+expect_printed "report afterwards" "Keine relevanten Dateien gefunden"
+expect_file "$sys32/CD_GIF.DLL"
+for name in "${SUSPECTS[@]}"; do expect_file "$app_dir/UndoDlls/$name"; done
+for name in CD_CLINT.DLL CD_HTM.DLL CD_SWF.DLL CD_LOAD.EXE; do expect_no_file "$sys32/$name"; done
+reg_has_key "$REG_CYDOOR" && fail "the clean-up left $REG_CYDOOR"
+[ ! -e "$sys32/ADCACHE" ] || fail "the clean-up left the banner cache"
+release_holds
+
+note "/restore"
+cli /restore
+expect_eq "exit code of a restoration" 0 "$cli_status"
+for name in "${SUSPECTS[@]}"; do
+  expect_eq "restored $name" "suspect $name" "$(cat "$sys32/$name" 2>/dev/null)"
+done
+expect_printed "report after the restoration" "[5] Die DLL CD_LOAD.EXE wurde entdeckt."
+
+unseed_all
+finish

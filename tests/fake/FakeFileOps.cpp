@@ -1,0 +1,303 @@
+// The fake file system's operations: the path calls that change entries,
+// and the calls through handles, which take names exactly and never follow
+// a link.
+#include <algorithm>
+
+#include "tests/fake/FakeFiles.h"
+#include "tests/fake/FakeNames.h"
+
+namespace fake {
+
+using platform::FileRef;
+using platform::OpenAs;
+
+uint32_t FakeFiles::SetBits(Node& node, uint32_t attributes) {
+  constexpr uint32_t kSettable = platform::kAttrReadOnly | platform::kAttrHidden |
+                                 platform::kAttrSystem | platform::kAttrArchive;
+  node.attributes = (attributes & kSettable) |
+                    (node.attributes & (platform::kAttrDirectory | platform::kAttrReparsePoint));
+  return 0;
+}
+
+uint32_t FakeFiles::GetAttributes(const std::wstring& path, uint32_t* attributes) {
+  Call();
+  if (uint32_t failure = FailureFor(path)) return failure;
+  uint32_t error = 0;
+  const NodePtr node = Resolve(Win32Path(path), false, &error);
+  if (!node) return error;
+  *attributes = node->dir ? node->attributes | platform::kAttrDirectory
+                          : (node->attributes ? node->attributes : platform::kAttrNormal);
+  return 0;
+}
+
+uint32_t FakeFiles::SetAttributes(const std::wstring& path, uint32_t attributes) {
+  Call();
+  if (uint32_t failure = FailureFor(path)) return failure;
+  uint32_t error = 0;
+  const NodePtr node = Resolve(Win32Path(path), false, &error);
+  if (!node) return error;
+  Log(L"attrib " + path + L" " + Hex(attributes));
+  return SetBits(*node, attributes);
+}
+
+uint32_t FakeFiles::CopyFileOver(const std::wstring& from, const std::wstring& to) {
+  Call();
+  if (uint32_t failure = FailureFor(from)) return failure;
+  if (uint32_t failure = FailureFor(to)) return failure;
+  uint32_t error = 0;
+  const NodePtr source = Resolve(Win32Path(from), true, &error);
+  if (!source) return error;
+  if (source->dir) return platform::kErrorAccessDenied;
+  std::wstring name;
+  const NodePtr parent = ResolveParent(Win32Path(to), &name, &error);
+  if (!parent) return error;
+  Entry& target = parent->children[Upper(name)];
+  if (target.node) {
+    // CopyFile writes through a file link into its target.
+    uint32_t e = 0;
+    NodePtr written =
+        target.node->linkTarget.empty() ? target.node : Resolve(target.node->linkTarget, true, &e);
+    if (!written || written->dir) return platform::kErrorAccessDenied;
+    if (written->holdError) return written->holdError;
+    if (written->attributes & (platform::kAttrReadOnly | platform::kAttrHidden))
+      return platform::kErrorAccessDenied;
+    written->content = source->content;
+    written->attributes = source->attributes;
+  } else {
+    target = Entry{name, std::make_shared<Node>()};
+    target.node->content = source->content;
+    target.node->attributes = source->attributes;
+  }
+  Log(L"copy " + from + L" > " + to);
+  return 0;
+}
+
+uint32_t FakeFiles::DeleteFile(const std::wstring& path) {
+  Call();
+  if (uint32_t failure = FailureFor(path)) return failure;
+  std::wstring name;
+  uint32_t error = 0;
+  const NodePtr parent = ResolveParent(Win32Path(path), &name, &error);
+  if (!parent) return error;
+  auto child = parent->children.find(Upper(name));
+  if (child == parent->children.end()) return platform::kErrorFileNotFound;
+  const Node& node = *child->second.node;
+  if (node.dir) return platform::kErrorAccessDenied;
+  if (node.attributes & platform::kAttrReadOnly) return platform::kErrorAccessDenied;
+  if (node.holdError) return node.holdError;
+  Log(L"delete " + path);
+  --child->second.node->links;
+  parent->children.erase(child);
+  return 0;
+}
+
+uint32_t FakeFiles::CreateDir(const std::wstring& path) {
+  Call();
+  if (uint32_t failure = FailureFor(path)) return failure;
+  std::wstring name;
+  uint32_t error = 0;
+  const NodePtr parent = ResolveParent(Win32Path(path), &name, &error);
+  if (!parent) return error;
+  Entry& child = parent->children[Upper(name)];
+  if (child.node) return platform::kErrorAlreadyExists;
+  child = Entry{name, std::make_shared<Node>()};
+  child.node->dir = true;
+  child.node->attributes = platform::kAttrDirectory;
+  Log(L"mkdir " + path);
+  return 0;
+}
+
+uint32_t FakeFiles::CreateProtectedDir(const std::wstring& path) {
+  const uint32_t error = CreateDir(path);
+  uint32_t e = 0;
+  if (error == 0) Resolve(Win32Path(path), false, &e)->protectedDir = true;
+  return error;
+}
+
+uint32_t FakeFiles::RemoveDir(const std::wstring& path) {
+  Call();
+  if (uint32_t failure = FailureFor(path)) return failure;
+  std::wstring name;
+  uint32_t error = 0;
+  const NodePtr parent = ResolveParent(Win32Path(path), &name, &error);
+  if (!parent) return error;
+  auto child = parent->children.find(Upper(name));
+  if (child == parent->children.end()) return platform::kErrorFileNotFound;
+  const Node& node = *child->second.node;
+  if (!node.dir) return platform::kErrorDirectory;
+  if (node.linkTarget.empty()) {
+    if (node.attributes & platform::kAttrReadOnly) return platform::kErrorAccessDenied;
+    if (node.holdError) return node.holdError;
+    if (!node.children.empty()) return platform::kErrorDirNotEmpty;
+  }
+  Log(L"rmdir " + path);
+  parent->children.erase(child);
+  return 0;
+}
+
+// ------------------------------------------------------------------ handles
+
+const FakeFiles::Open* FakeFiles::Find(FileRef ref) const {
+  auto open = handles_.find(ref);
+  return open == handles_.end() ? nullptr : &open->second;
+}
+
+FileRef FakeFiles::Add(Open open) {
+  const FileRef ref = nextHandle_++;
+  handles_[ref] = std::move(open);
+  return ref;
+}
+
+namespace {
+
+// What an entry opened as `as` must be. A folder link is a folder of its
+// own, empty: opened as the link, it leads nowhere.
+uint32_t Fits(bool dir, OpenAs as) {
+  if (as == OpenAs::kFolder && !dir) return platform::kErrorDirectory;
+  if (as == OpenAs::kReadFile && dir) return platform::kErrorAccessDenied;
+  return 0;
+}
+
+}  // namespace
+
+uint32_t FakeFiles::OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) {
+  Call();
+  *ref = 0;
+  if (uint32_t failure = FailureFor(path)) return failure;
+  uint32_t error = 0;
+  const NodePtr node = Resolve(path, false, &error);
+  if (!node) return error;
+  std::wstring name;
+  const NodePtr parent = Split(path).size() > 1 ? ResolveParent(path, &name, &error) : nullptr;
+  if (uint32_t misfit = Fits(node->dir, as)) return misfit;
+  *ref = Add({node, parent, path, as});
+  return 0;
+}
+
+uint32_t FakeFiles::OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef* ref) {
+  Call();
+  *ref = 0;
+  const Open* parent = Find(folder);
+  if (!parent) return kErrorInvalidHandleValue;
+  if (!parent->node->dir || !parent->node->linkTarget.empty()) return platform::kErrorFileNotFound;
+  if (name.empty() || name.find(L'\\') != std::wstring::npos) return platform::kErrorInvalidName;
+  auto child = parent->node->children.find(Upper(name));
+  if (child == parent->node->children.end()) return platform::kErrorFileNotFound;
+  const NodePtr node = child->second.node;
+  if (uint32_t misfit = Fits(node->dir, as)) return misfit;
+  *ref = Add({node, parent->node, parent->path + L"\\" + child->second.name, as});
+  return 0;
+}
+
+uint32_t FakeFiles::List(FileRef folder,
+                         const std::function<bool(const platform::DirEntry&)>& visit) {
+  Call();
+  const Open* open = Find(folder);
+  if (!open) return kErrorInvalidHandleValue;
+  if (open->as != OpenAs::kFolder) return platform::kErrorAccessDenied;
+  if (!open->node->linkTarget.empty()) return 0;
+  for (const platform::DirEntry& entry : Listing(*open->node))
+    if (!visit(entry)) break;
+  return 0;
+}
+
+uint32_t FakeFiles::Info(FileRef ref, platform::FileInfo* info) {
+  Call();
+  const Open* open = Find(ref);
+  if (!open) return kErrorInvalidHandleValue;
+  const Node& node = *open->node;
+  info->attributes = node.dir ? node.attributes | platform::kAttrDirectory
+                              : (node.attributes ? node.attributes : platform::kAttrNormal);
+  info->links = static_cast<uint32_t>(std::max(node.links, 1));
+  return 0;
+}
+
+uint32_t FakeFiles::SetAttributesOf(FileRef ref, uint32_t attributes) {
+  Call();
+  const Open* open = Find(ref);
+  if (!open) return kErrorInvalidHandleValue;
+  Log(L"attrib " + open->path + L" " + Hex(attributes));
+  return SetBits(*open->node, attributes);
+}
+
+uint32_t FakeFiles::DeleteOpened(FileRef ref) {
+  Call();
+  const Open* open = Find(ref);
+  if (!open) return kErrorInvalidHandleValue;
+  const Node& node = *open->node;
+  if (!open->parent) return platform::kErrorAccessDenied;
+  if (node.linkTarget.empty()) {
+    if (node.attributes & platform::kAttrReadOnly) return platform::kErrorAccessDenied;
+    if (node.holdError) return node.holdError;
+    if (node.dir && !node.children.empty()) return platform::kErrorDirNotEmpty;
+  }
+  auto& siblings = open->parent->children;
+  auto entry = std::find_if(siblings.begin(), siblings.end(),
+                            [&](const auto& e) { return e.second.node == open->node; });
+  if (entry == siblings.end()) return platform::kErrorFileNotFound;  // deleted meanwhile
+  Log((node.dir ? L"rmdir " : L"delete ") + open->path);
+  --open->node->links;
+  siblings.erase(entry);
+  return 0;
+}
+
+uint32_t FakeFiles::CreateFileIn(FileRef folder, const std::wstring& name, bool replace,
+                                 FileRef* ref) {
+  Call();
+  *ref = 0;
+  const Open* parent = Find(folder);
+  if (!parent) return kErrorInvalidHandleValue;
+  if (!parent->node->dir || !parent->node->linkTarget.empty()) return platform::kErrorFileNotFound;
+  Entry& entry = parent->node->children[Upper(name)];
+  const std::wstring path = parent->path + L"\\" + entry.name;
+  if (entry.node) {
+    const Node& old = *entry.node;
+    if (!replace) return platform::kErrorAlreadyExists;
+    if (old.dir || !old.linkTarget.empty()) return platform::kErrorAccessDenied;
+    if (old.holdError) return old.holdError;
+    if (old.attributes & (platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem))
+      return platform::kErrorAccessDenied;
+    entry.node->content.clear();
+    Log(L"replace " + path);
+    *ref = Add({entry.node, parent->node, path, OpenAs::kEntry});
+    return 0;
+  }
+  entry = Entry{name, std::make_shared<Node>()};
+  Log(L"create " + parent->path + L"\\" + name);
+  *ref = Add({entry.node, parent->node, parent->path + L"\\" + name, OpenAs::kEntry});
+  return 0;
+}
+
+uint32_t FakeFiles::CopyData(FileRef from, FileRef to) {
+  Call();
+  const Open* source = Find(from);
+  const Open* target = Find(to);
+  if (!source || !target) return kErrorInvalidHandleValue;
+  if (source->as != OpenAs::kReadFile || !source->node->linkTarget.empty())
+    return platform::kErrorAccessDenied;
+  target->node->content = source->node->content;
+  Log(L"copy " + source->path + L" > " + target->path);
+  return 0;
+}
+
+uint32_t FakeFiles::OwnerIsTrusted(FileRef ref, bool* trusted) {
+  Call();
+  const Open* open = Find(ref);
+  if (!open) return kErrorInvalidHandleValue;
+  *trusted = open->node->ownerTrusted;
+  return 0;
+}
+
+uint32_t FakeFiles::OthersMayWrite(FileRef folder, bool* mayWrite) {
+  Call();
+  const Open* open = Find(folder);
+  if (!open) return kErrorInvalidHandleValue;
+  *mayWrite = open->node->othersMayWrite;
+  return 0;
+}
+
+void FakeFiles::Close(FileRef ref) {
+  if (!handles_.erase(ref)) ++badCloses_;
+}
+
+}  // namespace fake

@@ -1,0 +1,165 @@
+// In-memory file system for the tests: a tree of drives, folders, files,
+// folder and file links and hard links that behaves like Windows where the
+// program depends on it: names without case, FindFirstFile patterns, "." and
+// "..", the trimming of dots and blanks that Win32 applies to paths (never to
+// names given to a handle), read-only and held-open files, owners, and
+// handles that keep acting on their entry whatever happens to its name.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace fake {
+
+// Win32 codes the fake returns beyond those the seam names.
+constexpr uint32_t kErrorInvalidHandleValue = 6;
+
+class FakeFiles final : public platform::Files {
+ public:
+  FakeFiles() { AddDir(L"C:\\"); }
+
+  // ---- Set-up. Paths are Windows paths taken exactly as written (no
+  // trimming), compared without case; missing parent folders are created
+  // on the way. Attributes are DOS bits.
+  void AddDir(const std::wstring& path, uint32_t attributes = 0);
+  void AddFile(const std::wstring& path, uint32_t attributes = 0, const std::wstring& content = {});
+  // A folder link (directory + reparse point) whose inside is the folder
+  // target: a path through it reaches target, as on Windows.
+  void AddLink(const std::wstring& path, const std::wstring& target);
+  // A file link (reparse point): reading or copying it by path reaches the
+  // file target, as on Windows.
+  void AddFileLink(const std::wstring& path, const std::wstring& target);
+  // A second name of the existing file: both names are the same file.
+  void AddHardLink(const std::wstring& path, const std::wstring& existing);
+  // Replaces whatever is at path by a folder link to target (the attacker's
+  // move between two calls of the program).
+  void SwapForLink(const std::wstring& path, const std::wstring& target);
+  // Removes an entry with everything below it (a link: only the link).
+  void Remove(const std::wstring& path);
+  void SetOwnerTrusted(const std::wstring& path, bool trusted);
+  void SetOthersMayWrite(const std::wstring& path, bool mayWrite);
+  // Lists these names of the folder first, in this order; the rest follow.
+  void SetListingOrder(const std::wstring& folder, const std::vector<std::wstring>& names);
+  // A file held open by another program: deleting it, or copying onto it,
+  // fails with error; copying from it still works.
+  void HoldOpen(const std::wstring& path, uint32_t error = platform::kErrorSharingViolation);
+  void Release(const std::wstring& path);
+  // Every path call on a path at or below prefix fails with error (a drive
+  // that is not ready, a folder without rights).
+  void FailPath(const std::wstring& prefix, uint32_t error);
+  void SetProgramDir(const std::wstring& dir) { programDir_ = dir; }
+  void SetSystemDir(const std::wstring& dir) { systemDir_ = dir; }
+  // Called at the start of every operation of the seam, with its number
+  // (1, 2, ...): the place where the layout changes between two calls.
+  std::function<void(int call)> beforeCall;
+
+  // ---- Inspection, exact paths, never following a last link.
+  bool Exists(const std::wstring& path) const;
+  bool IsDir(const std::wstring& path) const;
+  bool IsLink(const std::wstring& path) const;
+  uint32_t Attributes(const std::wstring& path) const;   // stored bits, 0 if missing
+  std::wstring Content(const std::wstring& path) const;  // follows links
+  bool ProtectedDir(const std::wstring& path) const;
+  // Names inside a folder in listing order, without "." and "..".
+  std::vector<std::wstring> Children(const std::wstring& path) const;
+  // Mutating operations in order: "delete X", "rmdir X", "copy X > Y",
+  // "attrib X 0x80", "mkdir X", "create X".
+  const std::vector<std::wstring>& FileLog() const { return fileLog_; }
+  void ClearFileLog() { fileLog_.clear(); }
+  int OpenFileCount() const { return static_cast<int>(handles_.size()); }
+  int BadFileCloseCount() const { return badCloses_; }
+
+  // Pattern matching of FindFirstFile on one name (exposed for tests).
+  static bool MatchesPattern(const std::wstring& pattern, const std::wstring& name);
+  // A path as Win32 reads it: one trailing dot off each inner part, all
+  // trailing dots and blanks off the last one, "." and ".." resolved.
+  static std::wstring Win32Path(const std::wstring& path);
+
+  // ---- platform::Files
+  std::wstring SystemDirectoryBuffer(uint32_t size) override;
+  std::wstring ProgramDir() override { return programDir_; }
+  uint32_t FindEntries(const std::wstring& pattern,
+                       const std::function<bool(const platform::DirEntry&)>& visit) override;
+  uint32_t GetAttributes(const std::wstring& path, uint32_t* attributes) override;
+  uint32_t SetAttributes(const std::wstring& path, uint32_t attributes) override;
+  uint32_t CopyFileOver(const std::wstring& from, const std::wstring& to) override;
+  uint32_t DeleteFile(const std::wstring& path) override;
+  uint32_t CreateDir(const std::wstring& path) override;
+  uint32_t RemoveDir(const std::wstring& path) override;
+  uint32_t OpenPath(const std::wstring& path, platform::OpenAs as, platform::FileRef* ref) override;
+  uint32_t OpenChild(platform::FileRef folder, const std::wstring& name, platform::OpenAs as,
+                     platform::FileRef* ref) override;
+  uint32_t List(platform::FileRef folder,
+                const std::function<bool(const platform::DirEntry&)>& visit) override;
+  uint32_t Info(platform::FileRef ref, platform::FileInfo* info) override;
+  uint32_t SetAttributesOf(platform::FileRef ref, uint32_t attributes) override;
+  uint32_t DeleteOpened(platform::FileRef ref) override;
+  uint32_t CreateFileIn(platform::FileRef folder, const std::wstring& name, bool replace,
+                        platform::FileRef* ref) override;
+  uint32_t CopyData(platform::FileRef from, platform::FileRef to) override;
+  uint32_t OwnerIsTrusted(platform::FileRef ref, bool* trusted) override;
+  uint32_t OthersMayWrite(platform::FileRef folder, bool* mayWrite) override;
+  uint32_t CreateProtectedDir(const std::wstring& path) override;
+  void Close(platform::FileRef ref) override;
+
+ private:
+  struct Node;
+  using NodePtr = std::shared_ptr<Node>;
+  // One name in a folder; hard links are entries that share a node.
+  struct Entry {
+    std::wstring name;
+    NodePtr node;
+  };
+  struct Node {
+    bool dir = false;
+    bool root = false;  // a drive root lists no "." and ".."
+    uint32_t attributes = 0;
+    std::wstring content;
+    std::wstring linkTarget;  // non-empty: a link (folder or file, by dir)
+    uint32_t holdError = 0;
+    int links = 1;
+    bool ownerTrusted = true;
+    bool othersMayWrite = false;
+    bool protectedDir = false;
+    std::map<std::wstring, Entry> children;  // by upper-case name
+    std::vector<std::wstring> order;         // explicit listing order
+  };
+  struct Open {
+    NodePtr node;
+    NodePtr parent;     // null for a drive root
+    std::wstring path;  // as opened, for the log
+    platform::OpenAs as;
+  };
+
+  // Lookups by exact parts. *error gets 2 (last part missing) or 3 (a
+  // folder on the way missing).
+  NodePtr Resolve(const std::wstring& path, bool followLast, uint32_t* error, int depth = 0) const;
+  NodePtr ResolveParent(const std::wstring& path, std::wstring* name, uint32_t* error) const;
+  NodePtr Make(const std::wstring& path);
+  void Put(const std::wstring& path, NodePtr node);
+  uint32_t FailureFor(const std::wstring& path) const;
+  void Log(const std::wstring& line) { fileLog_.push_back(line); }
+  int Call() { return beforeCall ? (beforeCall(++calls_), calls_) : ++calls_; }
+  std::vector<platform::DirEntry> Listing(const Node& folder) const;
+  const Open* Find(platform::FileRef ref) const;
+  platform::FileRef Add(Open open);
+  static uint32_t SetBits(Node& node, uint32_t attributes);
+
+  std::map<std::wstring, NodePtr> drives_;
+  std::map<std::wstring, uint32_t> failures_;
+  std::vector<std::wstring> fileLog_;
+  std::map<platform::FileRef, Open> handles_;
+  platform::FileRef nextHandle_ = 0x100;
+  int badCloses_ = 0;
+  int calls_ = 0;
+  std::wstring programDir_ = L"C:\\Programme\\Tilvaro";
+  std::wstring systemDir_ = L"C:\\WINDOWS\\SYSTEM";
+};
+
+}  // namespace fake

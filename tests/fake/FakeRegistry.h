@@ -1,0 +1,112 @@
+// In-memory registry for the tests: one tree per hive, with link keys,
+// unreadable and unwritable keys, the NT refusal to delete a key that has
+// subkeys, and a count of open handles to catch leaks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Registry.h"
+
+namespace fake {
+
+// Registry codes the fake returns beyond those the seam names.
+constexpr long kErrorInvalidHandle = 6;
+constexpr long kErrorMoreData = 234;
+constexpr long kErrorNoMoreItems = 259;
+constexpr long kErrorKeyDeleted = 1018;
+
+class FakeRegistry final : public platform::Registry {
+ public:
+  FakeRegistry();
+
+  // Key paths are relative to the hive.
+  void AddKey(uint32_t hive, const std::wstring& path);
+  void SetValue(uint32_t hive, const std::wstring& path, const std::wstring& name,
+                uint32_t type = 1);
+  // Removes a key with everything below it (a link: only the link).
+  void RemoveKey(uint32_t hive, const std::wstring& path);
+  // A REG_LINK key: holds "SymbolicLinkValue" and leads to target.
+  void AddRegLink(uint32_t hive, const std::wstring& path, uint32_t targetHive,
+                  const std::wstring& target);
+  // Replaces the key at path (and all below it) by a link to target: the
+  // attacker's move between two calls of the program.
+  void SwapForRegLink(uint32_t hive, const std::wstring& path, uint32_t targetHive,
+                      const std::wstring& target);
+  // The next enumeration of the key at path fails with error at index, and
+  // leaves the name empty.
+  void FailEnumeration(uint32_t hive, const std::wstring& path, uint32_t index, long error);
+  // Opening fails with 5 for any access.
+  void MakeKeyUnreadable(uint32_t hive, const std::wstring& path);
+  // Opening for more than query/enumerate fails with 5; so does deleting it.
+  void MakeKeyUnwritable(uint32_t hive, const std::wstring& path);
+  bool KeyExists(uint32_t hive, const std::wstring& path) const;  // never follows links
+  bool ValueExists(uint32_t hive, const std::wstring& path, const std::wstring& name) const;
+  std::vector<std::wstring> SubKeys(uint32_t hive, const std::wstring& path) const;
+  // Called at the start of every operation of the seam, with its number.
+  std::function<void(int call)> beforeCall;
+  int OpenKeyCount() const { return static_cast<int>(handles_.size()); }
+  int BadCloseCount() const { return badCloses_; }
+
+  // platform::Registry
+  long Open(uint32_t hive, const std::wstring& path, platform::KeyAccess access, bool asLink,
+            platform::RegKey* key) override;
+  long QueryValueType(platform::RegKey key, const std::wstring& name, uint32_t* type) override;
+  long QueryInfo(platform::RegKey key, uint32_t* subKeys, uint32_t* maxSubKeyLen) override;
+  long EnumKey(platform::RegKey key, uint32_t index, uint32_t bufferChars,
+               std::wstring* name) override;
+  long OpenChild(platform::RegKey parent, const std::wstring& name, platform::KeyAccess access,
+                 bool asLink, platform::RegKey* key) override;
+  long DeleteOpened(platform::RegKey key) override;
+  long DeleteValue(platform::RegKey key, const std::wstring& name) override;
+  void Close(platform::RegKey key) override;
+
+ private:
+  struct Key;
+  using KeyPtr = std::shared_ptr<Key>;
+  struct Key {
+    std::wstring name;
+    Key* parent = nullptr;  // null for a hive
+    bool deleted = false;
+    std::vector<std::pair<std::wstring, uint32_t>> values;
+    std::vector<KeyPtr> children;  // insertion order
+    bool unreadable = false;
+    bool unwritable = false;
+    uint32_t linkHive = 0;  // non-zero: a REG_LINK key
+    std::wstring linkTarget;
+    uint32_t failIndex = UINT32_MAX;  // an enumeration index that fails once
+    long failError = 0;
+  };
+  // A handle is the key itself, as on Windows: renaming or replacing the
+  // name does not change what it acts on.
+  struct Handle {
+    KeyPtr key;
+    platform::KeyAccess access;
+  };
+
+  KeyPtr FindKey(const KeyPtr& from, const std::vector<std::wstring>& parts, bool followLast,
+                 int depth = 0) const;
+  KeyPtr KeyAt(uint32_t hive, const std::wstring& path) const;  // no link following
+  KeyPtr MakeKey(uint32_t hive, const std::wstring& path);
+  long OpenFrom(const KeyPtr& from, const std::wstring& path, platform::KeyAccess access,
+                bool asLink, platform::RegKey* key);
+  Key* HandleKey(platform::RegKey key, platform::KeyAccess* access, long* error) const;
+  static void Erase(Key& key);
+
+  std::map<uint32_t, KeyPtr> hives_;
+  std::map<platform::RegKey, Handle> handles_;
+  platform::RegKey nextHandle_ = 0x1000;
+  int badCloses_ = 0;
+  int calls_ = 0;
+  void Call() {
+    ++calls_;
+    if (beforeCall) beforeCall(calls_);
+  }
+};
+
+}  // namespace fake

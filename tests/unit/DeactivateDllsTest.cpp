@@ -1,0 +1,132 @@
+// DLL deactivation: backup first, then DeleteFileChecked, with its two
+// failure messages and what Cancel does in each.
+#include "tests/unit/RemovalFixture.h"
+
+namespace {
+
+using namespace platform;
+using namespace testing_world;
+
+using DeactivateTest = World;
+
+TEST_F(DeactivateTest, NothingFoundOnlyTheWindow) {
+  Scan();
+  fakes.files.ClearFileLog();
+  EXPECT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+  EXPECT_TRUE(fakes.files.FileLog().empty());
+  EXPECT_TRUE(fakes.desktop.Boxes().empty());
+  EXPECT_EQ(fakes.desktop.ProgressWindows().back().events.size(), 10u);
+}
+
+TEST_F(DeactivateTest, BacksUpThenDeletesEveryFoundFile) {
+  for (const std::wstring& name : kNames) fakes.files.AddFile(Sys(name), 0, L"new " + name);
+  fakes.files.AddFile(Sys(L"CD_GIF.DLL"), kAttrReadOnly | kAttrArchive, L"new CD_GIF.DLL");
+  fakes.files.AddFile(Backup(L"CD_HTM.DLL"), 0, L"old backup");
+  Scan();
+  fakes.files.ClearFileLog();
+  size_t opsWhenWindowRan = 99;
+  fakes.desktop.onPump = [&] {
+    if (opsWhenWindowRan == 99) opsWhenWindowRan = fakes.files.FileLog().size();
+  };
+  EXPECT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+  EXPECT_EQ(opsWhenWindowRan, 0u);  // the window runs before any file is touched
+  for (const std::wstring& name : kNames) {
+    EXPECT_FALSE(fakes.files.Exists(Sys(name))) << name;
+    EXPECT_EQ(fakes.files.Content(Backup(name)), L"new " + name);
+  }
+  EXPECT_TRUE(fakes.desktop.Boxes().empty());
+  // Each backup is made as a new file before its original is deleted.
+  const std::vector<std::wstring> first(fakes.files.FileLog().begin(),
+                                        fakes.files.FileLog().begin() + 3);
+  EXPECT_EQ(first, (std::vector<std::wstring>{
+                       L"create " + Backup(L"CD_CLINT.DLL"),
+                       L"copy " + Sys(L"CD_CLINT.DLL") + L" > " + Backup(L"CD_CLINT.DLL"),
+                       L"delete " + Sys(L"CD_CLINT.DLL")}));
+}
+
+TEST_F(DeactivateTest, AReadOnlyBackupOfAnEarlierRunIsReplaced) {
+  // The copy of a read-only file is read-only too; the next deactivation of
+  // the same name must still replace it.
+  fakes.files.AddFile(Sys(L"CD_GIF.DLL"), kAttrReadOnly, L"second");
+  fakes.files.AddFile(Backup(L"CD_GIF.DLL"), kAttrReadOnly | kAttrHidden, L"first");
+  Scan();
+  EXPECT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+  EXPECT_TRUE(fakes.desktop.Boxes().empty());
+  EXPECT_EQ(fakes.files.Content(Backup(L"CD_GIF.DLL")), L"second");
+  EXPECT_FALSE(fakes.files.Exists(Sys(L"CD_GIF.DLL")));
+}
+
+TEST_F(DeactivateTest, HeldOpenFileKeepsItsBackupAndOkGoesOn) {
+  fakes.files.AddFile(Sys(L"CD_CLINT.DLL"));
+  fakes.files.AddFile(Sys(L"CD_HTM.DLL"));
+  fakes.files.HoldOpen(Sys(L"CD_CLINT.DLL"));
+  Scan();
+  EXPECT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+  ASSERT_EQ(fakes.desktop.Boxes().size(), 1u);
+  EXPECT_EQ(fakes.desktop.Boxes()[0].text,
+            DeletionMessage(Sys(L"CD_CLINT.DLL"), kErrorSharingViolation,
+                            fakes.system.ErrorText(kErrorSharingViolation)));
+  EXPECT_EQ(fakes.desktop.Boxes()[0].kind, fake::BoxKind::kAskToGoOn);
+  EXPECT_TRUE(fakes.files.Exists(Sys(L"CD_CLINT.DLL")));
+  EXPECT_TRUE(fakes.files.Exists(Backup(L"CD_CLINT.DLL")));
+  EXPECT_FALSE(fakes.files.Exists(Sys(L"CD_HTM.DLL")));
+  EXPECT_TRUE(fakes.files.Exists(Backup(L"CD_HTM.DLL")));
+}
+
+TEST_F(DeactivateTest, CancelInTheDeletionMessageEndsEverything) {
+  fakes.files.AddFile(Sys(L"CD_CLINT.DLL"));
+  fakes.files.AddFile(Sys(L"CD_GIF.DLL"));
+  fakes.files.AddFile(Sys(L"CD_SWF.DLL"));
+  fakes.files.HoldOpen(Sys(L"CD_GIF.DLL"));
+  Scan();
+  fakes.desktop.QueueAnswers({false});
+  EXPECT_EQ(removal::DeactivateDlls(), removal::Next::kEndProgram);
+  EXPECT_EQ(fakes.desktop.Boxes().size(), 1u);
+  EXPECT_FALSE(fakes.files.Exists(Sys(L"CD_CLINT.DLL")));
+  EXPECT_TRUE(fakes.files.Exists(Sys(L"CD_GIF.DLL")));
+  EXPECT_TRUE(fakes.files.Exists(Backup(L"CD_GIF.DLL")));
+  EXPECT_TRUE(fakes.files.Exists(Sys(L"CD_SWF.DLL")));
+  EXPECT_FALSE(fakes.files.Exists(Backup(L"CD_SWF.DLL")));
+}
+
+TEST_F(DeactivateTest, NoBackupNoDeletion) {
+  fakes.files.AddFile(Sys(L"CD_CLINT.DLL"));
+  fakes.files.AddFile(Sys(L"CD_GIF.DLL"));
+  fakes.files.AddFile(Sys(L"CD_HTM.DLL"));
+  fakes.files.AddFile(Backup(L"CD_CLINT.DLL"));
+  fakes.files.HoldOpen(Backup(L"CD_CLINT.DLL"));  // an old backup that cannot be replaced
+  Scan();
+  fakes.files.Remove(Sys(L"CD_GIF.DLL"));  // gone since the scan
+  fakes.desktop.QueueAnswers({true, false});
+  EXPECT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+  ASSERT_EQ(fakes.desktop.Boxes().size(), 2u);
+  EXPECT_EQ(fakes.desktop.Boxes()[0].text,
+            L"Die Datei 'CD_CLINT.DLL' konnte nicht fürs Backup kopiert werden.\rBitte schließen "
+            L"Sie alle Programme und versuchen Sie es dann erneut.");
+  EXPECT_EQ(fakes.desktop.Boxes()[0].kind, fake::BoxKind::kAskToGoOn);
+  EXPECT_EQ(fakes.desktop.Boxes()[1].text.substr(0, 25), L"Die Datei 'CD_GIF.DLL' ko");
+  EXPECT_TRUE(fakes.files.Exists(Sys(L"CD_CLINT.DLL")));
+  // Cancel left the command: the third file is untouched.
+  EXPECT_TRUE(fakes.files.Exists(Sys(L"CD_HTM.DLL")));
+  EXPECT_FALSE(fakes.files.Exists(Backup(L"CD_HTM.DLL")));
+}
+
+TEST(DeleteFileChecked, AttributesThatCannotBeClearedAreReported) {
+  fake::Fakes fakes;
+  fakes.files.AddFile(L"C:\\X\\F.DLL", kAttrHidden | kAttrSystem);
+  EXPECT_EQ(removal::DeleteFileChecked(L"C:\\X\\F.DLL"), removal::Next::kGoOn);
+  EXPECT_FALSE(fakes.files.Exists(L"C:\\X\\F.DLL"));
+  EXPECT_TRUE(fakes.desktop.Boxes().empty());
+
+  fakes.files.AddFile(L"C:\\Y\\G.DLL");
+  fakes.files.FailPath(L"C:\\Y", kErrorAccessDenied);
+  fakes.desktop.QueueAnswers({false});
+  EXPECT_EQ(removal::DeleteFileChecked(L"C:\\Y\\G.DLL"), removal::Next::kEndProgram);
+  ASSERT_EQ(fakes.desktop.Boxes().size(), 1u);
+  EXPECT_EQ(fakes.desktop.Boxes()[0].text,
+            DeletionMessage(L"C:\\Y\\G.DLL", 5, fakes.system.ErrorText(5)));
+  EXPECT_EQ(Ops(fakes.files, L"delete"), std::vector<std::wstring>{L"C:\\X\\F.DLL"});
+  EXPECT_TRUE(fakes.files.Exists(L"C:\\Y\\G.DLL"));
+}
+
+}  // namespace

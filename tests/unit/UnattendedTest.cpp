@@ -1,0 +1,126 @@
+// Unattended use: which argument runs what, what is printed instead of the
+// boxes, and the exit codes.
+#include "app/Unattended.h"
+#include "tests/unit/RemovalFixture.h"
+
+namespace {
+
+using app::Mode;
+using namespace platform;
+using namespace testing_world;
+
+TEST(ModeFromArguments, SlashOrDashAnyCase) {
+  const struct {
+    std::vector<std::wstring> arguments;
+    Mode mode;
+  } cases[] = {
+      {{}, Mode::kWindow},
+      {{L"/scan"}, Mode::kScan},
+      {{L"-SCAN"}, Mode::kScan},
+      {{L"/Clean"}, Mode::kClean},
+      {{L"-restore"}, Mode::kRestore},
+      {{L"/?"}, Mode::kUsage},
+      {{L"-?"}, Mode::kUsage},
+      {{L"scan"}, Mode::kUnknown},
+      {{L"/scanx"}, Mode::kUnknown},
+      {{L"/"}, Mode::kUnknown},
+      {{L"/scan", L"/clean"}, Mode::kUnknown},
+      {{L""}, Mode::kUnknown},
+  };
+  for (const auto& c : cases) {
+    const std::wstring shown = c.arguments.empty() ? L"(none)" : c.arguments[0];
+    EXPECT_EQ(app::ModeFromArguments(c.arguments), c.mode) << shown;
+  }
+}
+
+class UnattendedTest : public World {
+ protected:
+  int Run(Mode mode) {
+    printed.clear();
+    return app::RunUnattended(mode, [&](const std::wstring& text) { printed += text; });
+  }
+  void SeedEverything() {
+    for (const std::wstring& name : kNames) fakes.files.AddFile(Sys(name), 0, L"adware");
+    fakes.registry.AddKey(kHkeyCurrentUser, L"Software\\Cydoor");
+    fakes.registry.SetValue(kHkeyLocalMachine, kRun, L"Cydoor");
+    fakes.files.AddFile(Cache(L"BANNER1.GIF"));
+  }
+  bool Printed(const std::wstring& text) const { return printed.find(text) != std::wstring::npos; }
+  std::wstring printed;
+};
+
+TEST_F(UnattendedTest, ScanPrintsTheReportAndTellsByItsExitCode) {
+  EXPECT_EQ(Run(Mode::kScan), app::kExitClean);
+  EXPECT_TRUE(Printed(L"Keine verdächtigen DLLs gefunden.\r\n"));
+  EXPECT_TRUE(Printed(L"Keine relevanten Dateien gefunden\r\n"));
+  SeedEverything();
+  EXPECT_EQ(Run(Mode::kScan), app::kExitTraces);
+  EXPECT_TRUE(Printed(L"[1] Die DLL CD_CLINT.DLL wurde entdeckt.\r\n"));
+  EXPECT_TRUE(Printed(L"[1] " + Cache(L"BANNER1.GIF") + L"\r\n"));
+  // Nothing is changed and no window opens.
+  EXPECT_TRUE(fakes.files.Exists(Sys(L"CD_CLINT.DLL")));
+  EXPECT_TRUE(fakes.desktop.ProgressWindows().empty());
+  EXPECT_TRUE(fakes.desktop.Boxes().empty());
+}
+
+TEST_F(UnattendedTest, CleanRemovesEverythingAndPrintsTheNewReport) {
+  SeedEverything();
+  EXPECT_EQ(Run(Mode::kClean), app::kExitClean);
+  for (const std::wstring& name : kNames) {
+    EXPECT_FALSE(fakes.files.Exists(Sys(name))) << name;
+    EXPECT_EQ(fakes.files.Content(Backup(name)), L"adware") << name;
+  }
+  EXPECT_FALSE(fakes.registry.KeyExists(kHkeyCurrentUser, L"Software\\Cydoor"));
+  EXPECT_FALSE(fakes.registry.ValueExists(kHkeyLocalMachine, kRun, L"Cydoor"));
+  EXPECT_FALSE(fakes.files.Exists(kCache));
+  EXPECT_TRUE(Printed(L"Keine suspekten Einträge gefunden.\r\n"));
+  EXPECT_TRUE(fakes.desktop.Boxes().empty());
+}
+
+TEST_F(UnattendedTest, CleanPrintsEachFailureAndGoesOnAsOkWould) {
+  SeedEverything();
+  fakes.files.HoldOpen(Sys(L"CD_GIF.DLL"));
+  EXPECT_EQ(Run(Mode::kClean), app::kExitTraces);
+  // The box's text, its lone CR turned into CR LF.
+  EXPECT_TRUE(Printed(L"Die Datei " + Sys(L"CD_GIF.DLL") +
+                      L" konnte nicht gelöscht werden.\r\nBitte schließen Sie alle übrigen "
+                      L"Programme und versuchen Sie es noch einmal.\r\n[32: "));
+  EXPECT_TRUE(fakes.files.Exists(Sys(L"CD_GIF.DLL")));
+  EXPECT_TRUE(fakes.files.Exists(Backup(L"CD_GIF.DLL")));
+  // The rest went: the files after it, the registry and the banners.
+  EXPECT_FALSE(fakes.files.Exists(Sys(L"CD_LOAD.EXE")));
+  EXPECT_FALSE(fakes.registry.KeyExists(kHkeyCurrentUser, L"Software\\Cydoor"));
+  EXPECT_FALSE(fakes.files.Exists(kCache));
+  EXPECT_TRUE(Printed(L"[1] Die DLL CD_GIF.DLL wurde entdeckt.\r\n"));
+}
+
+TEST_F(UnattendedTest, RestoreReportsWhatItCouldNotPutBack) {
+  fakes.files.AddFile(Backup(L"CD_CLINT.DLL"), 0, L"backup");
+  EXPECT_EQ(Run(Mode::kRestore), app::kExitClean);
+  EXPECT_EQ(fakes.files.Content(Sys(L"CD_CLINT.DLL")), L"backup");
+  fakes.files.AddFile(Sys(L"CD_CLINT.DLL"), 0, L"in use");
+  fakes.files.HoldOpen(Sys(L"CD_CLINT.DLL"));
+  EXPECT_EQ(Run(Mode::kRestore), app::kExitTraces);
+  EXPECT_TRUE(
+      Printed(L"Die Datei 'CD_CLINT.DLL' konnte nicht wiederhergestellt werden.\r\n"
+              L"Bitte schließen Sie alle Programme und versuchen Sie es dann erneut.\r\n"));
+}
+
+TEST_F(UnattendedTest, UsageAndUnknownArgumentsTouchNothing) {
+  fakes.files.Remove(L"C:\\Programme\\Tilvaro\\UndoDlls");
+  fakes.files.ClearFileLog();
+  EXPECT_EQ(Run(Mode::kUsage), app::kExitClean);
+  EXPECT_EQ(printed, app::kUsageText);
+  EXPECT_EQ(Run(Mode::kUnknown), app::kExitCannotRun);
+  EXPECT_EQ(printed, app::kUsageText);
+  EXPECT_TRUE(fakes.files.FileLog().empty());
+}
+
+TEST_F(UnattendedTest, ABackupFolderThatCannotBeMadeMeansTheRunCannotGo) {
+  fakes.files.Remove(L"C:\\Programme\\Tilvaro\\UndoDlls");
+  fakes.files.FailPath(L"C:\\Programme\\Tilvaro\\UndoDlls", kErrorAccessDenied);
+  EXPECT_EQ(Run(Mode::kScan), app::kExitCannotRun);
+  EXPECT_TRUE(Printed(L"UndoDlls"));
+}
+
+}  // namespace
