@@ -8,9 +8,9 @@
 
 #include "about/AboutTexts.h"
 #include "about/Version.h"
-#include "app/ControlIds.h"
-#include "platform/MessageLoop_win.h"
-#include "platform/Window_win.h"
+#include "platform/win/Form_win.h"
+#include "platform/win/Picture_win.h"
+#include "platform/win/Window_win.h"
 #include "resources/Layout.h"
 #include "resources/ResourceIds.h"
 #include "support/Help.h"
@@ -36,8 +36,6 @@ constexpr int kBtnTabOrder[3] = {kBtnVersionSearch, kBtnMail, kBtnClose};
 constexpr wchar_t kImage1Tooltip[] =
     L"Klicken Sie hier, um noch mehr interessante Movarin-Programme kennenzulernen ...";
 
-HMENU ControlId(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
-
 // A static shows only CR LF as a line break; the text breaks lines with a
 // lone CR.
 std::wstring WithWindowsLineBreaks(const std::wstring& text) {
@@ -58,34 +56,30 @@ HWND HiddenOwner() {
   return owner;
 }
 
-class InfoFormFreeware {
+class InfoFormFreeware final : public win::Form {
  public:
   InfoFormFreeware() = default;
-  InfoFormFreeware(const InfoFormFreeware&) = delete;
-  InfoFormFreeware& operator=(const InfoFormFreeware&) = delete;
 
   bool Load();
   void Show();
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void CreateControls();
-  void Layout(int dpi);
+  // win::Form
+  void OnCreate() override;
+  void Layout(int dpi) override;
+  void OnCommand(int id, int code) override;
+  HWND InitialFocus() override { return btn_[kBtnVersionSearch]; }
+  void OnFinalMessage() override;
+
   void PlaceOnScreen();
   void OnButtonClick(int index);
 
-  HWND hwnd_ = nullptr;
   HWND btn_[4] = {};
   HWND label_ = nullptr;
   HWND line1_ = nullptr;
-  HWND image1_ = nullptr;
-  HWND tooltip_ = nullptr;
-  HWND lastFocus_ = nullptr;
+  win::Picture image1_;
   win::Font buttonFont_;
   win::Font labelFont_;
-  win::Bitmap banner_;
-  HCURSOR mousePointer_ = nullptr;
 };
 
 // The one instance while the dialog is loaded.
@@ -94,59 +88,35 @@ std::unique_ptr<InfoFormFreeware>& Instance() {
   return instance;
 }
 
-void RegisterInfoClass(HINSTANCE instance, WNDPROC windowProc) {
-  WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof(wc);
-  if (GetClassInfoExW(instance, app::kInfoFormClass, &wc)) return;
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = windowProc;
-  wc.hInstance = instance;
-  wc.hIcon = LoadIconW(nullptr, IDI_INFORMATION);
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = app::kInfoFormClass;
-  RegisterClassExW(&wc);
-}
-
 bool InfoFormFreeware::Load() {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  RegisterInfoClass(instance, &WindowProc);
-  CreateWindowExW(kInfoExStyle, app::kInfoFormClass, L"", kInfoStyle, 0, 0, 0, 0, HiddenOwner(),
-                  nullptr, instance, this);
-  if (!hwnd_) return false;
-  platform::HoldProgram();
-  platform::RegisterDialogWindow(hwnd_);
-  const HICON icon = LoadIconW(nullptr, IDI_INFORMATION);
-  SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  CreateControls();
-  const int dpi = win::SystemDpi();
-  win::SizeClientAndCenter(hwnd_, win::Scale(layout::kInfoClientWidth, dpi),
-                           win::Scale(layout::kInfoClientHeight, dpi));
-  Layout(win::WindowDpi(hwnd_));
-
+  const win::FormSpec spec = {.className = kInfoFormClass,
+                              .style = kInfoStyle,
+                              .exStyle = kInfoExStyle,
+                              .owner = HiddenOwner(),
+                              .icon = LoadIconW(nullptr, IDI_INFORMATION),
+                              .clientWidth = layout::kInfoClientWidth,
+                              .clientHeight = layout::kInfoClientHeight,
+                              .holdsProgram = true};
+  if (!Create(spec)) return false;
   PlaceOnScreen();
-  SetWindowTextW(hwnd_, AboutDialogTitle().c_str());
+  SetWindowTextW(hwnd(), AboutDialogTitle().c_str());
   SetWindowTextW(label_, WithWindowsLineBreaks(AboutDialogText()).c_str());
   return true;
 }
 
-void InfoFormFreeware::CreateControls() {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
+void InfoFormFreeware::OnCreate() {
+  const HICON icon = LoadIconW(nullptr, IDI_INFORMATION);
+  SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
   for (int index : kBtnTabOrder) {
     btn_[index] =
-        CreateWindowExW(0, L"BUTTON", kBtnCaptions[index],
-                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, 0, 0, 0,
-                        0, hwnd_, ControlId(app::kIdInfoBtnBase + index), instance, nullptr);
+        win::CreateChild(hwnd(), L"BUTTON", kBtnCaptions[index],
+                         WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, kIdInfoBtnBase + index);
   }
-  label_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0,
-                           0, 0, hwnd_, ControlId(app::kIdInfoLabel), instance, nullptr);
-  line1_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ETCHEDHORZ, 0, 0, 0, 0,
-                           hwnd_, nullptr, instance, nullptr);
-  image1_ = win::CreatePicture(hwnd_, app::kIdInfoImage1);
-  banner_.Reset(win::LoadBitmapResource(IDB_BANNER_TALL));
-  mousePointer_ = LoadCursorW(instance, MAKEINTRESOURCEW(IDC_MOUSE_POINTER));
-  tooltip_ = win::CreateTooltip(hwnd_, image1_, kImage1Tooltip, win::SystemDpi());
+  label_ = win::CreateChild(hwnd(), L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kIdInfoLabel);
+  line1_ = win::CreateChild(hwnd(), L"STATIC", L"", SS_ETCHEDHORZ, 0);
+  CreatePicture(image1_, kIdInfoImage1, IDB_BANNER_TALL);
+  image1_.SetLink(kImage1Tooltip, IDC_MOUSE_POINTER, [] { support::OpenMakerSite(); });
 }
 
 void InfoFormFreeware::Layout(int dpi) {
@@ -160,13 +130,12 @@ void InfoFormFreeware::Layout(int dpi) {
   }
   win::SetFont(label_, labelFont_.get());
   win::Place(label_, layout::kInfoLabel, dpi);
-  win::Place(image1_, layout::kInfoImage1, dpi);
+  image1_.Place(layout::kInfoImage1, dpi);
   // An etched line is two pixels high whatever the DPI.
   const layout::Box line = layout::kInfoLine1;
   SetWindowPos(line1_, nullptr, win::Scale(line.left, dpi), win::Scale(line.top, dpi),
                win::Scale(line.left + line.width, dpi) - win::Scale(line.left, dpi), 2,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  win::SetTooltipWidth(tooltip_, dpi);
 }
 
 void InfoFormFreeware::PlaceOnScreen() {
@@ -175,7 +144,7 @@ void InfoFormFreeware::PlaceOnScreen() {
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
   RECT outer = {};
-  GetWindowRect(hwnd_, &outer);
+  GetWindowRect(hwnd(), &outer);
   int left = 0;
   int top = 0;
   if (!UseTopLeftCorner(screenWidth, screenHeight)) {
@@ -183,12 +152,12 @@ void InfoFormFreeware::PlaceOnScreen() {
     left = MulDiv(CenteredPosition(twips(screenWidth), twips(outer.right - outer.left)), dpi, 1440);
     top = MulDiv(CenteredPosition(twips(screenHeight), twips(outer.bottom - outer.top)), dpi, 1440);
   }
-  SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void InfoFormFreeware::Show() {
-  ShowWindow(hwnd_, SW_SHOWNORMAL);
-  SetForegroundWindow(hwnd_);
+  ShowWindow(hwnd(), SW_SHOWNORMAL);
+  SetForegroundWindow(hwnd());
 }
 
 void InfoFormFreeware::OnButtonClick(int index) {
@@ -200,75 +169,20 @@ void InfoFormFreeware::OnButtonClick(int index) {
       support::ShellOpen(VersionSearchAddress(), 0);
       break;
     case kBtnClose:
-      DestroyWindow(hwnd_);
+      DestroyWindow(hwnd());
       break;
   }
 }
 
-LRESULT CALLBACK InfoFormFreeware::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
-                                              LPARAM lParam) {
-  auto* form = win::OwnerOf<InfoFormFreeware>(hwnd, message, lParam);
-  if (!form) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_NCCREATE) form->hwnd_ = hwnd;
-  return form->Handle(message, wParam, lParam);
+void InfoFormFreeware::OnCommand(int id, int code) {
+  if (code == BN_CLICKED && id >= kIdInfoBtnBase && id < kIdInfoBtnBase + 4) {
+    OnButtonClick(id - kIdInfoBtnBase);
+  }
 }
 
-LRESULT InfoFormFreeware::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      if (HIWORD(wParam) == BN_CLICKED && id >= app::kIdInfoBtnBase &&
-          id < app::kIdInfoBtnBase + 4) {
-        OnButtonClick(id - app::kIdInfoBtnBase);
-      } else if (id == app::kIdInfoImage1 && HIWORD(wParam) == STN_CLICKED) {
-        support::OpenMakerSite();
-      }
-      return 0;
-    }
-    case WM_DRAWITEM: {
-      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (item.hwndItem == image1_) win::DrawStretched(item, banner_.get());
-      return TRUE;
-    }
-    case WM_SETCURSOR:
-      if (reinterpret_cast<HWND>(wParam) == image1_ && LOWORD(lParam) == HTCLIENT &&
-          mousePointer_) {
-        SetCursor(mousePointer_);
-        return TRUE;
-      }
-      break;
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        const HWND focus = GetFocus();
-        if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
-      } else {
-        // At the first activation the version search takes the focus.
-        SetFocus(lastFocus_ ? lastFocus_ : btn_[kBtnVersionSearch]);
-        return 0;
-      }
-      break;
-    case WM_CLOSE:
-      DestroyWindow(hwnd_);
-      return 0;
-    case win::kWmDpiChanged: {
-      Layout(HIWORD(wParam));
-      win::MoveToSuggestedRect(hwnd_, lParam);
-      return 0;
-    }
-    case WM_DESTROY:
-      platform::UnregisterDialogWindow(hwnd_);
-      platform::ReleaseProgram();
-      return 0;
-    case WM_NCDESTROY: {
-      const HWND hwnd = hwnd_;
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
-      // Unloaded: the next Info command loads a fresh dialog.
-      Instance().reset();
-      return result;
-    }
-  }
-  return DefWindowProcW(hwnd_, message, wParam, lParam);
+void InfoFormFreeware::OnFinalMessage() {
+  // Unloaded: the next Info command loads a fresh dialog.
+  Instance().reset();
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 
 #include "about/InfoFormFreeware_win.h"
 #include "app/Commands.h"
-#include "app/ControlIds.h"
-#include "platform/MessageLoop_win.h"
 #include "platform/Win32Platform_win.h"
 #include "resources/Layout.h"
 #include "resources/ResourceIds.h"
@@ -44,29 +42,10 @@ constexpr int kBtnTabOrder[8] = {kBtnSearch,        kBtnDeactivate, kBtnRestore,
 constexpr wchar_t kImage1Tooltip[] =
     L"Klicken Sie hier, um noch mehr interessante Movarin-Programme kennenzulernen ...";
 
-HMENU ControlId(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
-
-HWND CreateControl(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id,
-                   DWORD exStyle = 0) {
-  return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0,
-                         0, 0, parent, ControlId(id), GetModuleHandleW(nullptr), nullptr);
-}
-
-void RegisterForm1Class(HINSTANCE instance, WNDPROC windowProc) {
-  WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = windowProc;
-  wc.hInstance = instance;
-  wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_TILVARO), IMAGE_ICON,
-                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
-                                           LR_SHARED));
-  wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_TILVARO), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON),
-                                             GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kForm1Class;
-  RegisterClassExW(&wc);
+HICON ProgramIcon(HINSTANCE instance, int sizeX, int sizeY) {
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_TILVARO), IMAGE_ICON,
+                                       GetSystemMetrics(sizeX), GetSystemMetrics(sizeY),
+                                       LR_SHARED));
 }
 
 // An error that nothing handled: shown with its number, then the program ends.
@@ -78,55 +57,51 @@ void ShowUnhandledError(uint32_t code) {
 }  // namespace
 
 bool Form1::Start(HINSTANCE instance, int showCommand) {
-  RegisterForm1Class(instance, &WindowProc);
-  CreateWindowExW(0, kForm1Class, L"", kForm1Style, 0, 0, 0, 0, nullptr, nullptr, instance, this);
-  if (!hwnd_) return false;
-  platform::HoldProgram();
-  platform::RegisterDialogWindow(hwnd_);
-  CreateControls();
-  const int dpi = win::SystemDpi();
-  win::SizeClientAndCenter(hwnd_, win::Scale(layout::kForm1ClientWidth, dpi),
-                           win::Scale(layout::kForm1ClientHeight, dpi));
-  Layout(win::WindowDpi(hwnd_));
+  const win::FormSpec spec = {.className = kForm1Class,
+                              .style = kForm1Style,
+                              .icon = ProgramIcon(instance, SM_CXICON, SM_CYICON),
+                              .smallIcon = ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON),
+                              .clientWidth = layout::kForm1ClientWidth,
+                              .clientHeight = layout::kForm1ClientHeight,
+                              .holdsProgram = true};
+  if (!Create(spec)) return false;
 
-  SetWindowTextW(hwnd_, L"Tilvaro");
+  SetWindowTextW(hwnd(), L"Tilvaro");
   if (const uint32_t error = scan::InitTargets()) {
     ShowUnhandledError(error);
-    DestroyWindow(hwnd_);
+    DestroyWindow(hwnd());
     return false;
   }
-  ShowWindow(hwnd_, showCommand == SW_HIDE ? SW_SHOWNORMAL : showCommand);
-  UpdateWindow(hwnd_);
+  ShowWindow(hwnd(), showCommand == SW_HIDE ? SW_SHOWNORMAL : showCommand);
+  UpdateWindow(hwnd());
   SetFocus(btn_[kBtnSearch]);
-  PostMessageW(hwnd_, kWmRunFirstScan, 0, 0);
+  PostMessageW(hwnd(), kWmRunFirstScan, 0, 0);
   return true;
 }
 
-void Form1::CreateControls() {
+void Form1::OnCreate() {
   // Pictures first: the frames are created last and so lie beneath them.
-  image3_ = win::CreatePicture(hwnd_, kIdImage3);
-  image1_ = win::CreatePicture(hwnd_, kIdImage1);
+  CreatePicture(image3_, kIdImage3, IDB_LIGHTNING);
+  CreatePicture(image1_, kIdImage1, IDB_BANNER_WIDE);
   // Then the controls in tab order; every one is a child of the window
   // itself, so their notifications come here.
   for (int index : kBtnTabOrder) {
     const DWORD style = WS_TABSTOP | BS_PUSHBUTTON | (index == kBtnRestore ? 0 : BS_MULTILINE);
-    btn_[index] = CreateControl(hwnd_, L"BUTTON", kBtnCaptions[index], style, kIdBtnBase + index);
+    btn_[index] = win::CreateChild(hwnd(), L"BUTTON", kBtnCaptions[index], WS_CLIPSIBLINGS | style,
+                                   kIdBtnBase + index);
   }
-  report_ = CreateControl(hwnd_, L"EDIT", L"",
-                          WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                          kIdReport, WS_EX_CLIENTEDGE);
+  report_ = win::CreateChild(
+      hwnd(), L"EDIT", L"",
+      WS_CLIPSIBLINGS | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+      kIdReport, WS_EX_CLIENTEDGE);
   // The report may be far longer than the 32K characters an edit takes by default.
   SendMessageW(report_, EM_SETLIMITTEXT, 0, 0);
   // Transparent frames: a themed frame leaves its inside to the window.
-  frame1_[0] = CreateControl(hwnd_, L"BUTTON", L"Zustandsbericht", BS_GROUPBOX, kIdFrameReport,
-                             WS_EX_TRANSPARENT);
-  frame1_[1] = CreateControl(hwnd_, L"BUTTON", L"Steuerung", BS_GROUPBOX, kIdFrameCommands,
-                             WS_EX_TRANSPARENT);
-
-  lightning_.Reset(win::LoadBitmapResource(IDB_LIGHTNING));
-  banner_.Reset(win::LoadBitmapResource(IDB_BANNER_WIDE));
-  mousePointer_ = LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_MOUSE_POINTER));
-  tooltip_ = win::CreateTooltip(hwnd_, image1_, kImage1Tooltip, win::SystemDpi());
+  frame1_[0] = win::CreateChild(hwnd(), L"BUTTON", L"Zustandsbericht",
+                                WS_CLIPSIBLINGS | BS_GROUPBOX, kIdFrameReport, WS_EX_TRANSPARENT);
+  frame1_[1] = win::CreateChild(hwnd(), L"BUTTON", L"Steuerung", WS_CLIPSIBLINGS | BS_GROUPBOX,
+                                kIdFrameCommands, WS_EX_TRANSPARENT);
+  image1_.SetLink(kImage1Tooltip, IDC_MOUSE_POINTER, [this] { OnImage1Click(); });
 }
 
 void Form1::Layout(int dpi) {
@@ -143,12 +118,11 @@ void Form1::Layout(int dpi) {
   win::SetFont(report_, textFont_.get());
   win::SetFont(frame1_[0], frameFont_.get());
   win::SetFont(frame1_[1], frameFont_.get());
-  win::Place(image3_, layout::kForm1Image3, dpi);
+  image3_.Place(layout::kForm1Image3, dpi);
   win::Place(frame1_[0], layout::kForm1FrameReport, dpi);
   win::Place(report_, layout::Inside(layout::kForm1FrameReport, layout::kForm1Report), dpi);
   win::Place(frame1_[1], layout::kForm1FrameCommands, dpi);
-  win::Place(image1_, layout::Inside(layout::kForm1FrameCommands, layout::kForm1Image1), dpi);
-  win::SetTooltipWidth(tooltip_, dpi);
+  image1_.Place(layout::Inside(layout::kForm1FrameCommands, layout::kForm1Image1), dpi);
 }
 
 void Form1::ShowFinding(scan::Finding finding, bool present) {
@@ -160,7 +134,7 @@ void Form1::SetButtonEnabled(int index, bool enabled) {
   const HWND button = btn_[index];
   if (!enabled && GetFocus() == button) {
     // A disabled button cannot keep the focus; pass it on in tab order.
-    SetFocus(GetNextDlgTabItem(hwnd_, button, FALSE));
+    SetFocus(GetNextDlgTabItem(hwnd(), button, FALSE));
   }
   EnableWindow(button, enabled);
 }
@@ -179,7 +153,7 @@ void Form1::OnButtonClick(int index) {
   if (busy_) return;
   // A button that the last scan disabled has nothing to act on, also when a
   // click reaches it by a message rather than by the mouse.
-  if (!IsWindowEnabled(GetDlgItem(hwnd_, kIdBtnBase + index))) return;
+  if (!IsWindowEnabled(GetDlgItem(hwnd(), kIdBtnBase + index))) return;
   busy_ = true;
   const CommandOutcome outcome = RunCommand(index, *this);
   busy_ = false;
@@ -204,40 +178,21 @@ void Form1::OnImage1Click() {
 }
 
 void Form1::CloseWhenIdle() {
-  if (closeRequested_ && !busy_ && hwnd_) DestroyWindow(hwnd_);
+  if (closeRequested_ && !busy_ && hwnd()) DestroyWindow(hwnd());
 }
 
-LRESULT CALLBACK Form1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* form = win::OwnerOf<Form1>(hwnd, message, lParam);
-  if (!form) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_NCCREATE) form->hwnd_ = hwnd;
-  return form->Handle(message, wParam, lParam);
+void Form1::OnCommand(int id, int code) {
+  if (code == BN_CLICKED && id >= kIdBtnBase && id < kIdBtnBase + 8) OnButtonClick(id - kIdBtnBase);
 }
 
-LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+void Form1::OnClose() {
+  // The close box ends the program like the end button, without a question.
+  closeRequested_ = true;
+  CloseWhenIdle();
+}
+
+LRESULT Form1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      if (HIWORD(wParam) == BN_CLICKED && id >= kIdBtnBase && id < kIdBtnBase + 8) {
-        OnButtonClick(id - kIdBtnBase);
-      } else if (id == kIdImage1 && HIWORD(wParam) == STN_CLICKED) {
-        OnImage1Click();
-      }
-      return 0;
-    }
-    case WM_DRAWITEM: {
-      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (item.hwndItem == image1_) win::DrawStretched(item, banner_.get());
-      if (item.hwndItem == image3_) win::DrawStretched(item, lightning_.get());
-      return TRUE;
-    }
-    case WM_SETCURSOR:
-      if (reinterpret_cast<HWND>(wParam) == image1_ && LOWORD(lParam) == HTCLIENT &&
-          mousePointer_) {
-        SetCursor(mousePointer_);
-        return TRUE;
-      }
-      break;
     case WM_CTLCOLORSTATIC:
       // The locked report keeps the white of a text box.
       if (reinterpret_cast<HWND>(lParam) == report_) {
@@ -250,45 +205,15 @@ LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PRINTCLIENT: {
       // Themed buttons ask the window to paint what lies behind them.
       RECT client;
-      GetClientRect(hwnd_, &client);
+      GetClientRect(hwnd(), &client);
       FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
       return 0;
     }
-    case WM_ACTIVATE:
-      // Keep the keyboard focus on the same control across deactivation.
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        const HWND focus = GetFocus();
-        if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
-      } else if (lastFocus_ && IsWindowEnabled(lastFocus_)) {
-        SetFocus(lastFocus_);
-        return 0;
-      }
-      break;
     case kWmRunFirstScan:
       RunFirstScan();
       return 0;
-    case WM_CLOSE:
-      // The close box ends the program like the end button, without a question.
-      closeRequested_ = true;
-      CloseWhenIdle();
-      return 0;
-    case win::kWmDpiChanged: {
-      Layout(HIWORD(wParam));
-      win::MoveToSuggestedRect(hwnd_, lParam);
-      return 0;
-    }
-    case WM_DESTROY:
-      platform::UnregisterDialogWindow(hwnd_);
-      platform::ReleaseProgram();
-      return 0;
-    case WM_NCDESTROY: {
-      const HWND hwnd = hwnd_;
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      hwnd_ = nullptr;
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
   }
-  return DefWindowProcW(hwnd_, message, wParam, lParam);
+  return Form::OnMessage(message, wParam, lParam);
 }
 
 }  // namespace app

@@ -6,16 +6,26 @@
 
 #include <string>
 
-#include "platform/Window_win.h"
+#include "platform/win/Form_win.h"
+#include "platform/win/Picture_win.h"
+#include "platform/win/Window_win.h"
 #include "scan/Scan.h"
 
 namespace app {
 
-class Form1 final : public scan::MainView {
+// The window class and the control ids; the end-to-end tests find the window
+// and its controls by these. Btn index i has the id kIdBtnBase + i.
+inline constexpr wchar_t kForm1Class[] = L"TilvaroForm1";
+constexpr int kIdBtnBase = 100;
+constexpr int kIdReport = 200;
+constexpr int kIdFrameReport = 300;    // Frame1 index 0
+constexpr int kIdFrameCommands = 301;  // Frame1 index 1
+constexpr int kIdImage1 = 400;
+constexpr int kIdImage3 = 401;
+
+class Form1 final : public win::Form, public scan::MainView {
  public:
   Form1() = default;
-  Form1(const Form1&) = delete;
-  Form1& operator=(const Form1&) = delete;
 
   // The start sequence: creates the window, fills the catalogue, shows the
   // window and queues the first scan. False when the program cannot start
@@ -27,30 +37,27 @@ class Form1 final : public scan::MainView {
   void SetReport(const std::wstring& text) override;
 
  private:
+  // win::Form
+  void OnCreate() override;
+  void Layout(int dpi) override;
+  void OnCommand(int id, int code) override;
+  void OnClose() override;
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
   void SetButtonEnabled(int index, bool enabled);
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void CreateControls();
-  void Layout(int dpi);
   void RunFirstScan();
   void OnButtonClick(int index);
   void OnImage1Click();
   void CloseWhenIdle();
 
-  HWND hwnd_ = nullptr;
-  HWND image3_ = nullptr;
-  HWND image1_ = nullptr;
+  win::Picture image3_;
+  win::Picture image1_;
   HWND btn_[8] = {};
   HWND report_ = nullptr;
   HWND frame1_[2] = {};
-  HWND tooltip_ = nullptr;
-  HWND lastFocus_ = nullptr;
   win::Font textFont_;
   win::Font symbolFont_;
   win::Font frameFont_;
-  win::Bitmap lightning_;
-  win::Bitmap banner_;
-  HCURSOR mousePointer_ = nullptr;
   // A command or scan is running: further clicks are ignored, and a close
   // request waits until it has finished.
   bool busy_ = false;

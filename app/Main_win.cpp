@@ -13,8 +13,8 @@
 #include "app/Console_win.h"
 #include "app/Form1_win.h"
 #include "app/Unattended.h"
-#include "platform/MessageLoop_win.h"
 #include "platform/Win32Platform_win.h"
+#include "platform/win/MessageLoop_win.h"
 #include "progress/ProgressBarForm_win.h"
 
 // The library's default handler prints a demangled type name, and its

@@ -3,8 +3,9 @@
 # link the real platform without the program's entry point.
 list(REMOVE_ITEM WIN_SOURCES ${CMAKE_SOURCE_DIR}/app/Main_win.cpp)
 add_library(tilvaro_win STATIC ${WIN_SOURCES})
+# ntdll: the native file and key calls that Win32 lacks on Windows XP.
 target_link_libraries(tilvaro_win PUBLIC tilvaro_core comctl32 shell32 advapi32 gdi32 user32
-                                         kernel32)
+                                         kernel32 ntdll)
 
 add_executable(Tilvaro WIN32 ${CMAKE_SOURCE_DIR}/app/Main_win.cpp
                              ${CMAKE_SOURCE_DIR}/resources/Tilvaro.rc)

@@ -53,8 +53,12 @@ struct FileInfo {
 // name is taken exactly as given, never trimmed.
 enum class OpenAs {
   kEntry,     // to read its information, change its attributes, delete it
-  kFolder,    // as kEntry, and to list it and open entries inside it
-  kReadFile,  // as kEntry, and to read its data
+  kFolder,    // to read its information, change its attributes, list it and
+              // open entries inside it; not to delete it (a folder that is
+              // some program's current folder cannot be opened for that)
+  kReadFile,  // to read its information and its data, change its attributes;
+              // not to delete it (a file held open without delete sharing
+              // cannot be opened for that)
 };
 
 class Files {

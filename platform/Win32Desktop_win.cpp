@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/Ansi_win.h"
-#include "platform/MessageLoop_win.h"
 #include "platform/Win32Platform_win.h"
+#include "platform/win/MessageLoop_win.h"
 
 namespace platform {
 

@@ -1,10 +1,12 @@
-// The file service on Windows: the W file functions, and the system folder
-// through GetSystemDirectoryA.
+// The file service on Windows: the W file functions, the system folder
+// through GetSystemDirectoryA, and the operations through handles
+// (Win32FileHandles_win.h).
 #include <string>
 
 #include "platform/Ansi_win.h"
-#include "platform/Handles_win.h"
+#include "platform/Win32FileHandles_win.h"
 #include "platform/Win32Platform_win.h"
+#include "platform/win/Handles_win.h"
 
 namespace platform {
 
@@ -74,6 +76,36 @@ class Win32Fs final : public Files {
   uint32_t RemoveDir(const std::wstring& path) override {
     return ResultOf(RemoveDirectoryW(path.c_str()));
   }
+
+  uint32_t OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) override {
+    return handles::OpenPath(path, as, ref);
+  }
+  uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef* ref) override {
+    return handles::OpenChild(folder, name, as, ref);
+  }
+  uint32_t List(FileRef folder, const std::function<bool(const DirEntry&)>& visit) override {
+    return handles::List(folder, visit);
+  }
+  uint32_t Info(FileRef ref, FileInfo* info) override { return handles::Info(ref, info); }
+  uint32_t SetAttributesOf(FileRef ref, uint32_t attributes) override {
+    return handles::SetAttributesOf(ref, attributes);
+  }
+  uint32_t DeleteOpened(FileRef ref) override { return handles::DeleteOpened(ref); }
+  uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace,
+                        FileRef* ref) override {
+    return handles::CreateFileIn(folder, name, replace, ref);
+  }
+  uint32_t CopyData(FileRef from, FileRef to) override { return handles::CopyData(from, to); }
+  uint32_t OwnerIsTrusted(FileRef ref, bool* trusted) override {
+    return handles::OwnerIsTrusted(ref, trusted);
+  }
+  uint32_t OthersMayWrite(FileRef folder, bool* mayWrite) override {
+    return handles::OthersMayWrite(folder, mayWrite);
+  }
+  uint32_t CreateProtectedDir(const std::wstring& path) override {
+    return handles::CreateProtectedDir(path);
+  }
+  void Close(FileRef ref) override { handles::Close(ref); }
 };
 
 }  // namespace

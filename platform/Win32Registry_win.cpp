@@ -1,8 +1,10 @@
-// The registry service on Windows: the advapi32 A functions.
+// The registry service on Windows: the advapi32 A functions, and NtDeleteKey
+// to delete an open key itself.
 #include <iterator>
 #include <string>
 
 #include "platform/Ansi_win.h"
+#include "platform/Nt_win.h"
 #include "platform/Win32Platform_win.h"
 
 namespace platform {
@@ -22,6 +24,16 @@ class Win32Reg final : public Registry {
     HKEY opened = nullptr;
     const LONG status =
         RegOpenKeyExA(HiveKey(hive), ToAnsi(path).c_str(), asLink ? REG_OPTION_OPEN_LINK : 0,
+                      AccessMask(access), &opened);
+    *key = status == ERROR_SUCCESS ? reinterpret_cast<RegKey>(opened) : 0;
+    return status;
+  }
+
+  long OpenChild(RegKey parent, const std::wstring& name, KeyAccess access, bool asLink,
+                 RegKey* key) override {
+    HKEY opened = nullptr;
+    const LONG status =
+        RegOpenKeyExA(AsHkey(parent), ToAnsi(name).c_str(), asLink ? REG_OPTION_OPEN_LINK : 0,
                       AccessMask(access), &opened);
     *key = status == ERROR_SUCCESS ? reinterpret_cast<RegKey>(opened) : 0;
     return status;
@@ -58,8 +70,8 @@ class Win32Reg final : public Registry {
     return status;
   }
 
-  long DeleteKey(RegKey key, const std::wstring& subKey) override {
-    return RegDeleteKeyA(AsHkey(key), ToAnsi(subKey).c_str());
+  long DeleteOpened(RegKey key) override {
+    return static_cast<long>(ErrorOf(NtDeleteKey(AsHkey(key))));
   }
 
   long DeleteValue(RegKey key, const std::wstring& name) override {

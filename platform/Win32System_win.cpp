@@ -1,9 +1,10 @@
 // The system service on Windows: local time in the user's formats, the
-// version and the system's texts for error codes.
+// version, the system's texts for error codes and the rights in force.
 #include <iterator>
 #include <string>
 
 #include "platform/Win32Platform_win.h"
+#include "platform/win/Handles_win.h"
 
 namespace platform {
 
@@ -18,6 +19,26 @@ SYSTEMTIME ToSystemTime(const LocalTime& t) {
   st.wMinute = static_cast<WORD>(t.minute);
   st.wSecond = static_cast<WORD>(t.second);
   return st;
+}
+
+// TOKEN_ELEVATION, which the headers show only for Vista and later.
+constexpr int kTokenElevation = 20;
+struct TokenElevation {
+  DWORD elevated;
+};
+
+// Whether the token has the Administrators group in force (on XP, an
+// administrator's program has all of its rights).
+bool InAdministrators() {
+  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+  PSID administrators = nullptr;
+  if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0,
+                                0, 0, 0, 0, &administrators))
+    return false;
+  BOOL member = FALSE;
+  const BOOL ok = CheckTokenMembership(nullptr, administrators, &member);
+  FreeSid(administrators);
+  return ok && member;
 }
 
 class Win32Sys final : public System {
@@ -67,6 +88,19 @@ class Win32Sys final : public System {
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
       text.pop_back();
     return text;
+  }
+
+  bool Elevated() override {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+    FileHandle owned(token);
+    TokenElevation elevation{};
+    DWORD size = 0;
+    // Vista and later know the elevation; XP refuses the question.
+    if (GetTokenInformation(token, static_cast<TOKEN_INFORMATION_CLASS>(kTokenElevation),
+                            &elevation, sizeof elevation, &size))
+      return elevation.elevated != 0;
+    return InAdministrators();
   }
 };
 

@@ -6,9 +6,9 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
-#include "app/ControlIds.h"
-#include "platform/MessageLoop_win.h"
-#include "platform/Window_win.h"
+#include "platform/win/Form_win.h"
+#include "platform/win/MessageLoop_win.h"
+#include "platform/win/Window_win.h"
 #include "resources/Layout.h"
 
 namespace progress {
@@ -20,22 +20,22 @@ constexpr UINT_PTR kMonoFlopId = 1;
 // yet; its WM_TIMER wakes the wait earlier.
 constexpr DWORD kTickGraceMs = 50;
 
-class ProgressBarForm final : public platform::ProgressWindow {
+class ProgressBarForm final : public win::Form, public platform::ProgressWindow {
  public:
   ProgressBarForm();
-  ~ProgressBarForm() override;
-  ProgressBarForm(const ProgressBarForm&) = delete;
-  ProgressBarForm& operator=(const ProgressBarForm&) = delete;
 
   void SetValue(int percent) override;
   void Wait(int ms) override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void Layout(int dpi);
+  // win::Form
+  void OnCreate() override;
+  void Layout(int dpi) override;
+  // The script decides when the window goes (Alt+F4 changes nothing).
+  void OnClose() override {}
+  void OnFinalMessage() override;
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  HWND hwnd_ = nullptr;
   HWND pbar_ = nullptr;
   HWND label1_ = nullptr;
   win::Font font_;
@@ -43,46 +43,23 @@ class ProgressBarForm final : public platform::ProgressWindow {
   bool monoFlopEnabled_ = false;
 };
 
-void RegisterFormClass(HINSTANCE instance, WNDPROC windowProc) {
-  WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof(wc);
-  if (GetClassInfoExW(instance, app::kProgressBarFormClass, &wc)) return;
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = windowProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = app::kProgressBarFormClass;
-  RegisterClassExW(&wc);
-}
-
 ProgressBarForm::ProgressBarForm() {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  RegisterFormClass(instance, &WindowProc);
   // A caption without a system menu: no icon, no close box, nothing to
   // cancel. Not owned and not topmost, so no other window is disabled.
-  CreateWindowExW(0, app::kProgressBarFormClass, L" Tilvaro", WS_OVERLAPPED | WS_CAPTION, 0, 0, 0,
-                  0, nullptr, nullptr, instance, this);
-  if (!hwnd_) return;
-
-  pbar_ = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd_,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(app::kIdPBar)), instance,
-                          nullptr);
-  SendMessageW(pbar_, PBM_SETRANGE32, 0, 100);
-  label1_ = CreateWindowExW(
-      0, L"STATIC", L"Bitte warten ...", WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 0, 0, hwnd_,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(app::kIdLabel1)), instance, nullptr);
-
-  const int dpi = win::SystemDpi();
-  win::SizeClientAndCenter(hwnd_, win::Scale(layout::kProgressClientWidth, dpi),
-                           win::Scale(layout::kProgressClientHeight, dpi));
-  Layout(win::WindowDpi(hwnd_));
-  ShowWindow(hwnd_, SW_SHOWNORMAL);
-  UpdateWindow(hwnd_);
+  const win::FormSpec spec = {.className = kProgressBarFormClass,
+                              .caption = L" Tilvaro",
+                              .style = WS_OVERLAPPED | WS_CAPTION,
+                              .clientWidth = layout::kProgressClientWidth,
+                              .clientHeight = layout::kProgressClientHeight};
+  if (!Create(spec)) return;
+  ShowWindow(hwnd(), SW_SHOWNORMAL);
+  UpdateWindow(hwnd());
 }
 
-ProgressBarForm::~ProgressBarForm() {
-  if (hwnd_) DestroyWindow(hwnd_);
+void ProgressBarForm::OnCreate() {
+  pbar_ = win::CreateChild(hwnd(), PROGRESS_CLASSW, nullptr, 0, kIdPBar);
+  SendMessageW(pbar_, PBM_SETRANGE32, 0, 100);
+  label1_ = win::CreateChild(hwnd(), L"STATIC", L"Bitte warten ...", SS_CENTER, kIdLabel1);
 }
 
 void ProgressBarForm::Layout(int dpi) {
@@ -101,7 +78,7 @@ void ProgressBarForm::SetValue(int percent) {
 void ProgressBarForm::Wait(int ms) {
   if (ms <= 0) return;
   const DWORD start = GetTickCount();
-  monoFlopEnabled_ = hwnd_ && SetTimer(hwnd_, kMonoFlopId, static_cast<UINT>(ms), nullptr);
+  monoFlopEnabled_ = hwnd() && SetTimer(hwnd(), kMonoFlopId, static_cast<UINT>(ms), nullptr);
   for (;;) {
     if (!platform::PumpPendingMessages()) break;  // WM_QUIT: the program is ending
     // Unsigned differences stay right when the tick count wraps.
@@ -111,46 +88,24 @@ void ProgressBarForm::Wait(int ms) {
     const DWORD timeout = due ? kTickGraceMs : static_cast<DWORD>(ms) - elapsed;
     MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
-  if (monoFlopEnabled_ && hwnd_) KillTimer(hwnd_, kMonoFlopId);
+  if (monoFlopEnabled_ && hwnd()) KillTimer(hwnd(), kMonoFlopId);
   monoFlopEnabled_ = false;
 }
 
-LRESULT CALLBACK ProgressBarForm::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
-                                             LPARAM lParam) {
-  auto* form = win::OwnerOf<ProgressBarForm>(hwnd, message, lParam);
-  if (!form) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_NCCREATE) form->hwnd_ = hwnd;
-  return form->Handle(message, wParam, lParam);
+LRESULT ProgressBarForm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_TIMER && wParam == kMonoFlopId) {
+    // MonoFlop's tick: one shot, then disabled.
+    KillTimer(hwnd(), kMonoFlopId);
+    monoFlopEnabled_ = false;
+    return 0;
+  }
+  return Form::OnMessage(message, wParam, lParam);
 }
 
-LRESULT ProgressBarForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_TIMER:
-      if (wParam == kMonoFlopId) {
-        // MonoFlop's tick: one shot, then disabled.
-        KillTimer(hwnd_, kMonoFlopId);
-        monoFlopEnabled_ = false;
-        return 0;
-      }
-      break;
-    case WM_CLOSE:
-      // The script decides when the window goes (Alt+F4 changes nothing).
-      return 0;
-    case win::kWmDpiChanged: {
-      Layout(HIWORD(wParam));
-      win::MoveToSuggestedRect(hwnd_, lParam);
-      return 0;
-    }
-    case WM_NCDESTROY: {
-      // Destroyed from outside (end of session): the object lives on without it.
-      const HWND hwnd = hwnd_;
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      hwnd_ = pbar_ = label1_ = nullptr;
-      monoFlopEnabled_ = false;
-      return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-  }
-  return DefWindowProcW(hwnd_, message, wParam, lParam);
+void ProgressBarForm::OnFinalMessage() {
+  // Destroyed from outside (end of session): the object lives on without it.
+  pbar_ = label1_ = nullptr;
+  monoFlopEnabled_ = false;
 }
 
 }  // namespace

@@ -74,11 +74,14 @@ Next DeleteBannerFiles() {
   }
   std::wstring cachePath = cacheDir;
   if (!cachePath.empty() && cachePath.back() == L'\\') cachePath.pop_back();
-  // The cache itself; if it has become a link, the link goes.
+  // The cache itself, opened once more to be deleted; if it has become a
+  // link meanwhile, the link goes.
+  cache.Reset();
   uint32_t error = cacheError;
-  if (error == platform::kErrorReparsePointEncountered) {
+  if (error == 0 || error == platform::kErrorReparsePointEncountered) {
     error = platform::Fs().OpenPath(cachePath, OpenAs::kEntry, cache.Receive());
-    if (error == 0 && !support::IsLink(cache.get())) error = platform::kErrorAccessDenied;
+    if (error == 0 && cacheError && !support::IsLink(cache.get()))
+      error = platform::kErrorAccessDenied;
   }
   if (error == 0) error = platform::Fs().DeleteOpened(cache.get());
   if (error != 0 && !IsGone(error)) remaining.push_back(cachePath);

@@ -4,7 +4,7 @@
 set -euo pipefail
 exe=$1
 dump=$(objdump -p "$exe")
-allowed='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|COMCTL32|msvcrt|ole32|OLEAUT32|SHLWAPI)\.dll$'
+allowed='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|COMCTL32|msvcrt|ntdll|ole32|OLEAUT32|SHLWAPI)\.dll$'
 bad_dll=$(printf '%s\n' "$dump" | awk '/DLL Name:/{print $3}' | grep -v -i -E "$allowed" || true)
 if [ -n "$bad_dll" ]; then
   echo "check-imports: $exe imports DLLs that are not system DLLs: $bad_dll" >&2

@@ -9,6 +9,7 @@ scripts/install-deps.sh
 scripts/wow64.sh setup
 
 scripts/check-format.sh
+scripts/check-layers.sh
 
 jobs=$(nproc)
 for preset in native win32 win64 win32-tests; do

@@ -25,6 +25,19 @@ struct Deviations {
   bool copyReplacesReadOnlyOrHidden = false;
   // Wine reports the archive attribute on every file, whatever was set.
   bool archiveAlwaysSet = false;
+  // Wine opens what a Unix link leads to even when asked for the link, and
+  // would delete that: the platform tells such a link by the name Wine
+  // reports and refuses to change or delete it.
+  bool linksCannotBeDeleted = false;
+  // Wine deletes an open entry by the name it had when it was opened.
+  bool deletesByOpenedName = false;
+};
+
+// A link and the entry it leads to, both full paths; empty when the world
+// cannot make one.
+struct Link {
+  std::wstring path;
+  std::wstring target;
 };
 
 class World {
@@ -33,7 +46,8 @@ class World {
 
   virtual Deviations Known() = 0;
 
-  // ---- Files. Paths are full Windows paths.
+  // ---- Files. Paths are full Windows paths, names taken exactly as written
+  // (blanks and dots at their end kept).
   // An empty scratch folder, without a trailing backslash; removed afterwards.
   virtual std::wstring Root() = 0;
   // Creates a file holding the ASCII text content, then gives it attributes
@@ -43,9 +57,22 @@ class World {
   virtual void MakeDir(const std::wstring& path, uint32_t attributes = 0) = 0;
   virtual std::string Content(const std::wstring& path) = 0;
   virtual std::unique_ptr<HeldFile> HoldOpen(const std::wstring& path) = 0;
-  // A folder link (directory + reparse point) whose target holds the file
-  // "inner.txt", or empty when this world cannot make one.
-  virtual std::wstring FolderLink() = 0;
+  // Whether an entry of exactly that name exists (a link: the link itself).
+  virtual bool Exists(const std::wstring& path) = 0;
+  // A new folder link (directory + reparse point) whose target folder holds
+  // the file "inner.txt".
+  virtual Link FolderLink() = 0;
+  // A new file link whose target file holds "secret".
+  virtual Link FileLink() = 0;
+  // A second name of an existing file. False when this world cannot.
+  virtual bool MakeHardLink(const std::wstring& path, const std::wstring& existing) = 0;
+  // Renames an entry. False when this world cannot.
+  virtual bool Rename(const std::wstring& from, const std::wstring& to) = 0;
+  // Gives the entry an owner the program must not trust (the Users group).
+  // False when this world cannot.
+  virtual bool MakeOwnerUntrusted(const std::wstring& path) = 0;
+  // Lets everyone add and delete entries in the folder.
+  virtual bool LetOthersWrite(const std::wstring& path) = 0;
 
   // ---- Registry.
   virtual uint32_t Hive() = 0;

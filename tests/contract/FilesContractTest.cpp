@@ -128,8 +128,8 @@ TEST_F(FileContract, FileExistsAnswersFalseForEverythingButANormalFile) {
 }
 
 TEST_F(FileContract, FolderLinkListsAsFolderAndReparsePoint) {
-  const std::wstring link = world->FolderLink();
-  if (link.empty()) GTEST_SKIP() << "no folder link prepared (TILVARO_CONTRACT_FOLDER_LINK)";
+  const std::wstring link = world->FolderLink().path;
+  if (link.empty()) GTEST_SKIP() << "this system cannot make a folder link";
   const size_t slash = link.rfind(L'\\');
   const std::wstring name = link.substr(slash + 1);
 

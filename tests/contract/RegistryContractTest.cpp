@@ -72,20 +72,57 @@ TEST_F(RegistryContract, SubKeyNamesAreExact) {
       ListRegistrySubKeys(hive, At(L"P\\x\\grandchild with a very long name indeed")).empty());
 }
 
-TEST_F(RegistryContract, DeleteKeyRemovesOnlyAKeyWithoutSubKeys) {
+// Deleting an open key: refused while it has subkeys, and a link key opened
+// as a link is deleted itself, never the key it leads to.
+TEST_F(RegistryContract, DeleteOpenedRemovesTheOpenKeyOnly) {
+  using namespace platform;
   world->MakeKey(At(L"P\\Leaf"));
   world->MakeKey(At(L"P\\Branch\\Twig"));
-  DeleteRegistryKey(hive, At(L"P"), L"Leaf");  // parent and name
-  EXPECT_FALSE(Exists(L"P\\Leaf"));
-  DeleteRegistryKey(hive, At(L"P\\Branch"), L"");  // split at the last backslash
-  EXPECT_TRUE(Exists(L"P\\Branch\\Twig"));
-  DeleteRegistryKey(hive, At(L"P\\Branch\\Twig"), L"");
-  EXPECT_FALSE(Exists(L"P\\Branch\\Twig"));
-  DeleteRegistryKey(hive, At(L"P\\Branch"), L"");
-  EXPECT_FALSE(Exists(L"P\\Branch"));
-  EXPECT_TRUE(Exists(L"P"));
-  DeleteRegistryKey(hive, At(L"P\\Missing"), L"");
-  DeleteRegistryKey(hive, At(L"Missing\\Deeper"), L"");
+  world->MakeKey(At(L"Elsewhere\\Precious"));
+  const bool linked = world->MakeRegistryLink(At(L"P\\Link"), At(L"Elsewhere"));
+
+  RegKeyHandle parent;
+  ASSERT_EQ(kRegSuccess, Reg().Open(hive, At(L"P"), KeyAccess::kAll, false, parent.Receive()));
+  struct Case {
+    const wchar_t* name;
+    KeyAccess access;
+    long result;
+    bool gone;
+  };
+  const Case cases[] = {
+      {L"Leaf", KeyAccess::kQuery, kRegAccessDenied, false},  // not opened to delete
+      {L"Leaf", KeyAccess::kAll, kRegSuccess, true},
+      {L"Branch", KeyAccess::kAll, kRegAccessDenied, false},  // has a subkey
+      {L"Branch\\Twig", KeyAccess::kAll, kRegSuccess, true},
+      {L"Branch", KeyAccess::kAll, kRegSuccess, true},
+  };
+  for (const Case& c : cases) {
+    RegKeyHandle key;
+    ASSERT_EQ(kRegSuccess, Reg().OpenChild(parent.get(), c.name, c.access, false, key.Receive()))
+        << c.name;
+    EXPECT_EQ(c.result, Reg().DeleteOpened(key.get())) << c.name;
+    key.Reset();
+    EXPECT_EQ(!c.gone, Exists(std::wstring(L"P\\") + c.name)) << c.name;
+  }
+  RegKeyHandle missing;
+  EXPECT_EQ(kRegNotFound,
+            Reg().OpenChild(parent.get(), L"Leaf", KeyAccess::kAll, false, missing.Receive()));
+
+  if (!linked) GTEST_SKIP() << "this system cannot make a registry link";
+  RegKeyHandle through;
+  ASSERT_EQ(kRegSuccess,
+            Reg().OpenChild(parent.get(), L"Link", KeyAccess::kQuery, false, through.Receive()));
+  uint32_t subKeys = 0, longest = 0;
+  EXPECT_EQ(kRegSuccess, Reg().QueryInfo(through.get(), &subKeys, &longest));
+  EXPECT_EQ(1u, subKeys);  // without asLink the link leads to its target
+  through.Reset();
+  RegKeyHandle link;
+  ASSERT_EQ(kRegSuccess,
+            Reg().OpenChild(parent.get(), L"Link", KeyAccess::kAll, true, link.Receive()));
+  EXPECT_EQ(kRegSuccess, Reg().DeleteOpened(link.get()));
+  link.Reset();
+  EXPECT_FALSE(Exists(L"P\\Link"));
+  EXPECT_TRUE(Exists(L"Elsewhere\\Precious"));
 }
 
 TEST_F(RegistryContract, DeleteTreeRemovesEverythingBelow) {

@@ -41,7 +41,8 @@ SHOWN_RUN='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Run\Cydo
 # folder's files first, then its subfolders in reverse order of listing.
 BANNERS=('BANNER1.GIF' 'BANNER2.GIF' 'Y\Y1.GIF' 'Y\Z\Z1.GIF' 'X\X1.GIF')
 
-# Ids of the windows' controls (app/ControlIds.h).
+# Ids of the windows' controls (app/Form1_win.h, progress/ProgressBarForm_win.h,
+# about/InfoFormFreeware_win.h).
 FORM=TilvaroForm1
 PROGRESS=TilvaroProgressBarForm
 ABOUT=TilvaroInfoFormFreeware

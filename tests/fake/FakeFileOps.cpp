@@ -225,7 +225,8 @@ uint32_t FakeFiles::DeleteOpened(FileRef ref) {
   const Open* open = Find(ref);
   if (!open) return kErrorInvalidHandleValue;
   const Node& node = *open->node;
-  if (!open->parent) return platform::kErrorAccessDenied;
+  // Only an entry opened for it may be deleted through its handle.
+  if (!open->parent || open->as != OpenAs::kEntry) return platform::kErrorAccessDenied;
   if (node.linkTarget.empty()) {
     if (node.attributes & platform::kAttrReadOnly) return platform::kErrorAccessDenied;
     if (node.holdError) return node.holdError;

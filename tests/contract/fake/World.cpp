@@ -51,13 +51,43 @@ class FakeWorld final : public World {
     return std::make_unique<FakeHeld>(fakes_.files, path);
   }
 
-  std::wstring FolderLink() override {
-    const std::wstring target = std::wstring(kRoot) + L"\\link-target";
-    const std::wstring link = std::wstring(kRoot) + L"\\link";
-    fakes_.files.AddDir(target);
-    fakes_.files.AddFile(target + L"\\inner.txt");
-    fakes_.files.AddLink(link, target);
+  bool Exists(const std::wstring& path) override { return fakes_.files.Exists(path); }
+
+  Link FolderLink() override {
+    const std::wstring n = std::to_wstring(++links_);
+    const Link link{std::wstring(kRoot) + L"\\link" + n,
+                    std::wstring(kRoot) + L"\\link-target" + n};
+    fakes_.files.AddDir(link.target);
+    fakes_.files.AddFile(link.target + L"\\inner.txt");
+    fakes_.files.AddLink(link.path, link.target);
     return link;
+  }
+
+  Link FileLink() override {
+    const std::wstring n = std::to_wstring(++links_);
+    const Link link{std::wstring(kRoot) + L"\\file-link" + n,
+                    std::wstring(kRoot) + L"\\file-target" + n + L".txt"};
+    fakes_.files.AddFile(link.target, 0, L"secret");
+    fakes_.files.AddFileLink(link.path, link.target);
+    return link;
+  }
+
+  bool MakeHardLink(const std::wstring& path, const std::wstring& existing) override {
+    fakes_.files.AddHardLink(path, existing);
+    return true;
+  }
+
+  // The fake has no renaming.
+  bool Rename(const std::wstring&, const std::wstring&) override { return false; }
+
+  bool MakeOwnerUntrusted(const std::wstring& path) override {
+    fakes_.files.SetOwnerTrusted(path, false);
+    return true;
+  }
+
+  bool LetOthersWrite(const std::wstring& path) override {
+    fakes_.files.SetOthersMayWrite(path, true);
+    return true;
   }
 
   uint32_t Hive() override { return platform::kHkeyCurrentUser; }
@@ -84,6 +114,7 @@ class FakeWorld final : public World {
   static constexpr wchar_t kRoot[] = L"C:\\Scratch";
   static constexpr wchar_t kKeyRoot[] = L"Software\\TilvaroContract\\Scratch";
   fake::Fakes fakes_;
+  int links_ = 0;
 };
 
 }  // namespace

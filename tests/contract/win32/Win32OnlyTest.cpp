@@ -51,3 +51,14 @@ TEST(Win32Platform, VersionOfTheNtFamily) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wine runs every program as an elevated administrator.
+TEST(Win32Platform, ElevatedUnderWine) {
+  if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+    GTEST_SKIP() << "whether Windows runs this elevated depends on how it was started";
+  EXPECT_TRUE(platform::Win32System().Elevated());
+}
+
+}  // namespace

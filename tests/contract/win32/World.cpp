@@ -1,15 +1,16 @@
 // The contract tests' world on Windows (run under Wine): a scratch folder in
 // the temp folder and a scratch key below HKCU\Software\TilvaroContract.
 #include <windows.h>
-// sddl.h needs the types of windows.h.
+// aclapi.h and sddl.h need the types of windows.h.
+#include <aclapi.h>
 #include <sddl.h>
 
 #include <string>
 #include <vector>
 
 #include "ContractWorld.h"
-#include "platform/Handles_win.h"
 #include "platform/Win32Platform_win.h"
+#include "platform/win/Handles_win.h"
 
 namespace contract {
 
@@ -123,6 +124,42 @@ void DeleteRegistryLink(const std::wstring& path) {
     ntDeleteKey(key.get());
 }
 
+// The \\?\ form of a full path: Win32 keeps blanks and dots at the end.
+std::wstring Exact(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+void* Export(const wchar_t* module, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(module), name));
+}
+
+// Sets the owner or the access list of a file from a descriptor in SDDL.
+bool SetFileSecurity(const std::wstring& path, SECURITY_INFORMATION what, const wchar_t* sddl) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
+                                                            nullptr))
+    return false;
+  BOOL present = FALSE, defaulted = FALSE;
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
+  GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+  std::wstring name = path;
+  const DWORD error =
+      SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, what, owner, nullptr, dacl, nullptr);
+  LocalFree(descriptor);
+  return error == ERROR_SUCCESS;
+}
+
+// A symbolic link made by Windows itself (Vista and later, with the right to
+// make links); Wine 8 answers CreateSymbolicLinkW with success but makes
+// nothing, so the check afterwards decides.
+bool MakeSymbolicLink(const std::wstring& path, const std::wstring& target, bool folder) {
+  using CreateFn = BOOLEAN(WINAPI*)(LPCWSTR, LPCWSTR, DWORD);
+  const auto create = reinterpret_cast<CreateFn>(Export(L"kernel32.dll", "CreateSymbolicLinkW"));
+  if (!create || !create(path.c_str(), target.c_str(), folder ? 1 : 0)) return false;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 class Held final : public HeldFile {
  public:
   explicit Held(HANDLE file) : file_(file) {}
@@ -154,10 +191,12 @@ class Win32World final : public World {
   }
 
   Deviations Known() override {
-    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    const bool wine = Export(L"ntdll.dll", "wine_get_version") != nullptr;
     Deviations known;
     known.copyReplacesReadOnlyOrHidden = wine;
     known.archiveAlwaysSet = wine;
+    known.linksCannotBeDeleted = wine;
+    known.deletesByOpenedName = wine;
     return known;
   }
 
@@ -165,23 +204,23 @@ class Win32World final : public World {
 
   void MakeFile(const std::wstring& path, uint32_t attributes,
                 const std::string& content) override {
-    platform::FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    platform::FileHandle file(CreateFileW(Exact(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     if (file && !content.empty())
       WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
     file.Reset();
-    if (attributes) SetFileAttributesW(path.c_str(), attributes);
+    if (attributes) SetFileAttributesW(Exact(path).c_str(), attributes);
   }
 
   void MakeDir(const std::wstring& path, uint32_t attributes) override {
-    CreateDirectoryW(path.c_str(), nullptr);
-    if (attributes) SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_DIRECTORY);
+    CreateDirectoryW(Exact(path).c_str(), nullptr);
+    if (attributes) SetFileAttributesW(Exact(path).c_str(), attributes | FILE_ATTRIBUTE_DIRECTORY);
   }
 
   std::string Content(const std::wstring& path) override {
-    platform::FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                          OPEN_EXISTING, 0, nullptr));
+    platform::FileHandle file(CreateFileW(Exact(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                          nullptr, OPEN_EXISTING, 0, nullptr));
     std::string content;
     char buffer[4096];
     DWORD read = 0;
@@ -195,12 +234,69 @@ class Win32World final : public World {
                                               OPEN_EXISTING, 0, nullptr));
   }
 
-  std::wstring FolderLink() override {
-    // Prepared by the test command: Windows programs cannot make the Unix
-    // directory link that Wine shows as a reparse point.
-    wchar_t link[MAX_PATH] = {};
-    const DWORD length = GetEnvironmentVariableW(L"TILVARO_CONTRACT_FOLDER_LINK", link, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? std::wstring(link, length) : std::wstring();
+  bool Exists(const std::wstring& path) override {
+    return GetFileAttributesW(Exact(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  // Wine cannot make a link from the Windows side: the test command makes
+  // numbered sets of Unix links (see wine-contract.sh), shown by Wine as a
+  // folder + reparse point and a plain file. Each call takes a fresh set.
+  std::wstring PreparedLinks() {
+    wchar_t folder[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"TILVARO_CONTRACT_LINKS", folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return {};
+    static int taken = 0;
+    const std::wstring set = std::wstring(folder, length) + L"\\" + std::to_wstring(++taken);
+    return Exists(set) ? set : std::wstring();
+  }
+
+  Link FolderLink() override {
+    if (const std::wstring set = PreparedLinks(); !set.empty())
+      return {set + L"\\folder-link", set + L"\\folder-target"};
+    const std::wstring n = std::to_wstring(++madeLinks_);
+    const Link link{root_ + L"\\link" + n, root_ + L"\\link-target" + n};
+    MakeDir(link.target, 0);
+    MakeFile(link.target + L"\\inner.txt", 0, {});
+    return MakeSymbolicLink(link.path, link.target, true) ? link : Link{};
+  }
+
+  Link FileLink() override {
+    if (const std::wstring set = PreparedLinks(); !set.empty())
+      return {set + L"\\file-link", set + L"\\file-target.txt"};
+    const std::wstring n = std::to_wstring(++madeLinks_);
+    const Link link{root_ + L"\\file-link" + n, root_ + L"\\file-target" + n + L".txt"};
+    MakeFile(link.target, 0, "secret");
+    return MakeSymbolicLink(link.path, link.target, false) ? link : Link{};
+  }
+
+  bool MakeHardLink(const std::wstring& path, const std::wstring& existing) override {
+    return CreateHardLinkW(Exact(path).c_str(), Exact(existing).c_str(), nullptr) != FALSE;
+  }
+
+  bool Rename(const std::wstring& from, const std::wstring& to) override {
+    return MoveFileW(Exact(from).c_str(), Exact(to).c_str()) != FALSE;
+  }
+
+  bool MakeOwnerUntrusted(const std::wstring& path) override {
+    // Needs the right to give files away (administrators have it enabled
+    // when elevated); the owner read back decides.
+    if (!SetFileSecurity(path, OWNER_SECURITY_INFORMATION, L"O:BU")) return false;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    std::wstring name = path;
+    if (GetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                              nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+      return false;
+    PSID users = nullptr;
+    const bool given = ConvertStringSidToSidW(L"S-1-5-32-545", &users) && EqualSid(owner, users);
+    LocalFree(users);
+    LocalFree(descriptor);
+    return given;
+  }
+
+  bool LetOthersWrite(const std::wstring& path) override {
+    return SetFileSecurity(path, DACL_SECURITY_INFORMATION,
+                           L"D:(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;FA;;;WD)");
   }
 
   uint32_t Hive() override { return platform::kHkeyCurrentUser; }
@@ -252,6 +348,7 @@ class Win32World final : public World {
   std::wstring keyRoot_;
   std::vector<std::wstring> lockedKeys_;
   std::vector<std::wstring> links_;
+  int madeLinks_ = 0;
 };
 
 }  // namespace

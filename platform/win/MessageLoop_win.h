@@ -1,18 +1,14 @@
 // Message dispatch shared by the main loop, the waits of the waiting window
-// and the banner search: keyboard navigation for the program's dialogs-like
-// windows, and a WM_QUIT seen in a nested loop is passed on.
+// and the banner search: the forms see their keyboard messages first, and a
+// WM_QUIT seen in a nested loop is passed on.
 #pragma once
 
 #include <windows.h>
 
 namespace platform {
 
-// Windows whose keyboard navigation (Tab, access keys, Enter) goes through
-// IsDialogMessage.
-void RegisterDialogWindow(HWND hwnd);
-void UnregisterDialogWindow(HWND hwnd);
-
-// Translates and dispatches one message.
+// Lets the form of the message pre-translate it (keyboard navigation), or
+// translates and dispatches it.
 void DispatchOneMessage(MSG& msg);
 
 // Handles every pending message once. Returns false when WM_QUIT arrived; it

@@ -1,5 +1,5 @@
 // Small helpers for the program's windows (see Window_win.h).
-#include "platform/Window_win.h"
+#include "platform/win/Window_win.h"
 
 #include <commctrl.h>
 
@@ -71,10 +71,10 @@ void SetFont(HWND control, HFONT font) {
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
-HWND CreatePicture(HWND parent, int id) {
-  return CreateWindowExW(0, L"STATIC", L"",
-                         WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_OWNERDRAW | SS_NOTIFY, 0, 0,
-                         0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+HWND CreateChild(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id,
+                 DWORD exStyle) {
+  return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                          GetModuleHandleW(nullptr), nullptr);
 }
 

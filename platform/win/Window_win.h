@@ -67,8 +67,9 @@ void SizeClientAndCenter(HWND hwnd, int width, int height);
 void Place(HWND child, const layout::Box& box, int dpi);
 void SetFont(HWND control, HFONT font);
 
-// A picture control: an owner-drawn static that reports clicks (STN_CLICKED).
-HWND CreatePicture(HWND parent, int id);
+// A visible child control of class cls with the given id.
+HWND CreateChild(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id,
+                 DWORD exStyle = 0);
 // Draws a bitmap stretched over the whole control (WM_DRAWITEM).
 void DrawStretched(const DRAWITEMSTRUCT& item, HBITMAP bitmap);
 // A bitmap resource as a device-dependent bitmap (RLE bitmaps need that).

@@ -1,0 +1,332 @@
+// Open files and folders on Windows: native opens of exact names relative
+// to a folder handle, links opened as links, and what is done through them.
+#include "platform/Win32FileHandles_win.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/Nt_win.h"
+#include "platform/win/Handles_win.h"
+
+namespace platform::handles {
+
+namespace {
+
+constexpr ACCESS_MASK kEntryAccess =
+    DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
+constexpr ACCESS_MASK kNewFileAccess = GENERIC_WRITE | kEntryAccess;
+constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr ULONG kOpenOptions =
+    FILE_OPEN_REPARSE_POINT | FILE_OPEN_FOR_BACKUP_INTENT | FILE_SYNCHRONOUS_IO_NONALERT;
+constexpr size_t kMaxNameChars = 32767;
+
+// An open entry. A link is neither listed, nor entered, nor read. A Unix
+// link under Wine (see LeadsElsewhere) is not changed or deleted either.
+struct Opened {
+  HANDLE handle = nullptr;
+  bool link = false;
+  bool unixLink = false;
+};
+
+Opened* OpenedOf(FileRef ref) { return reinterpret_cast<Opened*>(ref); }
+
+// Folders and files opened to be listed or read are not opened for
+// deleting: a folder that some program has as its current folder (the
+// system folder always has one), or a file held open without delete
+// sharing, could not be opened so at all.
+constexpr ACCESS_MASK kLookAccess =
+    FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
+
+ACCESS_MASK AccessFor(OpenAs as) {
+  switch (as) {
+    case OpenAs::kFolder:
+      return kLookAccess | FILE_LIST_DIRECTORY | FILE_TRAVERSE;
+    case OpenAs::kReadFile:
+      return kLookAccess | FILE_READ_DATA;
+    case OpenAs::kEntry:
+      break;
+  }
+  return kEntryAccess;
+}
+
+ULONG OptionsFor(OpenAs as) {
+  switch (as) {
+    case OpenAs::kFolder:
+      return kOpenOptions | FILE_DIRECTORY_FILE;
+    case OpenAs::kReadFile:
+      return kOpenOptions | FILE_NON_DIRECTORY_FILE;
+    case OpenAs::kEntry:
+      break;
+  }
+  return kOpenOptions;
+}
+
+void* Export(const wchar_t* module, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(module), name));
+}
+
+// Wine opens what a Unix link leads to even when asked for the link itself,
+// and then changes and deletes that target through every call. The name it
+// reports for such a handle is the target's: that tells the link.
+bool OnWine() {
+  static const bool wine = Export(L"ntdll.dll", "wine_get_version") != nullptr;
+  return wine;
+}
+
+// A 32-bit program on 64-bit Windows (or Wine) sees the system folder under
+// another name; there only names relative to an open folder are compared.
+bool RedirectedWow64() {
+  using IsWow64Fn = BOOL(WINAPI*)(HANDLE, PBOOL);
+  const auto isWow64 = reinterpret_cast<IsWow64Fn>(Export(L"kernel32.dll", "IsWow64Process"));
+  BOOL wow64 = FALSE;
+  return isWow64 && isWow64(GetCurrentProcess(), &wow64) && wow64;
+}
+
+// The path of an open entry on its volume, e.g. \windows\system32.
+bool NameOf(HANDLE handle, std::wstring* name) {
+  std::vector<ULONGLONG> buffer((sizeof(ULONG) + kMaxNameChars * sizeof(wchar_t)) / 8 + 1);
+  IO_STATUS_BLOCK io{};
+  if (NtQueryInformationFile(handle, &io, buffer.data(),
+                             static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG)),
+                             FileNameInformation) != kStatusSuccess)
+    return false;
+  const auto* info = reinterpret_cast<const FILE_NAME_INFORMATION*>(buffer.data());
+  name->assign(info->FileName, info->FileNameLength / sizeof(wchar_t));
+  return true;
+}
+
+// A volume path as Wine reports it: without case, and without the blanks
+// and dots at the end of each name, which Wine leaves out.
+std::wstring Comparable(const std::wstring& path) {
+  std::wstring result;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = path.find(L'\\', start);
+    std::wstring part = path.substr(start, slash == std::wstring::npos ? slash : slash - start);
+    while (!part.empty() && (part.back() == L'.' || part.back() == L' ')) part.pop_back();
+    result += part;
+    if (slash == std::wstring::npos) break;
+    if (result.empty() || result.back() != L'\\') result += L'\\';  // "a\ .\b" reads "a\b"
+    start = slash + 1;
+  }
+  while (result.size() > 1 && result.back() == L'\\') result.pop_back();
+  if (!result.empty()) CharUpperBuffW(result.data(), static_cast<DWORD>(result.size()));
+  return result;
+}
+
+// Under Wine: whether the handle stands for another entry than the one named
+// by the volume path expected.
+bool LeadsElsewhere(HANDLE handle, const std::wstring& expected) {
+  std::wstring actual;
+  return !NameOf(handle, &actual) || Comparable(actual) != Comparable(expected);
+}
+
+// One name inside a folder: not empty, no folder separator, not . or ..
+bool PlainName(const std::wstring& name) {
+  return !name.empty() && name != L"." && name != L".." && name.find(L'\\') == std::wstring::npos &&
+         name.size() <= kMaxNameChars;
+}
+
+// NtCreateFile of the exact name relative to root (nullptr: a full path).
+uint32_t OpenNative(HANDLE root, const std::wstring& name, ACCESS_MASK access, ULONG share,
+                    ULONG disposition, ULONG options, HANDLE* handle) {
+  UNICODE_STRING counted = CountedName(name.data(), name.size());
+  OBJECT_ATTRIBUTES attributes;
+  InitializeObjectAttributes(&attributes, &counted, OBJ_CASE_INSENSITIVE, root, nullptr);
+  IO_STATUS_BLOCK io{};
+  HANDLE opened = nullptr;
+  const NTSTATUS status =
+      NtCreateFile(&opened, access, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL, share,
+                   disposition, options, nullptr, 0);
+  *handle = status == kStatusSuccess ? opened : nullptr;
+  return ErrorOf(status);
+}
+
+uint32_t Keep(FileHandle handle, bool unixLink, FileRef* ref) {
+  FILE_BASIC_INFORMATION basic{};
+  IO_STATUS_BLOCK io{};
+  const uint32_t error = ErrorOf(
+      NtQueryInformationFile(handle.get(), &io, &basic, sizeof basic, FileBasicInformation));
+  if (error) return error;
+  const bool link = unixLink || (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  *ref = reinterpret_cast<FileRef>(new Opened{handle.Release(), link, unixLink});
+  return kErrorSuccess;
+}
+
+}  // namespace
+
+uint32_t OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) {
+  *ref = 0;
+  // The native form of a full path: \??\C:\... or \??\UNC\server\share\...
+  std::wstring dos = path.rfind(L"\\\\?\\", 0) == 0 ? path.substr(4) : path;
+  std::wstring native;
+  if (dos.size() >= 3 && dos[1] == L':' && dos[2] == L'\\')
+    native = L"\\??\\" + dos;
+  else if (dos.rfind(L"\\\\", 0) == 0 && dos.size() > 2)
+    native = L"\\??\\UNC\\" + dos.substr(2);
+  else
+    return ERROR_INVALID_NAME;
+  if (native.size() > kMaxNameChars) return ERROR_FILENAME_EXCED_RANGE;
+  HANDLE opened = nullptr;
+  if (const uint32_t error =
+          OpenNative(nullptr, native, AccessFor(as), kShareAll, FILE_OPEN, OptionsFor(as), &opened))
+    return error;
+  FileHandle handle(opened);
+  const bool checkName = OnWine() && dos[1] == L':' && !RedirectedWow64();
+  return Keep(std::move(handle), checkName && LeadsElsewhere(opened, dos.substr(2)), ref);
+}
+
+uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef* ref) {
+  *ref = 0;
+  const Opened* parent = OpenedOf(folder);
+  if (!parent) return ERROR_INVALID_HANDLE;
+  if (parent->link) return kErrorReparsePointEncountered;
+  if (!PlainName(name)) return ERROR_INVALID_NAME;
+  HANDLE opened = nullptr;
+  if (const uint32_t error = OpenNative(parent->handle, name, AccessFor(as), kShareAll, FILE_OPEN,
+                                        OptionsFor(as), &opened))
+    return error;
+  FileHandle handle(opened);
+  bool unixLink = false;
+  if (OnWine()) {
+    std::wstring expected;
+    unixLink = !NameOf(parent->handle, &expected);
+    if (expected.empty() || expected.back() != L'\\') expected += L'\\';
+    unixLink = unixLink || LeadsElsewhere(opened, expected + name);
+  }
+  return Keep(std::move(handle), unixLink, ref);
+}
+
+uint32_t List(FileRef folder, const std::function<bool(const DirEntry&)>& visit) {
+  const Opened* opened = OpenedOf(folder);
+  if (!opened) return ERROR_INVALID_HANDLE;
+  if (opened->link) return kErrorReparsePointEncountered;
+  std::vector<ULONGLONG> buffer(8192);  // 64 KB, aligned as the entries need
+  BOOLEAN restart = TRUE;
+  for (;;) {
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status =
+        NtQueryDirectoryFile(opened->handle, nullptr, nullptr, nullptr, &io, buffer.data(),
+                             static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG)),
+                             FileDirectoryInformation, FALSE, nullptr, restart);
+    restart = FALSE;
+    if (status == kStatusNoMoreFiles || status == kStatusNoSuchFile) return kErrorSuccess;
+    if (status != kStatusSuccess) return ErrorOf(status);
+    const BYTE* at = reinterpret_cast<const BYTE*>(buffer.data());
+    for (;;) {
+      const auto* entry = reinterpret_cast<const FILE_DIRECTORY_INFORMATION*>(at);
+      DirEntry found{std::wstring(entry->FileName, entry->FileNameLength / sizeof(wchar_t)),
+                     entry->FileAttributes};
+      if (found.name != L"." && found.name != L".." && !visit(found)) return kErrorSuccess;
+      if (entry->NextEntryOffset == 0) break;
+      at += entry->NextEntryOffset;
+    }
+  }
+}
+
+uint32_t Info(FileRef ref, FileInfo* info) {
+  const Opened* opened = OpenedOf(ref);
+  if (!opened) return ERROR_INVALID_HANDLE;
+  FILE_BASIC_INFORMATION basic{};
+  FILE_STANDARD_INFORMATION standard{};
+  IO_STATUS_BLOCK io{};
+  NTSTATUS status =
+      NtQueryInformationFile(opened->handle, &io, &basic, sizeof basic, FileBasicInformation);
+  if (status == kStatusSuccess)
+    status = NtQueryInformationFile(opened->handle, &io, &standard, sizeof standard,
+                                    FileStandardInformation);
+  if (status != kStatusSuccess) return ErrorOf(status);
+  info->attributes = basic.FileAttributes | (opened->unixLink ? kAttrReparsePoint : 0);
+  info->links = standard.NumberOfLinks;
+  return kErrorSuccess;
+}
+
+uint32_t SetAttributesOf(FileRef ref, uint32_t attributes) {
+  const Opened* opened = OpenedOf(ref);
+  if (!opened) return ERROR_INVALID_HANDLE;
+  if (opened->unixLink) return kErrorReparsePointEncountered;
+  FILE_BASIC_INFORMATION basic{};  // times 0: unchanged
+  basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+  IO_STATUS_BLOCK io{};
+  return ErrorOf(
+      NtSetInformationFile(opened->handle, &io, &basic, sizeof basic, FileBasicInformation));
+}
+
+uint32_t DeleteOpened(FileRef ref) {
+  const Opened* opened = OpenedOf(ref);
+  if (!opened) return ERROR_INVALID_HANDLE;
+  if (opened->unixLink) return kErrorReparsePointEncountered;
+  FILE_DISPOSITION_INFORMATION disposition{TRUE};
+  IO_STATUS_BLOCK io{};
+  return ErrorOf(NtSetInformationFile(opened->handle, &io, &disposition, sizeof disposition,
+                                      FileDispositionInformation));
+}
+
+uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace, FileRef* ref) {
+  *ref = 0;
+  const Opened* parent = OpenedOf(folder);
+  if (!parent) return ERROR_INVALID_HANDLE;
+  if (parent->link) return kErrorReparsePointEncountered;
+  if (!PlainName(name)) return ERROR_INVALID_NAME;
+  if (replace) {
+    // Only a plain file is replaced, never a folder, a link (Wine would
+    // write into its target) or a file the system keeps read-only, hidden
+    // or for itself.
+    FileRef existing = 0;
+    const uint32_t error = OpenChild(folder, name, OpenAs::kEntry, &existing);
+    if (error != kErrorSuccess && error != kErrorFileNotFound) return error;
+    FileInfo info;
+    const uint32_t infoError = existing ? Info(existing, &info) : kErrorSuccess;
+    const bool link = existing && OpenedOf(existing)->link;
+    Close(existing);
+    if (infoError) return infoError;
+    if (existing &&
+        (link || (info.attributes & (kAttrDirectory | kAttrReadOnly | kAttrHidden | kAttrSystem))))
+      return kErrorAccessDenied;
+  }
+  HANDLE created = nullptr;
+  if (const uint32_t error = OpenNative(parent->handle, name, kNewFileAccess, FILE_SHARE_READ,
+                                        replace ? FILE_OVERWRITE_IF : FILE_CREATE,
+                                        FILE_NON_DIRECTORY_FILE | kOpenOptions, &created))
+    return error;
+  *ref = reinterpret_cast<FileRef>(new Opened{created, false, false});
+  return kErrorSuccess;
+}
+
+uint32_t CopyData(FileRef from, FileRef to) {
+  const Opened* source = OpenedOf(from);
+  const Opened* target = OpenedOf(to);
+  if (!source || !target) return ERROR_INVALID_HANDLE;
+  if (source->link || target->link) return kErrorReparsePointEncountered;
+  if (SetFilePointer(source->handle, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+      GetLastError() != NO_ERROR)
+    return GetLastError();
+  std::vector<char> buffer(65536);
+  for (;;) {
+    DWORD read = 0;
+    if (!ReadFile(source->handle, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr))
+      return GetLastError();
+    if (read == 0) return kErrorSuccess;
+    for (DWORD done = 0; done < read;) {
+      DWORD written = 0;
+      if (!WriteFile(target->handle, buffer.data() + done, read - done, &written, nullptr))
+        return GetLastError();
+      if (written == 0) return ERROR_WRITE_FAULT;
+      done += written;
+    }
+  }
+}
+
+void Close(FileRef ref) {
+  Opened* opened = OpenedOf(ref);
+  if (!opened) return;
+  CloseHandle(opened->handle);
+  delete opened;
+}
+
+HANDLE KernelHandleOf(FileRef ref) {
+  const Opened* opened = OpenedOf(ref);
+  return opened ? opened->handle : nullptr;
+}
+
+}  // namespace platform::handles

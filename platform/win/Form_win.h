@@ -1,0 +1,84 @@
+// The base of the program's windows: it owns the window procedure, class
+// registration, the keyboard navigation, the focus memory, the DPI change and
+// the banner pictures, so that each window is only its overrides.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/win/Picture_win.h"
+
+namespace win {
+
+// How a form's window looks and behaves; sizes in twips.
+struct FormSpec {
+  const wchar_t* className = nullptr;
+  const wchar_t* caption = L"";
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND owner = nullptr;
+  // The class icons.
+  HICON icon = nullptr;
+  HICON smallIcon = nullptr;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  // A window of its own: keyboard navigation as in a dialog box, and the
+  // program runs until the last such window has closed.
+  bool holdsProgram = false;
+};
+
+class Form {
+ public:
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+
+  // Gives msg to the form it belongs to before it is dispatched (Tab, access
+  // keys, Enter). True when the form has handled it.
+  static bool PreTranslate(MSG& msg);
+
+ protected:
+  Form() = default;
+  // A window still open goes without a message to the half-destroyed form.
+  virtual ~Form();
+
+  // Registers the class if needed, creates the window, lets OnCreate add the
+  // controls, sizes and centres it and lays it out. False without a window.
+  bool Create(const FormSpec& spec);
+  // Creates a picture control on the form; the form draws it, sets its
+  // pointer and passes its clicks on.
+  void CreatePicture(Picture& picture, int id, int bitmapId);
+
+  // The controls, in tab order.
+  virtual void OnCreate() {}
+  // Fonts and places of the controls at dpi; again on every DPI change.
+  virtual void Layout(int dpi) = 0;
+  // A WM_COMMAND, other than the click on a picture that has a click action.
+  virtual void OnCommand(int /*id*/, int /*code*/) {}
+  // The close box or Alt+F4; the window goes unless a form decides otherwise.
+  virtual void OnClose() { DestroyWindow(hwnd_); }
+  // The control that takes the focus when the window is activated and no
+  // control had it before; nullptr leaves it to Windows.
+  virtual HWND InitialFocus() { return nullptr; }
+  // The last message, after the window is gone; the form may delete itself.
+  virtual void OnFinalMessage() {}
+  // Every other message; the default handling of Windows.
+  virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // Keyboard navigation as in a dialog box.
+  virtual bool PreTranslateMessage(MSG& msg);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  Picture* PictureOf(HWND control) const;
+
+  HWND hwnd_ = nullptr;
+  bool holdsProgram_ = false;
+  // The control that had the focus when the window was deactivated.
+  HWND lastFocus_ = nullptr;
+  std::vector<Picture*> pictures_;
+};
+
+}  // namespace win

@@ -1,0 +1,38 @@
+// A picture control (see Picture_win.h).
+#include "platform/win/Picture_win.h"
+
+#include <utility>
+
+namespace win {
+
+void Picture::Create(HWND parent, int id, int bitmapId) {
+  hwnd_ = CreateChild(parent, L"STATIC", L"", WS_CLIPSIBLINGS | SS_OWNERDRAW | SS_NOTIFY, id);
+  bitmap_.Reset(LoadBitmapResource(bitmapId));
+}
+
+void Picture::SetLink(const wchar_t* tooltip, int pointerId, std::function<void()> onClick) {
+  pointer_ = LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(pointerId));
+  tooltip_ = CreateTooltip(GetParent(hwnd_), hwnd_, tooltip, SystemDpi());
+  onClick_ = std::move(onClick);
+}
+
+void Picture::Place(const layout::Box& box, int dpi) {
+  win::Place(hwnd_, box, dpi);
+  SetTooltipWidth(tooltip_, dpi);
+}
+
+void Picture::Draw(const DRAWITEMSTRUCT& item) const { DrawStretched(item, bitmap_.get()); }
+
+bool Picture::SetPointer(UINT hitTest) const {
+  if (hitTest != HTCLIENT || !pointer_) return false;
+  SetCursor(pointer_);
+  return true;
+}
+
+bool Picture::Click() const {
+  if (!onClick_) return false;
+  onClick_();
+  return true;
+}
+
+}  // namespace win

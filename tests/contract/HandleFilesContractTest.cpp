@@ -1,0 +1,349 @@
+// File contract through handles: exact names, links opened as links, link
+// counts, attributes, deleting, creating and copying, owners and rights,
+// and handles that keep to their entry whatever happens to its name.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "ContractWorld.h"
+#include "platform/Platform.h"
+
+namespace {
+
+using namespace platform;
+
+class HandleFileContract : public ::testing::Test {
+ protected:
+  std::wstring At(const std::wstring& name) const { return root + L"\\" + name; }
+
+  FileRefHandle Open(const std::wstring& path, OpenAs as, uint32_t expected = 0) {
+    FileRefHandle ref;
+    EXPECT_EQ(expected, Fs().OpenPath(path, as, ref.Receive())) << path.c_str();
+    return ref;
+  }
+
+  FileRefHandle Child(const FileRefHandle& folder, const std::wstring& name, OpenAs as,
+                      uint32_t expected = 0) {
+    FileRefHandle ref;
+    EXPECT_EQ(expected, Fs().OpenChild(folder.get(), name, as, ref.Receive()))
+        << "[" << std::string(name.begin(), name.end()) << "]";
+    return ref;
+  }
+
+  FileInfo InfoOf(const FileRefHandle& ref) {
+    FileInfo info;
+    EXPECT_EQ(0u, Fs().Info(ref.get(), &info));
+    return info;
+  }
+
+  // The names listed in an open folder; *error gets what List returned.
+  std::set<std::wstring> Names(const FileRefHandle& folder, uint32_t* error = nullptr) {
+    std::set<std::wstring> names;
+    const uint32_t result = Fs().List(folder.get(), [&](const DirEntry& e) {
+      names.insert(e.name);
+      return true;
+    });
+    if (error)
+      *error = result;
+    else
+      EXPECT_EQ(0u, result);
+    return names;
+  }
+
+  static std::pair<std::wstring, std::wstring> Split(const std::wstring& path) {
+    const size_t slash = path.rfind(L'\\');
+    return {path.substr(0, slash), path.substr(slash + 1)};
+  }
+
+  std::unique_ptr<contract::World> world = contract::MakeWorld();
+  std::wstring root = world->Root();
+};
+
+constexpr uint32_t kLinkBits = kAttrDirectory | kAttrReparsePoint;
+
+// Names that Win32 path functions would trim to the same entry are
+// different entries, each opened by its exact name.
+TEST_F(HandleFileContract, NamesAreTakenExactly) {
+  world->MakeDir(At(L"ex"));
+  for (const wchar_t* name : {L" .", L" ", L"a.", L"a", L"a "}) {
+    world->MakeDir(At(L"ex\\") + name);
+    world->MakeFile(At(L"ex\\") + name + L"\\in[" + name + L"].txt");
+  }
+  FileRefHandle folder = Open(At(L"ex"), OpenAs::kFolder);
+  EXPECT_EQ((std::set<std::wstring>{L" ", L" .", L"a", L"a ", L"a."}), Names(folder));
+
+  for (const wchar_t* name : {L" .", L" ", L"a.", L"a", L"a "}) {
+    const std::wstring inside = std::wstring(L"in[") + name + L"].txt";
+    FileRefHandle child = Child(folder, name, OpenAs::kFolder);
+    EXPECT_EQ(std::set<std::wstring>{inside}, Names(child)) << "[" << name << "]";
+    EXPECT_EQ(kAttrDirectory, InfoOf(child).attributes & kLinkBits) << "[" << name << "]";
+    EXPECT_EQ(0u, InfoOf(Child(child, inside, OpenAs::kEntry)).attributes & kLinkBits);
+    FileRefHandle byPath = Open(At(L"ex\\") + name, OpenAs::kFolder);
+    EXPECT_EQ(std::set<std::wstring>{inside}, Names(byPath)) << "[" << name << "]";
+  }
+
+  Child(folder, L"missing", OpenAs::kEntry, kErrorFileNotFound);
+  // One name, not a path: nothing above or below the folder.
+  for (const wchar_t* bad : {L"", L".", L"..", L"a\\in[a].txt"}) {
+    FileRefHandle ref;
+    EXPECT_NE(0u, Fs().OpenChild(folder.get(), bad, OpenAs::kEntry, ref.Receive())) << bad;
+  }
+}
+
+TEST_F(HandleFileContract, FolderLinkIsOpenedAsTheLinkAndDeletedAsTheLink) {
+  const contract::Link link = world->FolderLink();
+  if (link.path.empty()) GTEST_SKIP() << "this system cannot make a folder link";
+  const auto [parentPath, name] = Split(link.path);
+  FileRefHandle parent = Open(parentPath, OpenAs::kFolder);
+
+  FileRefHandle byPath = Open(link.path, OpenAs::kEntry);
+  EXPECT_EQ(kLinkBits, InfoOf(byPath).attributes & kLinkBits);
+  FileRefHandle asFolder = Open(link.path, OpenAs::kFolder);
+  // Nothing of the target shows through the link.
+  uint32_t listError = 0;
+  EXPECT_EQ(0u, Names(asFolder, &listError).count(L"inner.txt"));
+  FileRefHandle inner;
+  EXPECT_NE(0u, Fs().OpenChild(asFolder.get(), L"inner.txt", OpenAs::kEntry, inner.Receive()));
+  asFolder.Reset();
+  byPath.Reset();
+
+  FileRefHandle byName = Child(parent, name, OpenAs::kEntry);
+  EXPECT_EQ(kLinkBits, InfoOf(byName).attributes & kLinkBits);
+  const bool removable = !world->Known().linksCannotBeDeleted;
+  EXPECT_EQ(removable ? 0u : kErrorReparsePointEncountered, Fs().DeleteOpened(byName.get()));
+  byName.Reset();
+  EXPECT_EQ(!removable, world->Exists(link.path));
+  EXPECT_TRUE(world->Exists(link.target));
+  EXPECT_TRUE(world->Exists(link.target + L"\\inner.txt"));
+}
+
+TEST_F(HandleFileContract, FileLinkIsOpenedAsTheLinkAndNeverRead) {
+  const contract::Link link = world->FileLink();
+  if (link.path.empty()) GTEST_SKIP() << "this system cannot make a file link";
+  const auto [parentPath, name] = Split(link.path);
+  FileRefHandle parent = Open(parentPath, OpenAs::kFolder);
+
+  FileRefHandle source = Child(parent, name, OpenAs::kReadFile);
+  EXPECT_NE(0u, InfoOf(source).attributes & kAttrReparsePoint);
+  EXPECT_EQ(0u, InfoOf(source).attributes & kAttrDirectory);
+  // Copying from the link brings nothing of its target.
+  FileRefHandle folder = Open(root, OpenAs::kFolder);
+  FileRefHandle copy;
+  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"copy.txt", false, copy.Receive()));
+  Fs().CopyData(source.get(), copy.get());
+  copy.Reset();
+  EXPECT_EQ("", world->Content(At(L"copy.txt")));
+
+  source.Reset();
+  const bool removable = !world->Known().linksCannotBeDeleted;
+  FileRefHandle entry = Child(parent, name, OpenAs::kEntry);
+  EXPECT_EQ(removable ? 0u : kErrorReparsePointEncountered, Fs().DeleteOpened(entry.get()));
+  entry.Reset();
+  EXPECT_EQ(!removable, world->Exists(link.path));
+  EXPECT_EQ("secret", world->Content(link.target));
+}
+
+TEST_F(HandleFileContract, InfoCountsTheNamesOfAFile) {
+  world->MakeFile(At(L"one.dll"));
+  world->MakeFile(At(L"two.dll"), 0, "x");
+  EXPECT_EQ(1u, InfoOf(Open(At(L"one.dll"), OpenAs::kEntry)).links);
+  if (!world->MakeHardLink(At(L"second.dll"), At(L"two.dll")))
+    GTEST_SKIP() << "this system cannot make a hard link";
+  EXPECT_EQ(2u, InfoOf(Open(At(L"two.dll"), OpenAs::kEntry)).links);
+  FileRefHandle second = Open(At(L"second.dll"), OpenAs::kEntry);
+  EXPECT_EQ(2u, InfoOf(second).links);
+  EXPECT_EQ(0u, InfoOf(second).attributes & kAttrReparsePoint);
+}
+
+TEST_F(HandleFileContract, AttributesSetThroughTheHandleAreRead) {
+  const uint32_t dosBits = kAttrReadOnly | kAttrHidden | kAttrSystem;
+  world->MakeFile(At(L"f.dll"));
+  world->MakeDir(At(L"d"));
+  FileRefHandle file = Open(At(L"f.dll"), OpenAs::kEntry);
+  EXPECT_EQ(0u, Fs().SetAttributesOf(file.get(), dosBits));
+  EXPECT_EQ(dosBits, InfoOf(file).attributes & (dosBits | kAttrDirectory));
+  EXPECT_EQ(0u, Fs().SetAttributesOf(file.get(), kAttrNormal));
+  EXPECT_EQ(0u, InfoOf(file).attributes & (dosBits | kAttrDirectory));
+
+  FileRefHandle dir = Open(At(L"d"), OpenAs::kFolder);
+  EXPECT_EQ(0u, Fs().SetAttributesOf(dir.get(), kAttrHidden | kAttrSystem));
+  EXPECT_EQ(kAttrDirectory | kAttrHidden | kAttrSystem,
+            InfoOf(dir).attributes & (dosBits | kAttrDirectory));
+  EXPECT_EQ(0u, Fs().SetAttributesOf(dir.get(), kAttrNormal));
+  EXPECT_EQ(kAttrDirectory, InfoOf(dir).attributes & (dosBits | kAttrDirectory));
+}
+
+TEST_F(HandleFileContract, DeleteRefusesAFullFolderAndAReadOnlyFile) {
+  world->MakeDir(At(L"full"));
+  world->MakeFile(At(L"full\\inside.txt"));
+  world->MakeDir(At(L"empty"));
+  world->MakeFile(At(L"ro.dll"), kAttrReadOnly);
+
+  // A folder opened to be listed is not opened to be deleted.
+  FileRefHandle listed = Open(At(L"empty"), OpenAs::kFolder);
+  EXPECT_EQ(kErrorAccessDenied, Fs().DeleteOpened(listed.get()));
+  listed.Reset();
+
+  FileRefHandle full = Open(At(L"full"), OpenAs::kEntry);
+  EXPECT_EQ(kErrorDirNotEmpty, Fs().DeleteOpened(full.get()));
+  full.Reset();
+  EXPECT_TRUE(world->Exists(At(L"full\\inside.txt")));
+
+  FileRefHandle readOnly = Open(At(L"ro.dll"), OpenAs::kEntry);
+  EXPECT_EQ(kErrorAccessDenied, Fs().DeleteOpened(readOnly.get()));
+  EXPECT_EQ(0u, Fs().SetAttributesOf(readOnly.get(), kAttrNormal));
+  EXPECT_EQ(0u, Fs().DeleteOpened(readOnly.get()));
+  readOnly.Reset();
+  EXPECT_FALSE(world->Exists(At(L"ro.dll")));
+
+  FileRefHandle empty = Open(At(L"empty"), OpenAs::kEntry);
+  EXPECT_EQ(0u, Fs().DeleteOpened(empty.get()));
+  empty.Reset();
+  EXPECT_FALSE(world->Exists(At(L"empty")));
+  Open(At(L"empty"), OpenAs::kEntry, kErrorFileNotFound);
+  Open(At(L"gone\\deeper"), OpenAs::kEntry, kErrorPathNotFound);
+}
+
+// A file in use without delete sharing cannot be taken to be deleted.
+TEST_F(HandleFileContract, HeldFileIsNotDeleted) {
+  world->MakeFile(At(L"held.dll"), 0, "held");
+  {
+    auto held = world->HoldOpen(At(L"held.dll"));
+    FileRefHandle ref;
+    uint32_t error = Fs().OpenPath(At(L"held.dll"), OpenAs::kEntry, ref.Receive());
+    if (error == 0) error = Fs().DeleteOpened(ref.get());
+    EXPECT_EQ(kErrorSharingViolation, error);
+  }
+  EXPECT_EQ("held", world->Content(At(L"held.dll")));
+}
+
+TEST_F(HandleFileContract, CreateFileInMakesANewFileAndCopyDataFillsIt) {
+  std::string big;
+  for (int i = 0; big.size() < 200000; ++i) big += std::to_string(i) + ",";
+  world->MakeFile(At(L"source.dll"), 0, big);
+  world->MakeFile(At(L"taken.dll"), 0, "taken");
+  FileRefHandle folder = Open(root, OpenAs::kFolder);
+
+  FileRefHandle source = Open(At(L"source.dll"), OpenAs::kReadFile);
+  FileRefHandle copy;
+  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"copy.dll", false, copy.Receive()));
+  EXPECT_EQ(0u, Fs().CopyData(source.get(), copy.get()));
+  copy.Reset();
+  EXPECT_EQ(big, world->Content(At(L"copy.dll")));
+
+  // Reading starts at the beginning whatever was read before.
+  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"again.dll", false, copy.Receive()));
+  EXPECT_EQ(0u, Fs().CopyData(source.get(), copy.get()));
+  copy.Reset();
+  EXPECT_EQ(big, world->Content(At(L"again.dll")));
+
+  FileRefHandle existing;
+  EXPECT_EQ(kErrorAlreadyExists,
+            Fs().CreateFileIn(folder.get(), L"taken.dll", false, existing.Receive()));
+  EXPECT_EQ(kErrorAlreadyExists,
+            Fs().CreateFileIn(folder.get(), L"TAKEN.DLL", false, existing.Receive()));
+  EXPECT_EQ("taken", world->Content(At(L"taken.dll")));
+
+  // The exact name, blanks and dots at its end kept.
+  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"x .", false, existing.Receive()));
+  existing.Reset();
+  EXPECT_TRUE(world->Exists(At(L"x .")));
+  EXPECT_FALSE(world->Exists(At(L"x")));
+}
+
+// Replacing writes a plain file anew; anything else of that name stays.
+TEST_F(HandleFileContract, CreateFileInReplacesOnlyAPlainFile) {
+  world->MakeFile(At(L"plain.dll"), 0, "old contents");
+  world->MakeFile(At(L"ro.dll"), kAttrReadOnly, "ro");
+  world->MakeFile(At(L"hidden.dll"), kAttrHidden, "hidden");
+  world->MakeDir(At(L"folder.dll"));
+  world->MakeFile(At(L"source.dll"), 0, "new");
+  FileRefHandle folder = Open(root, OpenAs::kFolder);
+  FileRefHandle source = Open(At(L"source.dll"), OpenAs::kReadFile);
+
+  for (const wchar_t* name : {L"plain.dll", L"missing.dll"}) {
+    FileRefHandle copy;
+    ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), name, true, copy.Receive())) << name;
+    EXPECT_EQ(0u, Fs().CopyData(source.get(), copy.get()));
+    copy.Reset();
+    EXPECT_EQ("new", world->Content(At(name))) << name;
+  }
+  for (const wchar_t* name : {L"ro.dll", L"hidden.dll", L"folder.dll"}) {
+    FileRefHandle copy;
+    EXPECT_EQ(kErrorAccessDenied, Fs().CreateFileIn(folder.get(), name, true, copy.Receive()))
+        << name;
+  }
+  EXPECT_EQ("ro", world->Content(At(L"ro.dll")));
+  EXPECT_EQ("hidden", world->Content(At(L"hidden.dll")));
+
+  const contract::Link link = world->FileLink();
+  if (link.path.empty()) GTEST_SKIP() << "this system cannot make a file link";
+  const auto [parentPath, name] = Split(link.path);
+  FileRefHandle parent = Open(parentPath, OpenAs::kFolder);
+  FileRefHandle copy;
+  EXPECT_EQ(kErrorAccessDenied, Fs().CreateFileIn(parent.get(), name, true, copy.Receive()));
+  EXPECT_EQ("secret", world->Content(link.target));
+}
+
+// The point of handles: once open, an entry is acted on whatever happens to
+// its name meanwhile.
+TEST_F(HandleFileContract, HandleKeepsToItsEntryAfterARename) {
+  world->MakeFile(At(L"orig.dll"), 0, "orig");
+  FileRefHandle ref = Open(At(L"orig.dll"), OpenAs::kEntry);
+  if (!world->Rename(At(L"orig.dll"), At(L"moved.dll")))
+    GTEST_SKIP() << "this system cannot rename";
+  world->MakeFile(At(L"orig.dll"), 0, "newcomer");
+
+  EXPECT_EQ(0u, Fs().SetAttributesOf(ref.get(), kAttrHidden));
+  EXPECT_EQ("newcomer", world->Content(At(L"orig.dll")));
+  FileRefHandle newcomer = Open(At(L"orig.dll"), OpenAs::kEntry);
+  EXPECT_EQ(0u, InfoOf(newcomer).attributes & kAttrHidden);
+  newcomer.Reset();
+  if (world->Known().deletesByOpenedName)
+    GTEST_SKIP() << "this system deletes an open entry by the name it was opened by";
+  EXPECT_EQ(0u, Fs().DeleteOpened(ref.get()));
+  ref.Reset();
+  EXPECT_FALSE(world->Exists(At(L"moved.dll")));
+  EXPECT_EQ("newcomer", world->Content(At(L"orig.dll")));
+}
+
+TEST_F(HandleFileContract, OwnerAndOthersRights) {
+  world->MakeDir(At(L"mine"));
+  world->MakeFile(At(L"mine\\file.dll"));
+  FileRefHandle mine = Open(At(L"mine"), OpenAs::kFolder);
+  bool trusted = false, mayWrite = true;
+  EXPECT_EQ(0u, Fs().OwnerIsTrusted(mine.get(), &trusted));
+  EXPECT_TRUE(trusted);
+  EXPECT_EQ(0u, Fs().OthersMayWrite(mine.get(), &mayWrite));
+  EXPECT_FALSE(mayWrite);
+  mine.Reset();
+
+  ASSERT_TRUE(world->LetOthersWrite(At(L"mine")));
+  mine = Open(At(L"mine"), OpenAs::kFolder);
+  EXPECT_EQ(0u, Fs().OthersMayWrite(mine.get(), &mayWrite));
+  EXPECT_TRUE(mayWrite);
+
+  if (!world->MakeOwnerUntrusted(At(L"mine\\file.dll")))
+    GTEST_SKIP() << "this system cannot give a file to another owner";
+  FileRefHandle file = Open(At(L"mine\\file.dll"), OpenAs::kEntry);
+  EXPECT_EQ(0u, Fs().OwnerIsTrusted(file.get(), &trusted));
+  EXPECT_FALSE(trusted);
+}
+
+TEST_F(HandleFileContract, ProtectedFolderLetsNobodyElseWrite) {
+  EXPECT_EQ(0u, Fs().CreateProtectedDir(At(L"backup")));
+  EXPECT_EQ(kErrorAlreadyExists, Fs().CreateProtectedDir(At(L"backup")));
+  FileRefHandle folder = Open(At(L"backup"), OpenAs::kFolder);
+  EXPECT_NE(0u, InfoOf(folder).attributes & kAttrDirectory);
+  bool trusted = false, mayWrite = true;
+  EXPECT_EQ(0u, Fs().OwnerIsTrusted(folder.get(), &trusted));
+  EXPECT_TRUE(trusted);
+  EXPECT_EQ(0u, Fs().OthersMayWrite(folder.get(), &mayWrite));
+  EXPECT_FALSE(mayWrite);
+  // The program itself may still put files into it.
+  FileRefHandle file;
+  EXPECT_EQ(0u, Fs().CreateFileIn(folder.get(), L"CD_CLINT.DLL", false, file.Receive()));
+}
+
+}  // namespace
