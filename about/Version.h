@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "TilvaroVersion.h"
+
 namespace about {
 
-constexpr int kVersionMajor = 2;
-constexpr int kVersionMinor = 11;
-constexpr int kVersionRevision = 1;
+constexpr int kVersionMajor = TILVARO_VERSION_MAJOR;
+constexpr int kVersionMinor = TILVARO_VERSION_MINOR;
+constexpr int kVersionRevision = TILVARO_VERSION_REVISION;
 
 std::wstring ProgramVersionText(int32_t format, int major = kVersionMajor,
                                 int minor = kVersionMinor, int revision = kVersionRevision);

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,30 @@
 #include "platform/Win32Platform_win.h"
 #include "platform/win/MessageLoop_win.h"
 #include "progress/ProgressBarForm_win.h"
+
+// The program catches no exception, so anything the C++ library throws can
+// only end it: std::terminate, then abort. These replacements of the
+// library's throwing helpers and of operator new abort at once, which keeps
+// the exception machinery out of the program (unwinder, exception classes
+// and the strings they hold: some 90 KB, see docs/performance.md). The
+// program's code is compiled without exceptions. Should the library need a
+// helper missing here, the link fails with a duplicate definition.
+namespace std {
+void __throw_bad_alloc() { abort(); }
+void __throw_bad_array_new_length() { abort(); }
+void __throw_bad_function_call() { abort(); }
+void __throw_length_error(const char*) { abort(); }
+void __throw_logic_error(const char*) { abort(); }
+void __throw_out_of_range(const char*) { abort(); }
+void __throw_out_of_range_fmt(const char*, ...) { abort(); }
+}  // namespace std
+
+void* operator new(std::size_t size) {
+  if (void* memory = std::malloc(size ? size : 1)) return memory;
+  std::abort();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 // The library's default handler prints a demangled type name, and its
 // demangler alone adds some 50 KB to the program; nothing is printed here.

@@ -84,11 +84,16 @@ void RemoveTree(const std::wstring& dir) {
   RemoveDirectoryW(dir.c_str());
 }
 
-// The plain listing to compare with: every entry once, nothing kept.
+// The plain listing to compare with: every entry once, nothing kept, with
+// the fastest form of the call (basic information, large fetch; XP lacks
+// both and takes the plain call).
 long PlainCount(const std::wstring& dir) {
   long count = 0;
   WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+  const std::wstring pattern = dir + L"\\*";
+  HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
+                              FIND_FIRST_EX_LARGE_FETCH);
+  if (h == INVALID_HANDLE_VALUE) h = FindFirstFileW(pattern.c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) return 0;
   do {
     if (fd.cFileName[0] == L'.') continue;

@@ -1,19 +1,42 @@
 # Tilvaro.exe: static, stripped, Unicode start-up, only system DLLs.
-# The window code is a library of its own so that the tests under Wine can
-# link the real platform without the program's entry point.
+# The window code is also a library of its own, so that the tests under Wine
+# and the benchmarks can link the real platform without the entry point.
 list(REMOVE_ITEM WIN_SOURCES ${CMAKE_SOURCE_DIR}/app/Main_win.cpp)
+# The Windows DLLs that the program's code calls; ntdll for the native file
+# and key calls that Win32 lacks on Windows XP.
+set(SYSTEM_LIBRARIES comctl32 shell32 advapi32 gdi32 user32 kernel32 ntdll)
 add_library(tilvaro_win STATIC ${WIN_SOURCES})
-# ntdll: the native file and key calls that Win32 lacks on Windows XP.
-target_link_libraries(tilvaro_win PUBLIC tilvaro_core comctl32 shell32 advapi32 gdi32 user32
-                                         kernel32 ntdll)
+target_link_libraries(tilvaro_win PUBLIC tilvaro_core ${SYSTEM_LIBRARIES})
 
-add_executable(Tilvaro WIN32 ${CMAKE_SOURCE_DIR}/app/Main_win.cpp
+# Tilvaro.exe compiles the program's sources itself, for small code; the
+# libraries keep the compiler's defaults for the tests and benchmarks (code
+# optimised at link time does not link together with theirs). The program
+# catches no exception: whatever the C++ library would throw ends it, at
+# once (see app/Main_win.cpp). It asks no object for its type at run time
+# and runs on one thread only. docs/performance.md has what each option saves.
+add_executable(Tilvaro WIN32 ${CMAKE_SOURCE_DIR}/app/Main_win.cpp ${CORE_SOURCES} ${WIN_SOURCES}
                              ${CMAKE_SOURCE_DIR}/resources/Tilvaro.rc)
-target_link_libraries(Tilvaro PRIVATE tilvaro_win)
+target_link_libraries(Tilvaro PRIVATE ${SYSTEM_LIBRARIES})
+target_compile_options(Tilvaro PRIVATE -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+# i686 Windows unwinds through frames without tables; x86_64 Windows needs
+# them, exceptions or not.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+  target_compile_options(Tilvaro PRIVATE -fno-asynchronous-unwind-tables)
+endif()
+set_property(TARGET Tilvaro PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+# In one piece: GCC 12 for MinGW stops with an internal error
+# (binds_to_current_def_p) when it splits the program into partitions.
+target_link_options(Tilvaro PRIVATE -flto-partition=one)
 target_link_options(Tilvaro PRIVATE -municode -static -s -Wl,--gc-sections)
+
+# The resources: pictures and help from resources/, the manifest with the
+# version filled in beside generated/TilvaroVersion.h.
+configure_file(${CMAKE_SOURCE_DIR}/resources/Tilvaro.manifest.in
+               ${CMAKE_BINARY_DIR}/generated/Tilvaro.manifest @ONLY)
 file(GLOB RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
-set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/Tilvaro.rc PROPERTIES
-                            OBJECT_DEPENDS "${RESOURCE_FILES}")
+set_source_files_properties(
+  ${CMAKE_SOURCE_DIR}/resources/Tilvaro.rc PROPERTIES
+  OBJECT_DEPENDS "${RESOURCE_FILES};${CMAKE_BINARY_DIR}/generated/Tilvaro.manifest;${CMAKE_BINARY_DIR}/generated/TilvaroVersion.h")
 # The help page travels beside the program.
 add_custom_command(TARGET Tilvaro POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy_if_different

@@ -122,14 +122,18 @@ uint32_t OthersMayWrite(FileRef folder, bool* mayWrite) {
 
 uint32_t CreateProtectedDir(const std::wstring& path) {
   LocalMemory descriptor;
+  // A system without security descriptors (Windows 9x, and Wine when it
+  // plays one) answers "not implemented": its folders have no rights to set.
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
           L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)", SDDL_REVISION_1,
-          descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr))
+          descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr) &&
+      GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
     return GetLastError();
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
   // The \\?\ form keeps blanks and dots at the end of the name.
   const std::wstring exact = path.rfind(L"\\\\", 0) == 0 ? path : L"\\\\?\\" + path;
-  return CreateDirectoryW(exact.c_str(), &attributes) ? kErrorSuccess : GetLastError();
+  return CreateDirectoryW(exact.c_str(), descriptor.get() ? &attributes : nullptr) ? kErrorSuccess
+                                                                                   : GetLastError();
 }
 
 }  // namespace platform::handles

@@ -16,9 +16,10 @@ else
   cmake --build "$build" --target Tilvaro
 fi
 
-# The one version number of the program, from the project.
-version=$(sed -n 's/^project(Tilvaro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || { echo "package.sh: no version in CMakeLists.txt" >&2; exit 1; }
+# The version that the build wrote from project(VERSION), so the name says
+# what the program says.
+version=$(sed -n 's/^#define TILVARO_VERSION_TEXT "\(.*\)"$/\1/p' "$build/generated/TilvaroVersion.h")
+[ -n "$version" ] || { echo "package.sh: no version in $build/generated/TilvaroVersion.h" >&2; exit 1; }
 i686-w64-mingw32-objdump -f "$build/Tilvaro.exe" | grep -q 'pei-i386' ||
   { echo "package.sh: $build/Tilvaro.exe is not a 32-bit program" >&2; exit 1; }
 

@@ -42,6 +42,11 @@ in_chroot() {
     build=$(cd "$build" && pwd)
     case $build/ in "$repo"/*) ;; *) binds+=("$build") ;; esac
   fi
+  # The command starts in the caller's folder if the chroot shows it.
+  local wd=/ bind
+  for bind in "${binds[@]}"; do
+    case $PWD/ in "$bind"/*) wd=$PWD ;; esac
+  done
   # shellcheck disable=SC2016
   exec "${sudo[@]}" unshare --mount --propagation private -- /bin/sh -c '
     set -e
@@ -60,7 +65,7 @@ in_chroot() {
       nbinds=$((nbinds - 1))
     done
     exec chroot "$@"
-  ' sh "$root" "${#binds[@]}" "${binds[@]}" "${userspec[@]}" "$root" "$@"
+  ' sh "$root" "${#binds[@]}" "${binds[@]}" "${userspec[@]}" "$root" /usr/bin/env --chdir="$wd" "$@"
 }
 
 # qemu-i386 10 from Debian trixie (static): bookworm's 7.2 ignores

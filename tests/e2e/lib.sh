@@ -4,10 +4,6 @@
 #   TILVARO_BUILD    the build folder of the test tools (its wineprefix is
 #                    the run's prefix)
 #   TILVARO_PROGRAM  the Tilvaro.exe under test (default: the build's own)
-# A 32-bit build runs in a WoW64 prefix, as the 32-bit program on 64-bit
-# Windows: its system directory C:\windows\system32 is SysWOW64 there, and
-# its HKLM\Software the 32-bit view; HKCU is shared. The traces are seeded
-# where the advertising software's own 32-bit installer put them.
 set -euo pipefail
 
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -15,31 +11,20 @@ repo=$(cd "$e2e_dir/../.." && pwd)
 build=${TILVARO_BUILD:?TILVARO_BUILD must name the build folder of the test tools}
 export TILVARO_BUILD=$build
 program=${TILVARO_PROGRAM:-$build/Tilvaro.exe}
-export WINEPREFIX=$build/wineprefix
-wow64=
-if [ -e "$build/wine-wow64" ]; then
-  wow64=1
-  sys32=$WINEPREFIX/drive_c/windows/syswow64
-else
-  sys32=$WINEPREFIX/drive_c/windows/system32
-fi
-sys32_win='C:\windows\system32'
+source "$repo/scripts/wine-env.sh"
+wine_env "$build/wineprefix"
+wine_for_build "$build"
+# The seeding: sys32, SUSPECTS, REG_*, BANNERS, seed_* and unseed_*.
+source "$e2e_dir/traces.sh"
 scratch=$WINEPREFIX/drive_c/e2e
 scratch_win='C:\e2e'
 url_log=$scratch/urls.log
 url_log_win='C:\e2e\urls.log'
 work=$(mktemp -d)
 
-SUSPECTS=(CD_CLINT.DLL CD_GIF.DLL CD_HTM.DLL CD_SWF.DLL CD_LOAD.EXE)
-REG_CYDOOR='HKCU\Software\Cydoor'
-REG_SERVICES='HKCU\Software\Cydoor Services'
-REG_RUN='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
 SHOWN_CYDOOR='HKEY_CURRENT_USER\Software\Cydoor'
 SHOWN_SERVICES='HKEY_CURRENT_USER\Software\Cydoor Services'
 SHOWN_RUN='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Run\Cydoor'
-# Files of the seeded banner cache, in the order the scan lists them: a
-# folder's files first, then its subfolders in reverse order of listing.
-BANNERS=('BANNER1.GIF' 'BANNER2.GIF' 'Y\Y1.GIF' 'Y\Z\Z1.GIF' 'X\X1.GIF')
 
 # Ids of the windows' controls (app/Form1_win.h, progress/ProgressBarForm_win.h,
 # about/InfoFormFreeware_win.h).
@@ -59,11 +44,6 @@ holder_pids=()
 
 wine_run() { "$repo/scripts/wine-run.sh" "$@"; }
 drv() { wine_run "$build/tests/e2e/tdriver.exe" "$@"; }
-reg_quiet() {  # operation key [arguments]; HKLM in the program's view
-  local view=()
-  if [ -n "$wow64" ] && [[ ${2^^} == HKLM\\* ]]; then view=(/reg:32); fi
-  wine_run reg "$@" "${view[@]}" >/dev/null 2>&1
-}
 
 note() { echo "--- $*"; }
 fail() {
@@ -75,64 +55,8 @@ die() {
   exit 1
 }
 
-# ---- seeding -------------------------------------------------------------
-
-seed_files() {  # [names...] (default: all five)
-  local name names=("$@")
-  [ $# -gt 0 ] || names=("${SUSPECTS[@]}")
-  for name in "${names[@]}"; do
-    printf 'suspect %s\n' "$name" >"$sys32/$name"
-  done
-}
-unseed_files() {
-  local name
-  for name in "${SUSPECTS[@]}"; do
-    chmod u+w "$sys32/$name" 2>/dev/null || true
-    rm -f "$sys32/$name"
-  done
-}
-
-seed_registry() {  # [1 2 3] (default: all three targets)
-  local which targets=("$@")
-  [ $# -gt 0 ] || targets=(1 2 3)
-  for which in "${targets[@]}"; do
-    case $which in
-      1)
-        reg_quiet add "$REG_CYDOOR" /v Id /d 4711 /f
-        reg_quiet add "$REG_CYDOOR\\Ads\\Cache" /v Size /t REG_DWORD /d 100 /f
-        reg_quiet add "$REG_CYDOOR\\Ads\\Sites" /f
-        reg_quiet add "$REG_CYDOOR\\Client" /f
-        ;;
-      2) reg_quiet add "$REG_SERVICES" /v Start /d auto /f ;;
-      3) reg_quiet add "$REG_RUN" /v Cydoor /d 'C:\windows\system32\CD_LOAD.EXE' /f ;;
-    esac
-  done
-}
-unseed_registry() {
-  reg_quiet delete "$REG_CYDOOR" /f || true
-  reg_quiet delete "$REG_SERVICES" /f || true
-  reg_quiet delete "$REG_RUN" /v Cydoor /f || true
-}
 reg_has_key() { reg_quiet query "$1"; }
 reg_has_value() { reg_quiet query "$1" /v "$2"; }
-
-seed_banners() {
-  mkdir -p "$sys32/ADCACHE/X" "$sys32/ADCACHE/Y/Z"
-  local banner
-  for banner in "${BANNERS[@]}"; do
-    printf 'GIF89a %s\n' "$banner" >"$sys32/ADCACHE/${banner//\\//}"
-  done
-}
-unseed_banners() {
-  chmod -R u+w "$sys32/ADCACHE" 2>/dev/null || true
-  rm -rf "$sys32/ADCACHE"
-}
-
-unseed_all() {
-  unseed_files
-  unseed_registry
-  unseed_banners
-}
 
 # The program folder of a scenario, inside the prefix, with a fresh copy of
 # the program: app_dir (Unix) and app_win (Windows path).
