@@ -116,8 +116,9 @@ uint32_t OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) {
   HANDLE opened = nullptr;
   if (const uint32_t error = OpenExisting(nullptr, native, as, &opened)) return error;
   FileHandle handle(opened);
-  const bool checkName = OnWine() && dos[1] == L':' && !RedirectedWow64();
-  return Keep(std::move(handle), checkName && LeadsElsewhere(opened, dos.substr(2)), ref);
+  const bool checkName = OnWine() && dos[1] == L':';
+  return Keep(std::move(handle), checkName && LeadsElsewhere(opened, Wow64View(dos).substr(2)),
+              ref);
 }
 
 uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef* ref) {

@@ -50,6 +50,24 @@ bool RedirectedWow64() {
   return redirected;
 }
 
+std::wstring Wow64View(const std::wstring& path) {
+  if (!RedirectedWow64()) return path;
+  using Wow64DirFn = UINT(WINAPI*)(LPWSTR, UINT);
+  const auto wow64Dir =
+      reinterpret_cast<Wow64DirFn>(Export(L"kernel32.dll", "GetSystemWow64DirectoryW"));
+  wchar_t system[MAX_PATH] = {};
+  wchar_t wow64[MAX_PATH] = {};
+  if (!wow64Dir || !GetSystemDirectoryW(system, MAX_PATH) || !wow64Dir(wow64, MAX_PATH))
+    return path;
+  const std::wstring from = system;
+  if (path.size() < from.size() ||
+      CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, path.c_str(), static_cast<int>(from.size()),
+                     from.c_str(), static_cast<int>(from.size())) != CSTR_EQUAL)
+    return path;
+  if (path.size() > from.size() && path[from.size()] != L'\\') return path;
+  return wow64 + path.substr(from.size());
+}
+
 bool NameOf(HANDLE handle, std::wstring* name) {
   std::vector<ULONGLONG> buffer((sizeof(ULONG) + 32767 * sizeof(wchar_t)) / 8 + 1);
   IO_STATUS_BLOCK io{};

@@ -12,8 +12,11 @@ namespace platform::handles {
 
 bool OnWine();
 // A 32-bit program on 64-bit Windows (or Wine) sees the system folder under
-// another name; there only names relative to an open folder are compared.
+// another name.
 bool RedirectedWow64();
+// A full path as it is opened: for such a program, one in the system folder
+// lies in the 32-bit system folder (SysWOW64).
+std::wstring Wow64View(const std::wstring& path);
 // The path of an open entry on its volume, e.g. \windows\system32.
 bool NameOf(HANDLE handle, std::wstring* name);
 // Whether the handle stands for another entry than the one of that volume
