@@ -2,6 +2,7 @@
 // to a folder handle, links opened as links, and what is done through them.
 #include "platform/Win32FileHandles_win.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -144,18 +145,19 @@ uint32_t List(FileRef folder, const std::function<bool(const DirEntry&)>& visit)
   const Opened* opened = OpenedOf(folder);
   if (!opened) return ERROR_INVALID_HANDLE;
   if (opened->link) return kErrorReparsePointEncountered;
-  std::vector<ULONGLONG> buffer(8192);  // 64 KB, aligned as the entries need
+  // 64 KB, aligned as the entries need, and not cleared: the call fills it.
+  const std::unique_ptr<ULONGLONG[]> buffer(new ULONGLONG[8192]);
   BOOLEAN restart = TRUE;
   for (;;) {
     IO_STATUS_BLOCK io{};
     const NTSTATUS status =
-        NtQueryDirectoryFile(opened->handle, nullptr, nullptr, nullptr, &io, buffer.data(),
-                             static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG)),
-                             FileDirectoryInformation, FALSE, nullptr, restart);
+        NtQueryDirectoryFile(opened->handle, nullptr, nullptr, nullptr, &io, buffer.get(),
+                             static_cast<ULONG>(8192 * sizeof(ULONGLONG)), FileDirectoryInformation,
+                             FALSE, nullptr, restart);
     restart = FALSE;
     if (status == kStatusNoMoreFiles || status == kStatusNoSuchFile) return kErrorSuccess;
     if (status != kStatusSuccess) return ErrorOf(status);
-    const BYTE* at = reinterpret_cast<const BYTE*>(buffer.data());
+    const BYTE* at = reinterpret_cast<const BYTE*>(buffer.get());
     for (;;) {
       const auto* entry = reinterpret_cast<const FILE_DIRECTORY_INFORMATION*>(at);
       DirEntry found{std::wstring(entry->FileName, entry->FileNameLength / sizeof(wchar_t)),

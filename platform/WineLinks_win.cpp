@@ -69,13 +69,23 @@ std::wstring Wow64View(const std::wstring& path) {
 }
 
 bool NameOf(HANDLE handle, std::wstring* name) {
-  std::vector<ULONGLONG> buffer((sizeof(ULONG) + 32767 * sizeof(wchar_t)) / 8 + 1);
+  // Asked once per folder of a walk: a buffer for the usual lengths on the
+  // stack, the longest name a path can have only when that is too small.
+  constexpr NTSTATUS kStatusBufferOverflow = static_cast<NTSTATUS>(0x80000005);
+  ULONGLONG small[(sizeof(ULONG) + 520 * sizeof(wchar_t)) / 8 + 1];
+  std::vector<ULONGLONG> large;
+  void* buffer = small;
+  ULONG size = sizeof small;
   IO_STATUS_BLOCK io{};
-  if (NtQueryInformationFile(handle, &io, buffer.data(),
-                             static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG)),
-                             FileNameInformation) != kStatusSuccess)
-    return false;
-  const auto* info = reinterpret_cast<const FILE_NAME_INFORMATION*>(buffer.data());
+  NTSTATUS status = NtQueryInformationFile(handle, &io, buffer, size, FileNameInformation);
+  if (status == kStatusBufferOverflow) {
+    large.resize((sizeof(ULONG) + 32767 * sizeof(wchar_t)) / 8 + 1);
+    buffer = large.data();
+    size = static_cast<ULONG>(large.size() * sizeof(ULONGLONG));
+    status = NtQueryInformationFile(handle, &io, buffer, size, FileNameInformation);
+  }
+  if (status != kStatusSuccess) return false;
+  const auto* info = static_cast<const FILE_NAME_INFORMATION*>(buffer);
   name->assign(info->FileName, info->FileNameLength / sizeof(wchar_t));
   return true;
 }
