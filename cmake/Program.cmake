@@ -42,7 +42,8 @@ add_custom_command(TARGET Tilvaro POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy_if_different
                            ${CMAKE_SOURCE_DIR}/resources/hilfe.htm $<TARGET_FILE_DIR:Tilvaro>/hilfe.htm)
 # Windows XP lacks some functions: the shipped program must not import them.
-if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+# (The i686 test build uses the posix thread model and ships nothing.)
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686" AND NOT TILVARO_WINE_TESTS)
   add_custom_command(TARGET Tilvaro POST_BUILD
                      COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-imports.sh $<TARGET_FILE:Tilvaro>
                      COMMENT "Checking the imports of Tilvaro.exe against Windows XP")

@@ -25,35 +25,15 @@ inline Files& Fs() { return *Installed().files; }
 inline Desktop& Desk() { return *Installed().desktop; }
 inline System& Sys() { return *Installed().system; }
 
-// Owner of an open registry key.
-class RegKeyHandle {
+// Owner of an open key or file: closes it through the service that opened
+// it. Movable, so that a walk can hand a folder on to the next step.
+template <typename Ref, void (*CloseRef)(Ref)>
+class Owned {
  public:
-  RegKeyHandle() = default;
-  ~RegKeyHandle() { Reset(); }
-  RegKeyHandle(const RegKeyHandle&) = delete;
-  RegKeyHandle& operator=(const RegKeyHandle&) = delete;
-  RegKey* Receive() {
-    Reset();
-    return &key_;
-  }
-  RegKey get() const { return key_; }
-  explicit operator bool() const { return key_ != 0; }
-  void Reset() {
-    if (key_) Reg().Close(key_);
-    key_ = 0;
-  }
-
- private:
-  RegKey key_ = 0;
-};
-
-// Owner of an open file or folder.
-class FileRefHandle {
- public:
-  FileRefHandle() = default;
-  ~FileRefHandle() { Reset(); }
-  FileRefHandle(FileRefHandle&& other) noexcept : ref_(other.ref_) { other.ref_ = 0; }
-  FileRefHandle& operator=(FileRefHandle&& other) noexcept {
+  Owned() = default;
+  ~Owned() { Reset(); }
+  Owned(Owned&& other) noexcept : ref_(other.ref_) { other.ref_ = 0; }
+  Owned& operator=(Owned&& other) noexcept {
     if (this != &other) {
       Reset();
       ref_ = other.ref_;
@@ -61,19 +41,25 @@ class FileRefHandle {
     }
     return *this;
   }
-  FileRef* Receive() {
+  Ref* Receive() {
     Reset();
     return &ref_;
   }
-  FileRef get() const { return ref_; }
+  Ref get() const { return ref_; }
   explicit operator bool() const { return ref_ != 0; }
   void Reset() {
-    if (ref_) Fs().Close(ref_);
+    if (ref_) CloseRef(ref_);
     ref_ = 0;
   }
 
  private:
-  FileRef ref_ = 0;
+  Ref ref_ = 0;
 };
+
+inline void CloseKey(RegKey key) { Reg().Close(key); }
+inline void CloseFile(FileRef ref) { Fs().Close(ref); }
+
+using RegKeyHandle = Owned<RegKey, CloseKey>;
+using FileRefHandle = Owned<FileRef, CloseFile>;
 
 }  // namespace platform

@@ -2,10 +2,12 @@
 // to a folder handle, links opened as links, and what is done through them.
 #include "platform/Win32FileHandles_win.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/Nt_win.h"
+#include "platform/WineLinks_win.h"
 #include "platform/win/Handles_win.h"
 
 namespace platform::handles {
@@ -21,7 +23,7 @@ constexpr ULONG kOpenOptions =
 constexpr size_t kMaxNameChars = 32767;
 
 // An open entry. A link is neither listed, nor entered, nor read. A Unix
-// link under Wine (see LeadsElsewhere) is not changed or deleted either.
+// link under Wine (see WineLinks_win.h) is not changed or deleted either.
 struct Opened {
   HANDLE handle = nullptr;
   bool link = false;
@@ -61,66 +63,6 @@ ULONG OptionsFor(OpenAs as) {
   return kOpenOptions;
 }
 
-void* Export(const wchar_t* module, const char* name) {
-  return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(module), name));
-}
-
-// Wine opens what a Unix link leads to even when asked for the link itself,
-// and then changes and deletes that target through every call. The name it
-// reports for such a handle is the target's: that tells the link.
-bool OnWine() {
-  static const bool wine = Export(L"ntdll.dll", "wine_get_version") != nullptr;
-  return wine;
-}
-
-// A 32-bit program on 64-bit Windows (or Wine) sees the system folder under
-// another name; there only names relative to an open folder are compared.
-bool RedirectedWow64() {
-  using IsWow64Fn = BOOL(WINAPI*)(HANDLE, PBOOL);
-  const auto isWow64 = reinterpret_cast<IsWow64Fn>(Export(L"kernel32.dll", "IsWow64Process"));
-  BOOL wow64 = FALSE;
-  return isWow64 && isWow64(GetCurrentProcess(), &wow64) && wow64;
-}
-
-// The path of an open entry on its volume, e.g. \windows\system32.
-bool NameOf(HANDLE handle, std::wstring* name) {
-  std::vector<ULONGLONG> buffer((sizeof(ULONG) + kMaxNameChars * sizeof(wchar_t)) / 8 + 1);
-  IO_STATUS_BLOCK io{};
-  if (NtQueryInformationFile(handle, &io, buffer.data(),
-                             static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG)),
-                             FileNameInformation) != kStatusSuccess)
-    return false;
-  const auto* info = reinterpret_cast<const FILE_NAME_INFORMATION*>(buffer.data());
-  name->assign(info->FileName, info->FileNameLength / sizeof(wchar_t));
-  return true;
-}
-
-// A volume path as Wine reports it: without case, and without the blanks
-// and dots at the end of each name, which Wine leaves out.
-std::wstring Comparable(const std::wstring& path) {
-  std::wstring result;
-  size_t start = 0;
-  for (;;) {
-    const size_t slash = path.find(L'\\', start);
-    std::wstring part = path.substr(start, slash == std::wstring::npos ? slash : slash - start);
-    while (!part.empty() && (part.back() == L'.' || part.back() == L' ')) part.pop_back();
-    result += part;
-    if (slash == std::wstring::npos) break;
-    if (result.empty() || result.back() != L'\\') result += L'\\';  // "a\ .\b" reads "a\b"
-    start = slash + 1;
-  }
-  while (result.size() > 1 && result.back() == L'\\') result.pop_back();
-  if (!result.empty()) CharUpperBuffW(result.data(), static_cast<DWORD>(result.size()));
-  return result;
-}
-
-// Under Wine: whether the handle stands for another entry than the one named
-// by the volume path expected.
-bool LeadsElsewhere(HANDLE handle, const std::wstring& expected) {
-  std::wstring actual;
-  return !NameOf(handle, &actual) || Comparable(actual) != Comparable(expected);
-}
-
 // One name inside a folder: not empty, no folder separator, not . or ..
 bool PlainName(const std::wstring& name) {
   return !name.empty() && name != L"." && name != L".." && name.find(L'\\') == std::wstring::npos &&
@@ -142,6 +84,11 @@ uint32_t OpenNative(HANDLE root, const std::wstring& name, ACCESS_MASK access, U
   return ErrorOf(status);
 }
 
+// Opens an existing entry as `as`.
+uint32_t OpenExisting(HANDLE root, const std::wstring& name, OpenAs as, HANDLE* handle) {
+  return OpenNative(root, name, AccessFor(as), kShareAll, FILE_OPEN, OptionsFor(as), handle);
+}
+
 uint32_t Keep(FileHandle handle, bool unixLink, FileRef* ref) {
   FILE_BASIC_INFORMATION basic{};
   IO_STATUS_BLOCK io{};
@@ -160,7 +107,7 @@ uint32_t OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) {
   // The native form of a full path: \??\C:\... or \??\UNC\server\share\...
   std::wstring dos = path.rfind(L"\\\\?\\", 0) == 0 ? path.substr(4) : path;
   std::wstring native;
-  if (dos.size() >= 3 && dos[1] == L':' && dos[2] == L'\\')
+  if ((dos.size() >= 3 && dos[1] == L':' && dos[2] == L'\\') || dos.rfind(L"UNC\\", 0) == 0)
     native = L"\\??\\" + dos;
   else if (dos.rfind(L"\\\\", 0) == 0 && dos.size() > 2)
     native = L"\\??\\UNC\\" + dos.substr(2);
@@ -168,12 +115,11 @@ uint32_t OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) {
     return ERROR_INVALID_NAME;
   if (native.size() > kMaxNameChars) return ERROR_FILENAME_EXCED_RANGE;
   HANDLE opened = nullptr;
-  if (const uint32_t error =
-          OpenNative(nullptr, native, AccessFor(as), kShareAll, FILE_OPEN, OptionsFor(as), &opened))
-    return error;
+  if (const uint32_t error = OpenExisting(nullptr, native, as, &opened)) return error;
   FileHandle handle(opened);
-  const bool checkName = OnWine() && dos[1] == L':' && !RedirectedWow64();
-  return Keep(std::move(handle), checkName && LeadsElsewhere(opened, dos.substr(2)), ref);
+  const bool checkName = OnWine() && dos[1] == L':';
+  return Keep(std::move(handle), checkName && LeadsElsewhere(opened, Wow64View(dos).substr(2)),
+              ref);
 }
 
 uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef* ref) {
@@ -183,9 +129,7 @@ uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef*
   if (parent->link) return kErrorReparsePointEncountered;
   if (!PlainName(name)) return ERROR_INVALID_NAME;
   HANDLE opened = nullptr;
-  if (const uint32_t error = OpenNative(parent->handle, name, AccessFor(as), kShareAll, FILE_OPEN,
-                                        OptionsFor(as), &opened))
-    return error;
+  if (const uint32_t error = OpenExisting(parent->handle, name, as, &opened)) return error;
   FileHandle handle(opened);
   bool unixLink = false;
   if (OnWine()) {
@@ -201,18 +145,19 @@ uint32_t List(FileRef folder, const std::function<bool(const DirEntry&)>& visit)
   const Opened* opened = OpenedOf(folder);
   if (!opened) return ERROR_INVALID_HANDLE;
   if (opened->link) return kErrorReparsePointEncountered;
-  std::vector<ULONGLONG> buffer(8192);  // 64 KB, aligned as the entries need
+  // 64 KB, aligned as the entries need, and not cleared: the call fills it.
+  const std::unique_ptr<ULONGLONG[]> buffer(new ULONGLONG[8192]);
   BOOLEAN restart = TRUE;
   for (;;) {
     IO_STATUS_BLOCK io{};
     const NTSTATUS status =
-        NtQueryDirectoryFile(opened->handle, nullptr, nullptr, nullptr, &io, buffer.data(),
-                             static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG)),
-                             FileDirectoryInformation, FALSE, nullptr, restart);
+        NtQueryDirectoryFile(opened->handle, nullptr, nullptr, nullptr, &io, buffer.get(),
+                             static_cast<ULONG>(8192 * sizeof(ULONGLONG)), FileDirectoryInformation,
+                             FALSE, nullptr, restart);
     restart = FALSE;
     if (status == kStatusNoMoreFiles || status == kStatusNoSuchFile) return kErrorSuccess;
     if (status != kStatusSuccess) return ErrorOf(status);
-    const BYTE* at = reinterpret_cast<const BYTE*>(buffer.data());
+    const BYTE* at = reinterpret_cast<const BYTE*>(buffer.get());
     for (;;) {
       const auto* entry = reinterpret_cast<const FILE_DIRECTORY_INFORMATION*>(at);
       DirEntry found{std::wstring(entry->FileName, entry->FileNameLength / sizeof(wchar_t)),

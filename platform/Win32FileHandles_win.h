@@ -1,7 +1,7 @@
 // The file operations through handles on Windows, for Win32Files_win.cpp:
 // native opens relative to a folder handle, exact names, links opened as
 // links (Win32FileHandles_win.cpp), and the owner and access checks
-// (Win32FileSecurity_win.cpp).
+// (Win32FileSecurity_win.cpp); Unix links under Wine: WineLinks_win.h.
 #pragma once
 
 #include <functional>

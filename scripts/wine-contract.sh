@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the contract tests of the x86_64 build in the test run's Wine prefix,
+# Runs the contract tests of a Windows build in the test run's Wine prefix,
 # with Unix links prepared beside them: Wine shows a folder link as a folder
 # and reparse point, and a Windows program cannot make one itself. Each set
 # holds a folder link to a folder with "inner.txt" and a file link to a file

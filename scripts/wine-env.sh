@@ -4,6 +4,8 @@
 
 WINE64=/usr/lib/wine/wine64
 WINESERVER64=/usr/lib/wine/wineserver64
+WINE_WOW64=
+wine_scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Exports the environment of every Wine call on the prefix: quiet, no
 # Mono/Gecko prompts, and a German system throughout. Wine resets the
@@ -15,8 +17,26 @@ wine_env() {  # prefix
   unset LC_ALL LC_CTYPE LC_MESSAGES LC_TIME
 }
 
-# A registry call whose output and verdict nobody reads.
-reg_quiet() { "$WINE64" reg "$@" >/dev/null 2>&1; }
+# A 32-bit build (marked by its build folder's wine-wow64) runs in the WoW64
+# Wine of wow64.sh: then WINE64 and WINESERVER64 name functions that run
+# Wine there, and WINE_WOW64 is set.
+wine_for_build() {  # build folder
+  if [ -e "$1/wine-wow64" ]; then
+    WINE_WOW64=1 WINE64=wow64_wine64 WINESERVER64=wow64_wineserver64
+    TILVARO_BUILD=$(cd "$1" && pwd)
+    export TILVARO_BUILD  # wow64.sh shows it inside the chroot
+  fi
+}
+wow64_wine64() { "$wine_scripts/wow64.sh" run /usr/lib/wine/wine64 "$@"; }
+wow64_wineserver64() { "$wine_scripts/wow64.sh" run /usr/lib/wine/wineserver64 "$@"; }
+
+# A registry call whose output and verdict nobody reads. In a WoW64 prefix
+# HKLM keys are taken in the 32-bit view, the one a 32-bit program sees.
+reg_quiet() {  # operation key [arguments]
+  local view=()
+  if [ -n "$WINE_WOW64" ] && [[ ${2^^} == HKLM\\* ]]; then view=(/reg:32); fi
+  "$WINE64" reg "$@" "${view[@]}" >/dev/null 2>&1
+}
 
 # Starts Xvfb on the first free display of the range: sets xvfb_pid and
 # exports DISPLAY.

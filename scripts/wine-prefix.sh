@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The test run's Wine world: a throwaway prefix under the build folder, one
 # Xvfb and a persistent wineserver. "setup" makes it, "cleanup" ends it.
+# A 32-bit build gets a WoW64 prefix from the Wine of wow64.sh.
 #   TILVARO_BUILD  build folder (default: build/win64 of this checkout)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-env.sh"
 build=${TILVARO_BUILD:-$here/../build/win64}
+build=$(mkdir -p "$build" && cd "$build" && pwd)
 prefix=$build/wineprefix
 state=$build/wine-state
 wine_env "$prefix"
+wine_for_build "$build"
 
 case ${1:-} in
   setup)

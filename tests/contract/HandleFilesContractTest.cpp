@@ -202,20 +202,36 @@ TEST_F(HandleFileContract, DeleteRefusesAFullFolderAndAReadOnlyFile) {
   empty.Reset();
   EXPECT_FALSE(world->Exists(At(L"empty")));
   Open(At(L"empty"), OpenAs::kEntry, kErrorFileNotFound);
+  Open(At(L"full\\inside.txt"), OpenAs::kFolder, kErrorDirectory);
   Open(At(L"gone\\deeper"), OpenAs::kEntry, kErrorPathNotFound);
 }
 
-// A file in use without delete sharing cannot be taken to be deleted.
-TEST_F(HandleFileContract, HeldFileIsNotDeleted) {
+// A file in use without delete sharing can still be read and copied, but
+// not opened to be deleted.
+TEST_F(HandleFileContract, HeldFileIsReadButNotDeleted) {
   world->MakeFile(At(L"held.dll"), 0, "held");
+  FileRefHandle folder = Open(root, OpenAs::kFolder);
   {
     auto held = world->HoldOpen(At(L"held.dll"));
-    FileRefHandle ref;
-    uint32_t error = Fs().OpenPath(At(L"held.dll"), OpenAs::kEntry, ref.Receive());
-    if (error == 0) error = Fs().DeleteOpened(ref.get());
+    FileRefHandle source = Open(At(L"held.dll"), OpenAs::kReadFile);
+    FileRefHandle copy;
+    ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"copy.dll", false, copy.Receive()));
+    EXPECT_EQ(0u, Fs().CopyData(source.get(), copy.get()));
+    copy.Reset();
+    EXPECT_EQ("held", world->Content(At(L"copy.dll")));
+    // Opened to be read, not to be deleted.
+    EXPECT_EQ(kErrorAccessDenied, Fs().DeleteOpened(source.get()));
+    // Windows refuses the opening already; deleting would be refused alike.
+    FileRefHandle entry;
+    uint32_t error = Fs().OpenPath(At(L"held.dll"), OpenAs::kEntry, entry.Receive());
+    if (error == 0) error = Fs().DeleteOpened(entry.get());
     EXPECT_EQ(kErrorSharingViolation, error);
   }
   EXPECT_EQ("held", world->Content(At(L"held.dll")));
+  FileRefHandle released = Open(At(L"held.dll"), OpenAs::kEntry);
+  EXPECT_EQ(0u, Fs().DeleteOpened(released.get()));
+  released.Reset();
+  EXPECT_FALSE(world->Exists(At(L"held.dll")));
 }
 
 TEST_F(HandleFileContract, CreateFileInMakesANewFileAndCopyDataFillsIt) {

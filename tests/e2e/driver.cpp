@@ -85,24 +85,27 @@ std::wstring ClassOf(HWND window) {
   return name;
 }
 
+struct TopSearch {
+  std::wstring cls;
+  std::vector<DWORD> owners;
+  std::vector<HWND> found;
+};
+
+// Enumeration callbacks are stdcall on i686 (CALLBACK); a lambda is not.
+BOOL CALLBACK CollectTopWindow(HWND window, LPARAM param) {
+  auto* s = reinterpret_cast<TopSearch*>(param);
+  if (!IsWindowVisible(window) || ClassOf(window) != s->cls) return TRUE;
+  if (!s->owners.empty() && !IsTilvaroWindow(window, s->owners)) return TRUE;
+  s->found.push_back(window);
+  return TRUE;
+}
+
 // Visible top-level windows of a class; message boxes only of Tilvaro.
 std::vector<HWND> TopWindows(const std::wstring& cls) {
-  struct Search {
-    std::wstring cls;
-    std::vector<DWORD> owners;
-    std::vector<HWND> found;
-  } search{cls, {}, {}};
+  TopSearch search{cls, {}, {}};
   bool onlyTilvaro = cls == L"#32770";
   if (onlyTilvaro) search.owners = TilvaroProcesses();
-  EnumWindows(
-      [](HWND window, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        if (!IsWindowVisible(window) || ClassOf(window) != s->cls) return TRUE;
-        if (!s->owners.empty() && !IsTilvaroWindow(window, s->owners)) return TRUE;
-        s->found.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  EnumWindows(CollectTopWindow, reinterpret_cast<LPARAM>(&search));
   if (onlyTilvaro && search.owners.empty()) search.found.clear();
   return search.found;
 }
@@ -112,38 +115,46 @@ HWND TopWindow(const std::wstring& cls) {
   return all.empty() ? nullptr : all.front();
 }
 
+struct ControlSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK FindControl(HWND child, LPARAM param) {
+  auto* s = reinterpret_cast<ControlSearch*>(param);
+  if (GetDlgCtrlID(child) != s->id) return TRUE;
+  s->found = child;
+  return FALSE;
+}
+
 // A control by id anywhere below the window (buttons may sit inside frames).
 HWND Control(HWND top, int id) {
   if (id == 0) return top;
-  struct Search {
-    int id;
-    HWND found;
-  } search{id, nullptr};
-  EnumChildWindows(
-      top,
-      [](HWND child, LPARAM param) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(param);
-        if (GetDlgCtrlID(child) != s->id) return TRUE;
-        s->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ControlSearch search{id, nullptr};
+  EnumChildWindows(top, FindControl, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
+// The text of a window. A text replaced between asking for its length and
+// for the text itself comes back cut off or short: then ask again.
 bool TextOf(HWND window, std::wstring& text) {
-  DWORD_PTR length = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs,
-                           &length))
-    return false;
-  std::vector<wchar_t> buffer(length + 1, L'\0');
-  DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(),
-                           reinterpret_cast<LPARAM>(buffer.data()), SMTO_ABORTIFHUNG,
-                           kSendTimeoutMs, &copied))
-    return false;
-  text.assign(buffer.data(), copied);
-  return true;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                             &length))
+      return false;
+    std::vector<wchar_t> buffer(length + 2, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(),
+                             reinterpret_cast<LPARAM>(buffer.data()), SMTO_ABORTIFHUNG,
+                             kSendTimeoutMs, &copied))
+      return false;
+    if (copied == length) {
+      text.assign(buffer.data(), copied);
+      return true;
+    }
+  }
+  return false;
 }
 
 // Polls until ready() answers true or the time is up.

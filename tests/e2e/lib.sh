@@ -1,15 +1,19 @@
 # Shared steps of the end-to-end scenarios: seeding the CyDoor traces into
 # the run's Wine prefix, starting and ending Tilvaro, driving its windows
 # through tdriver.exe, and the checks. Sourced by every scenario script.
-#   TILVARO_BUILD  the x86_64 build folder (its wineprefix is the run's prefix)
+#   TILVARO_BUILD    the build folder of the test tools (its wineprefix is
+#                    the run's prefix)
+#   TILVARO_PROGRAM  the Tilvaro.exe under test (default: the build's own)
 set -euo pipefail
 
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$e2e_dir/../.." && pwd)
-build=${TILVARO_BUILD:?TILVARO_BUILD must name the x86_64 build folder}
+build=${TILVARO_BUILD:?TILVARO_BUILD must name the build folder of the test tools}
 export TILVARO_BUILD=$build
+program=${TILVARO_PROGRAM:-$build/Tilvaro.exe}
 source "$repo/scripts/wine-env.sh"
 wine_env "$build/wineprefix"
+wine_for_build "$build"
 # The seeding: sys32, SUSPECTS, REG_*, BANNERS, seed_* and unseed_*.
 source "$e2e_dir/traces.sh"
 scratch=$WINEPREFIX/drive_c/e2e
@@ -61,7 +65,7 @@ prepare_program() {
   app_win="$scratch_win\\$1"
   rm -rf "$app_dir"
   mkdir -p "$app_dir"
-  cp "$build/Tilvaro.exe" "$app_dir/"
+  cp "$program" "$app_dir/Tilvaro.exe"
   program_dirs+=("$app_dir")
 }
 
@@ -96,7 +100,7 @@ wait_url() {  # n
 # ---- the program ---------------------------------------------------------
 
 start_tilvaro() {
-  [ -f "$build/Tilvaro.exe" ] || die "no Tilvaro.exe in $build"
+  [ -f "$program" ] || die "no program $program"
   rm -f "$work/report.txt"
   [ "$(drv count-windows "$FORM" | tr -d '\r\n')" = 0 ] || die "a Tilvaro from before still runs"
   # Started directly, not through a function, so that $! is Wine's process.

@@ -3,7 +3,16 @@
 # files, the three registry targets and a banner cache. Sourced after
 # wine_env (scripts/wine-env.sh) has named the prefix.
 
-sys32=$WINEPREFIX/drive_c/windows/system32
+# In a WoW64 prefix (wine_for_build) they go where the advertising
+# software's own 32-bit installer put them on 64-bit Windows, which is what
+# the 32-bit program sees: its system directory C:\windows\system32 is
+# SysWOW64 there, and its HKLM\Software the 32-bit view (reg_quiet takes
+# HKLM keys in that view); HKCU is shared.
+if [ -n "${WINE_WOW64:-}" ]; then
+  sys32=$WINEPREFIX/drive_c/windows/syswow64
+else
+  sys32=$WINEPREFIX/drive_c/windows/system32
+fi
 sys32_win='C:\windows\system32'
 
 SUSPECTS=(CD_CLINT.DLL CD_GIF.DLL CD_HTM.DLL CD_SWF.DLL CD_LOAD.EXE)

@@ -1,6 +1,6 @@
-// The fake file system's operations: the path calls that change entries,
-// and the calls through handles, which take names exactly and never follow
-// a link.
+// The fake file system's calls through handles: names taken exactly, links
+// never followed, and each handle acting on its entry whatever happens to
+// the names around it.
 #include <algorithm>
 
 #include "tests/fake/FakeFiles.h"
@@ -16,122 +16,6 @@ uint32_t FakeFiles::SetBits(Node& node, uint32_t attributes) {
                                  platform::kAttrSystem | platform::kAttrArchive;
   node.attributes = (attributes & kSettable) |
                     (node.attributes & (platform::kAttrDirectory | platform::kAttrReparsePoint));
-  return 0;
-}
-
-uint32_t FakeFiles::GetAttributes(const std::wstring& path, uint32_t* attributes) {
-  Call();
-  if (uint32_t failure = FailureFor(path)) return failure;
-  uint32_t error = 0;
-  const NodePtr node = Resolve(Win32Path(path), false, &error);
-  if (!node) return error;
-  *attributes = node->dir ? node->attributes | platform::kAttrDirectory
-                          : (node->attributes ? node->attributes : platform::kAttrNormal);
-  return 0;
-}
-
-uint32_t FakeFiles::SetAttributes(const std::wstring& path, uint32_t attributes) {
-  Call();
-  if (uint32_t failure = FailureFor(path)) return failure;
-  uint32_t error = 0;
-  const NodePtr node = Resolve(Win32Path(path), false, &error);
-  if (!node) return error;
-  Log(L"attrib " + path + L" " + Hex(attributes));
-  return SetBits(*node, attributes);
-}
-
-uint32_t FakeFiles::CopyFileOver(const std::wstring& from, const std::wstring& to) {
-  Call();
-  if (uint32_t failure = FailureFor(from)) return failure;
-  if (uint32_t failure = FailureFor(to)) return failure;
-  uint32_t error = 0;
-  const NodePtr source = Resolve(Win32Path(from), true, &error);
-  if (!source) return error;
-  if (source->dir) return platform::kErrorAccessDenied;
-  std::wstring name;
-  const NodePtr parent = ResolveParent(Win32Path(to), &name, &error);
-  if (!parent) return error;
-  Entry& target = parent->children[Upper(name)];
-  if (target.node) {
-    // CopyFile writes through a file link into its target.
-    uint32_t e = 0;
-    NodePtr written =
-        target.node->linkTarget.empty() ? target.node : Resolve(target.node->linkTarget, true, &e);
-    if (!written || written->dir) return platform::kErrorAccessDenied;
-    if (written->holdError) return written->holdError;
-    if (written->attributes & (platform::kAttrReadOnly | platform::kAttrHidden))
-      return platform::kErrorAccessDenied;
-    written->content = source->content;
-    written->attributes = source->attributes;
-  } else {
-    target = Entry{name, std::make_shared<Node>()};
-    target.node->content = source->content;
-    target.node->attributes = source->attributes;
-  }
-  Log(L"copy " + from + L" > " + to);
-  return 0;
-}
-
-uint32_t FakeFiles::DeleteFile(const std::wstring& path) {
-  Call();
-  if (uint32_t failure = FailureFor(path)) return failure;
-  std::wstring name;
-  uint32_t error = 0;
-  const NodePtr parent = ResolveParent(Win32Path(path), &name, &error);
-  if (!parent) return error;
-  auto child = parent->children.find(Upper(name));
-  if (child == parent->children.end()) return platform::kErrorFileNotFound;
-  const Node& node = *child->second.node;
-  if (node.dir) return platform::kErrorAccessDenied;
-  if (node.attributes & platform::kAttrReadOnly) return platform::kErrorAccessDenied;
-  if (node.holdError) return node.holdError;
-  Log(L"delete " + path);
-  --child->second.node->links;
-  parent->children.erase(child);
-  return 0;
-}
-
-uint32_t FakeFiles::CreateDir(const std::wstring& path) {
-  Call();
-  if (uint32_t failure = FailureFor(path)) return failure;
-  std::wstring name;
-  uint32_t error = 0;
-  const NodePtr parent = ResolveParent(Win32Path(path), &name, &error);
-  if (!parent) return error;
-  Entry& child = parent->children[Upper(name)];
-  if (child.node) return platform::kErrorAlreadyExists;
-  child = Entry{name, std::make_shared<Node>()};
-  child.node->dir = true;
-  child.node->attributes = platform::kAttrDirectory;
-  Log(L"mkdir " + path);
-  return 0;
-}
-
-uint32_t FakeFiles::CreateProtectedDir(const std::wstring& path) {
-  const uint32_t error = CreateDir(path);
-  uint32_t e = 0;
-  if (error == 0) Resolve(Win32Path(path), false, &e)->protectedDir = true;
-  return error;
-}
-
-uint32_t FakeFiles::RemoveDir(const std::wstring& path) {
-  Call();
-  if (uint32_t failure = FailureFor(path)) return failure;
-  std::wstring name;
-  uint32_t error = 0;
-  const NodePtr parent = ResolveParent(Win32Path(path), &name, &error);
-  if (!parent) return error;
-  auto child = parent->children.find(Upper(name));
-  if (child == parent->children.end()) return platform::kErrorFileNotFound;
-  const Node& node = *child->second.node;
-  if (!node.dir) return platform::kErrorDirectory;
-  if (node.linkTarget.empty()) {
-    if (node.attributes & platform::kAttrReadOnly) return platform::kErrorAccessDenied;
-    if (node.holdError) return node.holdError;
-    if (!node.children.empty()) return platform::kErrorDirNotEmpty;
-  }
-  Log(L"rmdir " + path);
-  parent->children.erase(child);
   return 0;
 }
 
@@ -170,6 +54,8 @@ uint32_t FakeFiles::OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) 
   std::wstring name;
   const NodePtr parent = Split(path).size() > 1 ? ResolveParent(path, &name, &error) : nullptr;
   if (uint32_t misfit = Fits(node->dir, as)) return misfit;
+  // A file held open without delete sharing cannot be opened to be deleted.
+  if (as == OpenAs::kEntry && node->holdError) return node->holdError;
   *ref = Add({node, parent, path, as});
   return 0;
 }
@@ -185,6 +71,8 @@ uint32_t FakeFiles::OpenChild(FileRef folder, const std::wstring& name, OpenAs a
   if (child == parent->node->children.end()) return platform::kErrorFileNotFound;
   const NodePtr node = child->second.node;
   if (uint32_t misfit = Fits(node->dir, as)) return misfit;
+  // A file held open without delete sharing cannot be opened to be deleted.
+  if (as == OpenAs::kEntry && node->holdError) return node->holdError;
   *ref = Add({node, parent->node, parent->path + L"\\" + child->second.name, as});
   return 0;
 }
