@@ -28,6 +28,10 @@ struct Opened {
   HANDLE handle = nullptr;
   bool link = false;
   bool unixLink = false;
+  // Under Wine: the name the folder reports, asked once for all the entries
+  // opened through it.
+  std::wstring wineName = {};
+  bool named = false;
 };
 
 Opened* OpenedOf(FileRef ref) { return reinterpret_cast<Opened*>(ref); }
@@ -124,7 +128,7 @@ uint32_t OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) {
 
 uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef* ref) {
   *ref = 0;
-  const Opened* parent = OpenedOf(folder);
+  Opened* parent = OpenedOf(folder);
   if (!parent) return ERROR_INVALID_HANDLE;
   if (parent->link) return kErrorReparsePointEncountered;
   if (!PlainName(name)) return ERROR_INVALID_NAME;
@@ -133,8 +137,9 @@ uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef*
   FileHandle handle(opened);
   bool unixLink = false;
   if (OnWine()) {
-    std::wstring expected;
-    unixLink = !NameOf(parent->handle, &expected);
+    if (!parent->named) parent->named = NameOf(parent->handle, &parent->wineName);
+    unixLink = !parent->named;
+    std::wstring expected = parent->wineName;
     if (expected.empty() || expected.back() != L'\\') expected += L'\\';
     unixLink = unixLink || LeadsElsewhere(opened, expected + name);
   }
@@ -177,7 +182,9 @@ uint32_t Info(FileRef ref, FileInfo* info) {
   IO_STATUS_BLOCK io{};
   NTSTATUS status =
       NtQueryInformationFile(opened->handle, &io, &basic, sizeof basic, FileBasicInformation);
-  if (status == kStatusSuccess)
+  // A folder has one name; only a file may have more.
+  standard.NumberOfLinks = 1;
+  if (status == kStatusSuccess && !(basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
     status = NtQueryInformationFile(opened->handle, &io, &standard, sizeof standard,
                                     FileStandardInformation);
   if (status != kStatusSuccess) return ErrorOf(status);
@@ -209,7 +216,7 @@ uint32_t DeleteOpened(FileRef ref) {
 
 uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace, FileRef* ref) {
   *ref = 0;
-  const Opened* parent = OpenedOf(folder);
+  Opened* parent = OpenedOf(folder);
   if (!parent) return ERROR_INVALID_HANDLE;
   if (parent->link) return kErrorReparsePointEncountered;
   if (!PlainName(name)) return ERROR_INVALID_NAME;
