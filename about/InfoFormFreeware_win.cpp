@@ -89,7 +89,7 @@ std::unique_ptr<InfoFormFreeware>& Instance() {
 }
 
 bool InfoFormFreeware::Load() {
-  const win::FormSpec spec = {.className = kInfoFormClass,
+  const win::FormLook look = {.className = kInfoFormClass,
                               .style = kInfoStyle,
                               .exStyle = kInfoExStyle,
                               .owner = HiddenOwner(),
@@ -97,7 +97,7 @@ bool InfoFormFreeware::Load() {
                               .clientWidth = layout::kInfoClientWidth,
                               .clientHeight = layout::kInfoClientHeight,
                               .holdsProgram = true};
-  if (!Create(spec)) return false;
+  if (!Create(look)) return false;
   PlaceOnScreen();
   SetWindowTextW(hwnd(), AboutDialogTitle().c_str());
   SetWindowTextW(label_, WithWindowsLineBreaks(AboutDialogText()).c_str());

@@ -57,14 +57,14 @@ void ShowUnhandledError(uint32_t code) {
 }  // namespace
 
 bool Form1::Start(HINSTANCE instance, int showCommand) {
-  const win::FormSpec spec = {.className = kForm1Class,
+  const win::FormLook look = {.className = kForm1Class,
                               .style = kForm1Style,
                               .icon = ProgramIcon(instance, SM_CXICON, SM_CYICON),
                               .smallIcon = ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON),
                               .clientWidth = layout::kForm1ClientWidth,
                               .clientHeight = layout::kForm1ClientHeight,
                               .holdsProgram = true};
-  if (!Create(spec)) return false;
+  if (!Create(look)) return false;
 
   SetWindowTextW(hwnd(), L"Tilvaro");
   if (const uint32_t error = scan::InitTargets()) {

@@ -47,12 +47,12 @@ class ProgressBarForm final : public win::Form, public platform::ProgressWindow 
 ProgressBarForm::ProgressBarForm() {
   // A caption without a system menu: no icon, no close box, nothing to
   // cancel. Not owned and not topmost, so no other window is disabled.
-  const win::FormSpec spec = {.className = kProgressBarFormClass,
+  const win::FormLook look = {.className = kProgressBarFormClass,
                               .caption = L" Tilvaro",
                               .style = WS_OVERLAPPED | WS_CAPTION,
                               .clientWidth = layout::kProgressClientWidth,
                               .clientHeight = layout::kProgressClientHeight};
-  if (!Create(spec)) return;
+  if (!Create(look)) return;
   ShowWindow(hwnd(), SW_SHOWNORMAL);
   UpdateWindow(hwnd());
 }

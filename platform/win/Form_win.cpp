@@ -82,18 +82,18 @@ HWND AccessKeyButton(HWND window, wchar_t typed) {
   return nullptr;
 }
 
-void RegisterClassOnce(const FormSpec& spec, HINSTANCE instance, WNDPROC windowProc) {
+void RegisterClassOnce(const FormLook& look, HINSTANCE instance, WNDPROC windowProc) {
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof(wc);
-  if (GetClassInfoExW(instance, spec.className, &wc)) return;
+  if (GetClassInfoExW(instance, look.className, &wc)) return;
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = windowProc;
   wc.hInstance = instance;
-  wc.hIcon = spec.icon;
-  wc.hIconSm = spec.smallIcon;
+  wc.hIcon = look.icon;
+  wc.hIconSm = look.smallIcon;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = spec.className;
+  wc.lpszClassName = look.className;
   RegisterClassExW(&wc);
 }
 
@@ -165,20 +165,20 @@ Form::~Form() {
   DestroyWindow(hwnd_);
 }
 
-bool Form::Create(const FormSpec& spec) {
+bool Form::Create(const FormLook& look) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  RegisterClassOnce(spec, instance, &WindowProc);
-  CreateWindowExW(spec.exStyle, spec.className, spec.caption, spec.style, 0, 0, 0, 0, spec.owner,
+  RegisterClassOnce(look, instance, &WindowProc);
+  CreateWindowExW(look.exStyle, look.className, look.caption, look.style, 0, 0, 0, 0, look.owner,
                   nullptr, instance, this);
   if (!hwnd_) return false;
-  if (spec.holdsProgram) {
+  if (look.holdsProgram) {
     holdsProgram_ = true;
     platform::HoldProgram();
     NavigatingForms().push_back(this);
   }
   OnCreate();
   const int dpi = SystemDpi();
-  SizeClientAndCenter(hwnd_, Scale(spec.clientWidth, dpi), Scale(spec.clientHeight, dpi));
+  SizeClientAndCenter(hwnd_, Scale(look.clientWidth, dpi), Scale(look.clientHeight, dpi));
   Layout(WindowDpi(hwnd_));
   return true;
 }

@@ -12,7 +12,7 @@
 namespace win {
 
 // How a form's window looks and behaves; sizes in twips.
-struct FormSpec {
+struct FormLook {
   const wchar_t* className = nullptr;
   const wchar_t* caption = L"";
   DWORD style = 0;
@@ -46,7 +46,7 @@ class Form {
 
   // Registers the class if needed, creates the window, lets OnCreate add the
   // controls, sizes and centres it and lays it out. False without a window.
-  bool Create(const FormSpec& spec);
+  bool Create(const FormLook& look);
   // Creates a picture control on the form; the form draws it, sets its
   // pointer and passes its clicks on.
   void CreatePicture(Picture& picture, int id, int bitmapId);
