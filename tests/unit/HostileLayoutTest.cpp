@@ -316,3 +316,49 @@ TEST(HostileLayout, RegistryLinksAndFailedListings) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rest of what the elevated program deletes, copies or lists: a backup
+// folder that is a link, a suspect file that is a link or has a second name
+// outside, and a link standing where a backup goes back to.
+TEST(HostileLayout, BackupFolderAndSystemFolderEntries) {
+  const struct Case {
+    const char* name;
+    std::function<void(fake::FakeFiles&)> plant;
+    std::function<void()> run;
+  } cases[] = {
+      {"UndoDlls is a link to the outside folder",
+       [](fake::FakeFiles& f) {
+         f.Remove(L"C:\\Programme\\Tilvaro\\UndoDlls");
+         f.AddLink(L"C:\\Programme\\Tilvaro\\UndoDlls", kOutside);
+         f.AddFile(Sys(L"CD_CLINT.DLL"), 0, L"adware");
+       },
+       [] {
+         removal::DeactivateDlls();
+         removal::RestoreDlls();
+       }},
+      {"suspect file is a link to an outside file",
+       [](fake::FakeFiles& f) { f.AddFileLink(Sys(L"CD_CLINT.DLL"), Outside(L"precious.doc")); },
+       [] { removal::DeactivateDlls(); }},
+      {"suspect file has a second name outside",
+       [](fake::FakeFiles& f) { f.AddHardLink(Sys(L"CD_CLINT.DLL"), Outside(L"precious.doc")); },
+       [] { removal::DeactivateDlls(); }},
+      {"a link stands where a backup goes back to",
+       [](fake::FakeFiles& f) {
+         f.AddFile(Backup(L"CD_CLINT.DLL"), 0, L"backup");
+         f.AddFileLink(Sys(L"CD_CLINT.DLL"), Outside(L"precious.doc"));
+       },
+       [] { removal::RestoreDlls(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    c.plant(scene.fakes.files);
+    scene.Scan();
+    c.run();
+    scene.ExpectOutsideUntouched();
+  }
+}
+
+}  // namespace
