@@ -17,26 +17,25 @@ REGSAM AccessMask(KeyAccess access) {
   return access == KeyAccess::kAll ? KEY_ALL_ACCESS : KEY_QUERY_VALUE;
 }
 
+// RegOpenKeyExA below a root or an open key.
+long OpenBelow(HKEY from, const std::wstring& path, KeyAccess access, bool asLink, RegKey* key) {
+  HKEY opened = nullptr;
+  const LONG status = RegOpenKeyExA(from, ToAnsi(path).c_str(), asLink ? REG_OPTION_OPEN_LINK : 0,
+                                    AccessMask(access), &opened);
+  *key = status == ERROR_SUCCESS ? reinterpret_cast<RegKey>(opened) : 0;
+  return status;
+}
+
 class Win32Reg final : public Registry {
  public:
   long Open(uint32_t hive, const std::wstring& path, KeyAccess access, bool asLink,
             RegKey* key) override {
-    HKEY opened = nullptr;
-    const LONG status =
-        RegOpenKeyExA(HiveKey(hive), ToAnsi(path).c_str(), asLink ? REG_OPTION_OPEN_LINK : 0,
-                      AccessMask(access), &opened);
-    *key = status == ERROR_SUCCESS ? reinterpret_cast<RegKey>(opened) : 0;
-    return status;
+    return OpenBelow(HiveKey(hive), path, access, asLink, key);
   }
 
   long OpenChild(RegKey parent, const std::wstring& name, KeyAccess access, bool asLink,
                  RegKey* key) override {
-    HKEY opened = nullptr;
-    const LONG status =
-        RegOpenKeyExA(AsHkey(parent), ToAnsi(name).c_str(), asLink ? REG_OPTION_OPEN_LINK : 0,
-                      AccessMask(access), &opened);
-    *key = status == ERROR_SUCCESS ? reinterpret_cast<RegKey>(opened) : 0;
-    return status;
+    return OpenBelow(AsHkey(parent), name, access, asLink, key);
   }
 
   long QueryValueType(RegKey key, const std::wstring& name, uint32_t* type) override {
