@@ -7,6 +7,7 @@
 #include <sddl.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
@@ -17,11 +18,14 @@ namespace {
 
 constexpr wchar_t kForm1Class[] = L"TilvaroForm1";
 constexpr wchar_t kProgressClass[] = L"TilvaroProgressBarForm";
+constexpr wchar_t kAboutClass[] = L"TilvaroInfoFormFreeware";
 constexpr int kIdReport = 200;
 constexpr int kIdBoxText = 0xFFFF;
 constexpr DWORD kDefaultTimeoutMs = 20000;
 constexpr DWORD kPollMs = 50;
 constexpr UINT kSendTimeoutMs = 5000;
+// Exit code of keys when the keystrokes may have reached another window.
+constexpr int kExitFocusMoved = 3;
 
 struct Handle {
   HANDLE h;
@@ -55,6 +59,28 @@ void PrintLine(const std::wstring& text) { Print(text + L"\n"); }
 int Fail(const std::wstring& why) {
   WriteBytes(GetStdHandle(STD_ERROR_HANDLE), Utf8(L"tdriver: " + why + L"\n"));
   return 1;
+}
+
+// A Win32 error as its number and the system's text for it.
+std::wstring ErrorText(DWORD code) {
+  std::wstring out = L"error " + std::to_wstring(code);
+  wchar_t* text = nullptr;
+  if (FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                         FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr) &&
+      text) {
+    std::wstring message = text;
+    LocalFree(text);
+    while (!message.empty() && iswspace(message.back())) message.pop_back();
+    out += L" (" + message + L")";
+  }
+  return out;
+}
+
+// Fails with what was tried and the error that GetLastError left.
+int FailWin32(const std::wstring& what) {
+  const DWORD code = GetLastError();
+  return Fail(what + L": " + ErrorText(code));
 }
 
 // Process ids of every running Tilvaro.exe.
@@ -114,6 +140,31 @@ HWND TopWindow(const std::wstring& cls) {
   std::vector<HWND> all = TopWindows(cls);
   return all.empty() ? nullptr : all.front();
 }
+
+BOOL CALLBACK CollectTilvaroWindow(HWND window, LPARAM param) {
+  auto* s = reinterpret_cast<TopSearch*>(param);
+  if (IsWindowVisible(window) && IsTilvaroWindow(window, s->owners)) s->found.push_back(window);
+  return TRUE;
+}
+
+// What Tilvaro shows right now, for a failure message: its processes and
+// their visible top-level windows by class and caption.
+std::wstring TilvaroNow() {
+  TopSearch search{L"", TilvaroProcesses(), {}};
+  if (search.owners.empty()) return L"no Tilvaro.exe runs";
+  EnumWindows(CollectTilvaroWindow, reinterpret_cast<LPARAM>(&search));
+  std::wstring out = std::to_wstring(search.owners.size()) + L" Tilvaro.exe, windows:";
+  if (search.found.empty()) out += L" none";
+  for (HWND window : search.found) {
+    wchar_t caption[128] = {};
+    GetWindowTextW(window, caption, 128);  // may answer nothing while it is busy
+    out += L" " + ClassOf(window) + L" \"" + caption + L"\"";
+  }
+  return out;
+}
+
+// Fails with why, and what Tilvaro shows at that moment.
+int FailNow(const std::wstring& why) { return Fail(why + L" [" + TilvaroNow() + L"]"); }
 
 struct ControlSearch {
   int id;
@@ -200,7 +251,7 @@ int WaitReport(const std::vector<std::wstring>& args) {
     if (!TextOf(edit, report) || report.empty()) return false;
     return previous.empty() || FirstLine(report) != previous;
   });
-  if (!done) return Fail(L"timeout waiting for a new report");
+  if (!done) return FailNow(L"timeout waiting for a new report");
   Print(report);
   return 0;
 }
@@ -209,7 +260,7 @@ int WaitReport(const std::vector<std::wstring>& args) {
 int WaitBox(const std::vector<std::wstring>& args) {
   HWND box = nullptr;
   if (!WaitFor(TimeoutArg(args, 0), [&] { return (box = TopWindow(L"#32770")) != nullptr; }))
-    return Fail(L"timeout waiting for a message box");
+    return FailNow(L"timeout waiting for a message box");
   std::wstring caption, text;
   TextOf(box, caption);
   if (HWND label = GetDlgItem(box, kIdBoxText)) TextOf(label, text);
@@ -221,7 +272,7 @@ int WaitBox(const std::vector<std::wstring>& args) {
 // box-buttons: the buttons of the box and which one is the default.
 int BoxButtons() {
   HWND box = TopWindow(L"#32770");
-  if (!box) return Fail(L"no message box");
+  if (!box) return FailNow(L"no message box");
   static const struct {
     int id;
     const wchar_t* name;
@@ -242,7 +293,7 @@ int AnswerBox(const std::vector<std::wstring>& args) {
   if (args.empty()) return Fail(L"answer-box ok|cancel");
   int id = args[0] == L"ok" ? IDOK : IDCANCEL;
   HWND box = TopWindow(L"#32770");
-  if (!box) return Fail(L"no message box");
+  if (!box) return FailNow(L"no message box");
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
   if (!WaitFor(5000, [&] { return !IsWindow(box) || !IsWindowVisible(box); }))
@@ -256,7 +307,7 @@ int Click(const std::vector<std::wstring>& args) {
   if (args.size() < 2) return Fail(L"click <class> <id>");
   std::wstring why;
   HWND control = Require(args[0], IdArg(args[1]), why);
-  if (!control) return Fail(why);
+  if (!control) return FailNow(why);
   if (_wcsicmp(ClassOf(control).c_str(), L"Button") == 0) {
     PostMessageW(control, BM_CLICK, 0, 0);
   } else {
@@ -274,7 +325,7 @@ int Click(const std::vector<std::wstring>& args) {
 int Key(const std::vector<std::wstring>& args) {
   if (args.size() < 2) return Fail(L"key <class> <vk> [alt]");
   HWND top = TopWindow(args[0]);
-  if (!top) return Fail(L"no window of class " + args[0]);
+  if (!top) return FailNow(L"no window of class " + args[0]);
   UINT vk = static_cast<UINT>(IdArg(args[1]));
   bool alt = args.size() > 2 && args[2] == L"alt";
   UINT scan = MapVirtualKeyW(vk, 0);
@@ -303,7 +354,7 @@ int HoldOpen(const std::vector<std::wstring>& args) {
   }
   Handle file(CreateFileW(args[0].c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.ok()) return Fail(L"cannot open " + args[0] + L": " + std::to_wstring(GetLastError()));
+  if (!file.ok()) return FailWin32(L"cannot open " + args[0]);
   PrintLine(L"held");
   Sleep(wcstoul(args[1].c_str(), nullptr, 10));
   return 0;
@@ -325,7 +376,7 @@ int SetAttr(const std::vector<std::wstring>& args) {
     if (!attrs) attrs = FILE_ATTRIBUTE_NORMAL;
   }
   if (!SetFileAttributesW(args[0].c_str(), attrs))
-    return Fail(L"SetFileAttributesW failed: " + std::to_wstring(GetLastError()));
+    return FailWin32(L"SetFileAttributesW(" + args[0] + L")");
   return 0;
 }
 
@@ -333,7 +384,7 @@ int SetAttr(const std::vector<std::wstring>& args) {
 int WindowRect(const std::vector<std::wstring>& args) {
   if (args.empty()) return Fail(L"window-rect <class>");
   HWND top = TopWindow(args[0]);
-  if (!top) return Fail(L"no window of class " + args[0]);
+  if (!top) return FailNow(L"no window of class " + args[0]);
   RECT client{}, outer{};
   GetClientRect(top, &client);
   GetWindowRect(top, &outer);
@@ -356,7 +407,7 @@ int KeySecurity(const std::vector<std::wstring>& args) {
   PSECURITY_DESCRIPTOR sd = nullptr;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(args[1].c_str(), SDDL_REVISION_1, &sd,
                                                             nullptr))
-    return Fail(L"bad SDDL: " + std::to_wstring(GetLastError()));
+    return FailWin32(L"bad SDDL " + args[1]);
   HKEY opened = nullptr;
   LONG status = RegOpenKeyExW(hive, key.c_str() + slash + 1, 0, WRITE_DAC, &opened);
   if (status == ERROR_SUCCESS) {
@@ -365,24 +416,43 @@ int KeySecurity(const std::vector<std::wstring>& args) {
   }
   LocalFree(sd);
   if (status != ERROR_SUCCESS)
-    return Fail(L"cannot set the key's security: " + std::to_wstring(status));
+    return Fail(L"cannot set the security of " + key + L": " + ErrorText(status));
   return 0;
 }
 
-// watch-bar [timeout]: the states of the waiting window's bar ("pos max",
-// each change once) until the main window shows a report and no waiting
-// window is left. Read between the program's own steps: it answers only
-// while it waits.
-int WatchBar(const std::vector<std::wstring>& args) {
+// watch-waiting [timeout]: every waiting window from the first one until the
+// main window shows a report and no waiting window is left. Each window once,
+// when first seen: "window <client width>x<height> <left> <top> <width>
+// <height>|<caption>|<text>"; then each state of its bar as it changes: "bar
+// <pos> <max>". Read between the program's own steps: it answers only while
+// it waits. Says "watching" first, so that it can be started before the
+// program.
+int WatchWaiting(const std::vector<std::wstring>& args) {
   constexpr int kIdPBar = 500;
+  constexpr int kIdLabel1 = 501;
+  std::vector<HWND> described;
   std::wstring last;
   bool seen = false;
+  PrintLine(L"watching");
   bool done = WaitFor(TimeoutArg(args, 0), [&] {
     HWND progress = TopWindow(kProgressClass);
     if (!progress) {
       HWND form = TopWindow(kForm1Class);
       std::wstring report;
       return seen && form && TextOf(Control(form, kIdReport), report) && !report.empty();
+    }
+    if (std::find(described.begin(), described.end(), progress) == described.end()) {
+      std::wstring caption, text;
+      RECT client{}, outer{};
+      HWND label = Control(progress, kIdLabel1);
+      if (!label || !TextOf(progress, caption) || !TextOf(label, text) ||
+          !GetClientRect(progress, &client) || !GetWindowRect(progress, &outer))
+        return false;  // gone meanwhile: the next one is described instead
+      described.push_back(progress);
+      PrintLine(L"window " + std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom) +
+                L" " + std::to_wstring(outer.left) + L" " + std::to_wstring(outer.top) + L" " +
+                std::to_wstring(outer.right - outer.left) + L" " +
+                std::to_wstring(outer.bottom - outer.top) + L"|" + caption + L"|" + text);
     }
     HWND bar = Control(progress, kIdPBar);
     DWORD_PTR pos = 0, max = 0;
@@ -391,12 +461,50 @@ int WatchBar(const std::vector<std::wstring>& args) {
         !SendMessageTimeoutW(bar, PBM_GETRANGE, FALSE, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &max))
       return false;
     seen = true;
-    std::wstring state = std::to_wstring(pos) + L" " + std::to_wstring(max);
+    std::wstring state = L"bar " + std::to_wstring(pos) + L" " + std::to_wstring(max);
     if (state != last) PrintLine(state);
     last = state;
     return false;
   });
-  return done ? 0 : Fail(L"timeout watching the waiting window's bar");
+  return done ? 0 : FailNow(L"timeout watching the waiting windows");
+}
+
+// The program's windows, counted: main windows, waiting windows, about
+// dialogs, message boxes.
+std::wstring WindowCounts() {
+  return std::to_wstring(TopWindows(kForm1Class).size()) + L" " +
+         std::to_wstring(TopWindows(kProgressClass).size()) + L" " +
+         std::to_wstring(TopWindows(kAboutClass).size()) + L" " +
+         std::to_wstring(TopWindows(L"#32770").size());
+}
+
+// send-click <class> <id> [timeout], send-close <class> [timeout]: a click on
+// a button or the close box, sent rather than posted, so that the call
+// returns once the program has handled it, or when the time is up while its
+// handler still runs (a modal box, say). Prints "handled" or "running", then
+// WindowCounts at that moment: what the program did with it, whatever it was
+// doing meanwhile.
+int SendAndCount(HWND target, UINT message, DWORD timeoutMs) {
+  DWORD_PTR result = 0;
+  const bool handled =
+      SendMessageTimeoutW(target, message, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
+  PrintLine(std::wstring(handled ? L"handled " : L"running ") + WindowCounts());
+  return 0;
+}
+
+int SendClick(const std::vector<std::wstring>& args) {
+  if (args.size() < 2) return Fail(L"send-click <class> <id> [timeout]");
+  std::wstring why;
+  HWND control = Require(args[0], IdArg(args[1]), why);
+  if (!control) return FailNow(why);
+  return SendAndCount(control, BM_CLICK, TimeoutArg(args, 2));
+}
+
+int SendClose(const std::vector<std::wstring>& args) {
+  if (args.empty()) return Fail(L"send-close <class> [timeout]");
+  HWND top = TopWindow(args[0]);
+  if (!top) return FailNow(L"no window of class " + args[0]);
+  return SendAndCount(top, WM_CLOSE, TimeoutArg(args, 1));
 }
 
 // ---- real input: keystrokes and mouse clicks through SendInput, which
@@ -447,8 +555,8 @@ WORD VirtualKeyOf(const std::wstring& name) {
 int Keys(const std::vector<std::wstring>& args) {
   if (args.size() < 2) return Fail(L"keys <class> <key>...");
   HWND top = TopWindow(args[0]);
-  if (!top) return Fail(L"no window of class " + args[0]);
-  if (!BringToFront(top)) return Fail(L"cannot activate " + args[0]);
+  if (!top) return FailNow(L"no window of class " + args[0]);
+  if (!BringToFront(top)) return FailNow(L"cannot activate " + args[0]);
   for (size_t i = 1; i < args.size(); ++i) {
     std::wstring name = args[i];
     std::vector<WORD> modifiers;
@@ -468,10 +576,24 @@ int Keys(const std::vector<std::wstring>& args) {
     }
     WORD vk = VirtualKeyOf(name);
     if (!vk) return Fail(L"unknown key " + name);
-    for (WORD m : modifiers) SendKey(m, false);
-    SendKey(vk, false);
-    SendKey(vk, true);
-    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) SendKey(*m, true);
+    // A key goes to the active window of the moment it is sent. If another
+    // window of the program took the activation in between (a waiting window
+    // that a running command opens), the keys may have gone there: say so
+    // with its own exit code, so that the test can press them again.
+    std::vector<WORD> sequence(modifiers.begin(), modifiers.end());
+    sequence.push_back(vk);
+    for (size_t k = 0; k < sequence.size() * 2; ++k) {
+      const bool up = k >= sequence.size();
+      const WORD key = up ? sequence[sequence.size() * 2 - 1 - k] : sequence[k];
+      const bool before = GetForegroundWindow() == top;
+      SendKey(key, up);
+      if (!before || GetForegroundWindow() != top) {
+        for (auto held = sequence.rbegin(); held != sequence.rend(); ++held) SendKey(*held, true);
+        Fail(L"the activation moved away from " + args[0] + L" while typing " + args[i] + L" [" +
+             TilvaroNow() + L"]");
+        return kExitFocusMoved;
+      }
+    }
   }
   return 0;
 }
@@ -481,7 +603,7 @@ int MouseClick(const std::vector<std::wstring>& args) {
   if (args.size() < 2) return Fail(L"mouse-click <class> <id>");
   std::wstring why;
   HWND control = Require(args[0], IdArg(args[1]), why);
-  if (!control) return Fail(why);
+  if (!control) return FailNow(why);
   RECT r{};
   GetWindowRect(control, &r);
   POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -515,37 +637,37 @@ int Focus(const std::vector<std::wstring>& args, bool wait) {
     return !wait || focus == IdArg(args[1]);
   });
   PrintLine(std::to_wstring(focus));
-  return done ? 0 : Fail(L"timeout waiting for the focus on " + args[1]);
+  return done ? 0 : FailNow(L"timeout waiting for the focus on " + args[1]);
 }
 
 int Run(const std::wstring& command, const std::vector<std::wstring>& args) {
   std::wstring why;
   if (command == L"wait-window" && !args.empty()) {
     if (!WaitFor(TimeoutArg(args, 1), [&] { return TopWindow(args[0]) != nullptr; }))
-      return Fail(L"timeout waiting for " + args[0]);
+      return FailNow(L"timeout waiting for " + args[0]);
     return 0;
   }
   if (command == L"wait-gone" && !args.empty()) {
     if (!WaitFor(TimeoutArg(args, 1), [&] { return TopWindow(args[0]) == nullptr; }))
-      return Fail(L"timeout: " + args[0] + L" is still there");
+      return FailNow(L"timeout: " + args[0] + L" is still there");
     return 0;
   }
   if (command == L"get-text" && args.size() >= 2) {
     HWND control = Require(args[0], IdArg(args[1]), why);
     std::wstring text;
-    if (!control || !TextOf(control, text)) return Fail(why.empty() ? L"no answer" : why);
+    if (!control || !TextOf(control, text)) return FailNow(why.empty() ? L"no answer" : why);
     Print(text);
     return 0;
   }
   if (command == L"enabled" && args.size() >= 2) {
     HWND control = Require(args[0], IdArg(args[1]), why);
-    if (!control) return Fail(why);
+    if (!control) return FailNow(why);
     PrintLine(IsWindowEnabled(control) ? L"1" : L"0");
     return 0;
   }
   if (command == L"close" && !args.empty()) {
     HWND top = TopWindow(args[0]);
-    if (!top) return Fail(L"no window of class " + args[0]);
+    if (!top) return FailNow(L"no window of class " + args[0]);
     PostMessageW(top, WM_CLOSE, 0, 0);
     return 0;
   }
@@ -563,7 +685,9 @@ int Run(const std::wstring& command, const std::vector<std::wstring>& args) {
   if (command == L"set-attr") return SetAttr(args);
   if (command == L"window-rect") return WindowRect(args);
   if (command == L"key-security") return KeySecurity(args);
-  if (command == L"watch-bar") return WatchBar(args);
+  if (command == L"watch-waiting") return WatchWaiting(args);
+  if (command == L"send-click") return SendClick(args);
+  if (command == L"send-close") return SendClose(args);
   if (command == L"keys") return Keys(args);
   if (command == L"mouse-click") return MouseClick(args);
   if (command == L"focus") return Focus(args, false);
@@ -578,7 +702,8 @@ int wmain(int argc, wchar_t** argv) {
     return Fail(
         L"usage: tdriver wait-window|wait-gone|wait-report|get-text|enabled|click|wait-box|"
         L"box-buttons|answer-box|close|key|hold-open|set-attr|window-rect|count-windows|"
-        L"key-security ...");
+        L"key-security|watch-waiting|send-click|send-close|keys|mouse-click|focus|wait-focus "
+        L"...");
   }
   std::vector<std::wstring> args(argv + 2, argv + argc);
   return Run(argv[1], args);

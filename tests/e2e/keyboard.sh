@@ -29,6 +29,21 @@ expect_count() {  # class n what
   expect_eq "$3" "$2" "$(drv count-windows "$1" | tr -d '\r\n')"
 }
 keys() { drv keys "$@" || die "cannot type into $1"; }
+# Keys into the main window while a scan runs. A waiting window that opens
+# meanwhile takes the activation and may get the keys instead (tdriver then
+# exits with 3): then they are pressed again, as a user would. Once the
+# main window has gone, the keys have done their work.
+keys_during_scan() {
+  local attempt rc=0
+  for attempt in 1 2 3 4 5; do
+    rc=0
+    drv keys "$FORM" "$@" || rc=$?
+    [ "$rc" = 3 ] || break
+    note "a waiting window took the keys (attempt $attempt); again"
+    [ "$(drv count-windows "$FORM" | tr -d '\r\n')" = 1 ] || return 0
+  done
+  [ "$rc" = 0 ] || die "cannot type into $FORM during the scan"
+}
 focus_report() {
   drv mouse-click "$FORM" $REPORT || die "cannot click into the report"
   expect_focus "$FORM" $REPORT "click into the report"
@@ -138,7 +153,7 @@ for how in "alt+e" "End button" "close box"; do
     expect_enabled "$id" 0
   done
   case $how in
-    alt+e) keys "$FORM" alt+e ;;
+    alt+e) keys_during_scan alt+e ;;
     "End button") drv mouse-click "$FORM" $BTN_END || die "cannot click the End button" ;;
     "close box") drv close "$FORM" ;;
   esac

@@ -43,7 +43,14 @@ tilvaro_pid=
 holder_pids=()
 
 wine_run() { "$repo/scripts/wine-run.sh" "$@"; }
-drv() { wine_run "$build/tests/e2e/tdriver.exe" "$@"; }
+# tdriver says on stderr why a call failed; the exit code is added, so that
+# a failure of Wine itself (no message of the driver's) can be told apart.
+drv() {
+  local rc=0
+  wine_run "$build/tests/e2e/tdriver.exe" "$@" || rc=$?
+  [ "$rc" = 0 ] || echo "    (tdriver $1 exited with $rc)" >&2
+  return "$rc"
+}
 
 note() { echo "--- $*"; }
 fail() {

@@ -7,32 +7,52 @@
 # error and ends before the main window is shown.
 source "$(dirname "$0")/lib.sh"
 
-LABEL1=501
 VK_F=0x46 VK_I=0x49 VK_S=0x53
 
 prepare_program windows
 
-note "waiting window"
+note "waiting windows"
+# Watched from before the start, so that no window of the first scan is
+# missed however slowly the program runs: each window is described the
+# moment it appears, all in one driver call.
+drv watch-waiting 90000 >"$work/waiting.txt" 2>"$work/waiting.err" &
+watcher=$!
+for _ in $(seq 200); do
+  grep -q watching "$work/waiting.txt" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q watching "$work/waiting.txt" || die "the watcher did not start: $(cat "$work/waiting.err")"
 start_tilvaro
-drv wait-window "$PROGRESS" 10000 || die "no waiting window at start"
-expect_eq "caption of the waiting window" " Tilvaro" "$(drv get-text "$PROGRESS" 0)"
-expect_eq "text of the waiting window" "Bitte warten ..." "$(drv get-text "$PROGRESS" $LABEL1)"
-read -r cw ch left top w h < <(drv window-rect "$PROGRESS")
-expect_eq "client size of the waiting window" "410x63" "${cw}x${ch}"
-[ $((2 * left + w - 1024)) -ge -2 ] && [ $((2 * left + w - 1024)) -le 2 ] &&
-  [ $((2 * top + h - 768)) -ge -2 ] && [ $((2 * top + h - 768)) -le 2 ] ||
-  fail "the waiting window is not centred: left $left top $top size ${w}x$h"
-# Between steps the bar holds one of the first scan's values, in the range
-# 0 to 100; the values it passes through to show them at once never stay.
-drv watch-bar 30000 >"$work/bar.txt" || fail "could not watch the waiting window's bar"
-while read -r pos max; do
-  case " 0 10 20 66 90 100 15 50 55 " in
-    *" $pos "*) ;;
-    *) fail "the bar stood at $pos" ;;
+wait "$watcher" || fail "could not watch the waiting windows: $(cat "$work/waiting.err")"
+windows=0 bars=0
+while IFS='|' read -r geometry caption text; do
+  case $geometry in
+    window\ *)
+      windows=$((windows + 1))
+      read -r _ size left top w h <<<"$geometry"
+      expect_eq "caption of waiting window $windows" " Tilvaro" "$caption"
+      expect_eq "text of waiting window $windows" "Bitte warten ..." "$text"
+      expect_eq "client size of waiting window $windows" "410x63" "$size"
+      [ $((2 * left + w - 1024)) -ge -2 ] && [ $((2 * left + w - 1024)) -le 2 ] &&
+        [ $((2 * top + h - 768)) -ge -2 ] && [ $((2 * top + h - 768)) -le 2 ] ||
+        fail "waiting window $windows is not centred: left $left top $top size ${w}x$h"
+      ;;
+    bar\ *)
+      # Between steps the bar holds one of the first scan's values, in the
+      # range 0 to 100; the values it passes through to show them at once
+      # never stay.
+      bars=$((bars + 1))
+      read -r _ pos max <<<"$geometry"
+      case " 0 10 20 66 90 100 15 50 55 " in
+        *" $pos "*) ;;
+        *) fail "the bar stood at $pos" ;;
+      esac
+      expect_eq "the bar's range at $pos" 100 "$max"
+      ;;
   esac
-  expect_eq "the bar's range at $pos" 100 "$max"
-done < <(tr -d '\r' <"$work/bar.txt")
-[ -s "$work/bar.txt" ] || fail "no state of the bar was seen"
+done < <(tr -d '\r' <"$work/waiting.txt")
+expect_eq "waiting windows of the first scan" 3 "$windows"
+[ "$bars" -gt 0 ] || fail "no state of the bar was seen"
 wait_report
 
 note "access keys"
@@ -47,18 +67,48 @@ drv key "$ABOUT" 9  # from the version search to the e-mail button
 drv key "$ABOUT" 9  # to "Fenster schliessen"
 drv key "$ABOUT" 13
 drv wait-gone "$ABOUT" 5000 || fail "Enter on \"Fenster schliessen\" did not close the about dialog"
-drv key "$FORM" $VK_S alt
-drv wait-window "$PROGRESS" 10000 || fail "Alt+S did not start a search"
 
-note "one command at a time"
-drv click "$FORM" $BTN_INFO
-sleep 1
-[ "$(drv count-windows "$PROGRESS" | tr -d '\r\n')" = 1 ] || fail "the search ended too early to test"
-expect_eq "about dialogs after Info during a search" 0 "$(drv count-windows "$ABOUT" | tr -d '\r\n')"
-drv close "$FORM"
-sleep 0.5
-expect_eq "main windows right after the close box during a search" 1 \
-  "$(drv count-windows "$FORM" | tr -d '\r\n')"
+# Clicks during a search are sent, so that each call returns once the
+# program has handled the click and reports what the program shows then
+# ("handled|running forms waiting-windows about-dialogs boxes"). A search
+# that ended before the click arrived proves nothing: then search again.
+note "one command at a time: Info during a search"
+tested=
+for attempt in 1 2 3 4 5; do
+  drv key "$FORM" $VK_S alt
+  drv wait-window "$PROGRESS" 10000 || die "Alt+S did not start a search"
+  read -r how forms waiting abouts boxes < <(drv send-click "$FORM" $BTN_INFO | tr -d '\r')
+  expect_eq "Info click during a search handled at once" handled "$how"
+  if [ "$abouts" = 0 ]; then
+    tested=1  # dropped: the program was busy with the search
+    break
+  fi
+  [ "$waiting" = 0 ] || { fail "Info opened the about dialog during a search"; tested=1; break; }
+  note "the search had ended before the click (attempt $attempt); again"
+  drv click "$ABOUT" $INFO_CLOSE
+  drv wait-gone "$ABOUT" 5000 || die "the about dialog stayed"
+  wait_report
+done
+[ -n "$tested" ] || fail "no Info click arrived during a search in 5 attempts"
+
+note "one command at a time: the close box during a search"
+tested=
+for attempt in 1 2 3 4 5; do
+  if [ "$attempt" -gt 1 ]; then
+    note "the search had ended before the close box (attempt $((attempt - 1))); start again"
+    wait_exit 100 || die "the program did not end after the close box"
+    start_tilvaro
+  fi
+  drv wait-window "$PROGRESS" 10000 || die "no search is running"
+  read -r how forms waiting abouts boxes < <(drv send-close "$FORM" | tr -d '\r')
+  expect_eq "close box during a search handled at once" handled "$how"
+  if [ "$forms" = 1 ]; then
+    tested=1  # the end waits for the search
+    break
+  fi
+  [ "$waiting" = 0 ] || { fail "the main window closed during a search"; tested=1; break; }
+done
+[ -n "$tested" ] || fail "no close box arrived during a search in 5 attempts"
 wait_exit 200 || fail "the program did not end after the search"
 stop_tilvaro
 
