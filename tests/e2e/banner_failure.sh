@@ -8,7 +8,7 @@ seed_banners
 prepare_program banner_failure
 start_tilvaro
 wait_report
-hold_open "$sys32_win\\ADCACHE\\Y\\Y1.GIF" 60000
+hold_open "$sys32_win\\ADCACHE\\Y\\Y1.GIF" 3600000
 
 note "delete the banner cache while Y1.GIF is held open"
 click_for_box "$FORM" $BTN_BANNERS

@@ -49,7 +49,7 @@ expect_printed "report" "[1] C:\\windows\\system32\\ADCACHE\\BANNER1.GIF"
 for name in "${SUSPECTS[@]}"; do expect_file "$sys32/$name"; done
 
 note "/clean with CD_GIF.DLL held open"
-hold_open "$sys32_win\\CD_GIF.DLL" 60000
+hold_open "$sys32_win\\CD_GIF.DLL" 3600000
 cli -clean
 expect_eq "exit code of a clean-up that leaves a trace" 1 "$cli_status"
 expect_printed "deletion failure" "Die Datei C:\\windows\\system32\\CD_GIF.DLL konnte nicht gelöscht werden."

@@ -157,7 +157,9 @@ stop_tilvaro() {
 }
 
 # Keeps a file open from a second Wine process; share as tdriver hold-open
-# takes it (default: others may read and write, not delete).
+# takes it (default: others may read and write, not delete). Give it time
+# enough for the slowest run: release_holds (and the end of the scenario)
+# ends it, not the clock.
 hold_open() {  # windows-path ms [share]
   local out=$work/hold.${#holder_pids[@]}
   "$repo/scripts/wine-run.sh" "$build/tests/e2e/tdriver.exe" hold-open "$@" >"$out" 2>&1 &

@@ -9,7 +9,7 @@ seed_files
 prepare_program locked_copy
 start_tilvaro
 wait_report
-hold_open "$sys32_win\\CD_GIF.DLL" 60000 none
+hold_open "$sys32_win\\CD_GIF.DLL" 3600000 none
 
 note "deactivate while CD_GIF.DLL cannot be read"
 click_for_box "$FORM" $BTN_DEACTIVATE
@@ -30,7 +30,7 @@ expect_report "report after the partial deactivation"
 
 note "restore onto a file that cannot be written, Cancel"
 printf 'in the way\n' >"$sys32/CD_CLINT.DLL"
-hold_open "$sys32_win\\CD_CLINT.DLL" 60000 none
+hold_open "$sys32_win\\CD_CLINT.DLL" 3600000 none
 click_for_box "$FORM" $BTN_RESTORE
 drv answer-box ok
 wait_box

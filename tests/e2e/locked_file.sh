@@ -8,7 +8,7 @@ seed_files
 prepare_program locked_file
 start_tilvaro
 wait_report
-hold_open "$sys32_win\\CD_GIF.DLL" 60000
+hold_open "$sys32_win\\CD_GIF.DLL" 3600000
 
 note "deactivate while CD_GIF.DLL is held open"
 click_for_box "$FORM" $BTN_DEACTIVATE
