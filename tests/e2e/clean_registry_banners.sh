@@ -9,9 +9,9 @@ scenario_cleanup() { reg_quiet delete "$REG_RUN" /v TilvaroE2eKeep /f; }
 seed_registry
 reg_quiet add "$REG_RUN" /v TilvaroE2eKeep /d keep /f
 seed_banners
-drv set-attr "$sys32_win\\ADCACHE\\BANNER2.GIF" h || die "cannot hide a banner"
-drv set-attr "$sys32_win\\ADCACHE\\Y\\Z\\Z1.GIF" r || die "cannot protect a banner"
-drv set-attr "$sys32_win\\ADCACHE\\X" h || die "cannot hide a banner folder"
+set_attr "$sys32/ADCACHE/BANNER2.GIF" "$sys32_win\\ADCACHE\\BANNER2.GIF" h
+set_attr "$sys32/ADCACHE/Y/Z/Z1.GIF" "$sys32_win\\ADCACHE\\Y\\Z\\Z1.GIF" r
+set_attr "$sys32/ADCACHE/X" "$sys32_win\\ADCACHE\\X" h
 prepare_program clean_registry_banners
 start_tilvaro
 wait_report

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 
 seed_files
-drv set-attr "$sys32_win\\CD_CLINT.DLL" r || die "cannot make CD_CLINT.DLL read-only"
+set_attr "$sys32/CD_CLINT.DLL" "$sys32_win\\CD_CLINT.DLL" r
 prepare_program deactivate_restore
 mkdir -p "$app_dir/UndoDlls"
 printf 'older backup\n' >"$app_dir/UndoDlls/CD_GIF.DLL"

@@ -208,13 +208,28 @@ bool TextOf(HWND window, std::wstring& text) {
   return false;
 }
 
-// Polls until ready() answers true or the time is up.
+// Every bound of a wait is multiplied by TDRIVER_TIME_SCALE (default 1): the
+// scripts set it for slow runs, such as the 32-bit program under emulation.
+// A bound only ends a wait that has failed; a wait that succeeds returns as
+// soon as the state is there.
+DWORD Scaled(DWORD ms) {
+  static const DWORD scale = [] {
+    wchar_t text[16] = {};
+    DWORD n = GetEnvironmentVariableW(L"TDRIVER_TIME_SCALE", text, 16);
+    DWORD value = n > 0 && n < 16 ? wcstoul(text, nullptr, 10) : 0;
+    return value > 0 ? value : 1;
+  }();
+  return ms * scale;
+}
+
+// Polls until ready() answers true or the (scaled) time is up.
 template <typename Ready>
 bool WaitFor(DWORD timeoutMs, Ready ready) {
-  DWORD start = GetTickCount();
+  const DWORD start = GetTickCount();
+  const DWORD bound = Scaled(timeoutMs);
   for (;;) {
     if (ready()) return true;
-    if (GetTickCount() - start >= timeoutMs) return false;
+    if (GetTickCount() - start >= bound) return false;
     Sleep(kPollMs);
   }
 }
@@ -487,7 +502,7 @@ std::wstring WindowCounts() {
 int SendAndCount(HWND target, UINT message, DWORD timeoutMs) {
   DWORD_PTR result = 0;
   const bool handled =
-      SendMessageTimeoutW(target, message, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
+      SendMessageTimeoutW(target, message, 0, 0, SMTO_NORMAL, Scaled(timeoutMs), &result) != 0;
   PrintLine(std::wstring(handled ? L"handled " : L"running ") + WindowCounts());
   return 0;
 }
@@ -497,14 +512,14 @@ int SendClick(const std::vector<std::wstring>& args) {
   std::wstring why;
   HWND control = Require(args[0], IdArg(args[1]), why);
   if (!control) return FailNow(why);
-  return SendAndCount(control, BM_CLICK, TimeoutArg(args, 2));
+  return SendAndCount(control, BM_CLICK, args.size() > 2 ? TimeoutArg(args, 2) : kSendTimeoutMs);
 }
 
 int SendClose(const std::vector<std::wstring>& args) {
   if (args.empty()) return Fail(L"send-close <class> [timeout]");
   HWND top = TopWindow(args[0]);
   if (!top) return FailNow(L"no window of class " + args[0]);
-  return SendAndCount(top, WM_CLOSE, TimeoutArg(args, 1));
+  return SendAndCount(top, WM_CLOSE, args.size() > 1 ? TimeoutArg(args, 1) : kSendTimeoutMs);
 }
 
 // ---- real input: keystrokes and mouse clicks through SendInput, which

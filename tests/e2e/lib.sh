@@ -37,6 +37,13 @@ BTN_HELP=100 BTN_END=101 BTN_INFO=102 BTN_REGISTRY=103 BTN_SEARCH=104
 BTN_BANNERS=105 BTN_DEACTIVATE=106 BTN_RESTORE=107 IMAGE1=400
 INFO_MAIL=600 INFO_SEARCH=601 INFO_CLOSE=603 INFO_LABEL=700 INFO_IMAGE1=701
 
+# Every bound of a wait, in tdriver and here, is multiplied by this: a bound
+# only ends a wait that has already failed, so it is set for the slowest
+# machine: a loaded one, and the 32-bit program under emulation.
+time_scale=2
+[ -z "$WINE_WOW64" ] || time_scale=5
+export TDRIVER_TIME_SCALE=$time_scale
+
 failures=0
 program_dirs=()
 tilvaro_pid=
@@ -60,6 +67,25 @@ fail() {
 die() {
   echo "FAIL: $*" >&2
   exit 1
+}
+
+# Who holds a file of the prefix open, for a failure message: Wine keeps
+# the Unix file of every open handle in the wineserver.
+holders_of() {  # unix path
+  local fd pids=() pid
+  for fd in /proc/[0-9]*/fd/*; do
+    [ "$(readlink "$fd" 2>/dev/null)" = "$1" ] || continue
+    pid=${fd#/proc/}
+    pids+=("${pid%%/*}:$(tr '\0' ' ' <"/proc/${pid%%/*}/cmdline" 2>/dev/null | cut -c1-60)")
+  done
+  [ ${#pids[@]} -gt 0 ] && printf ' held by %s;' "${pids[@]}" || printf ' held by no process;'
+  printf ' %s' "$(ls -l "$1" 2>&1)"
+}
+
+# Sets DOS attributes of a seeded file from the Windows side (the letters of
+# tdriver set-attr), or ends the scenario saying why not.
+set_attr() {  # unix-path windows-path letters
+  drv set-attr "$2" "$3" || die "cannot set attributes $3 on $2:$(holders_of "$1")"
 }
 
 reg_has_key() { reg_quiet query "$1"; }
@@ -93,7 +119,7 @@ install_url_logger() {
 # Waits for the n-th line of url_log and prints it.
 wait_url() {  # n
   local i
-  for i in $(seq 100); do
+  for i in $(seq $((100 * time_scale))); do
     if [ -f "$url_log" ] && [ "$(wc -l <"$url_log")" -ge "$1" ]; then
       sed -n "${1}p" "$url_log"
       return 0
@@ -135,9 +161,9 @@ wait_report() {
 
 tilvaro_running() { [ -n "$tilvaro_pid" ] && kill -0 "$tilvaro_pid" 2>/dev/null; }
 
-wait_exit() {  # [tenths of a second]
+wait_exit() {  # [tenths of a second, before scaling]
   local i
-  for i in $(seq "${1:-100}"); do
+  for i in $(seq $((${1:-100} * time_scale))); do
     tilvaro_running || {
       wait "$tilvaro_pid" 2>/dev/null || true
       tilvaro_pid=
@@ -165,7 +191,7 @@ hold_open() {  # windows-path ms [share]
   "$repo/scripts/wine-run.sh" "$build/tests/e2e/tdriver.exe" hold-open "$@" >"$out" 2>&1 &
   holder_pids+=($!)
   local i
-  for i in $(seq 100); do
+  for i in $(seq $((100 * time_scale))); do
     grep -q held "$out" 2>/dev/null && return 0
     sleep 0.1
   done

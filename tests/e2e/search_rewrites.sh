@@ -16,20 +16,22 @@ for id in $BTN_REGISTRY $BTN_BANNERS $BTN_DEACTIVATE $BTN_RESTORE; do
 done
 [ -d "$app_dir/UndoDlls" ] || fail "UndoDlls was not created beside the program"
 note "a click that reaches a disabled button does nothing"
-drv click "$FORM" $BTN_DEACTIVATE
-! drv wait-box 1500 >/dev/null 2>&1 || { fail "a disabled button asked for confirmation"; drv answer-box cancel; }
+# Sent: the call returns once the click is handled (or while it shows a box).
+read -r how _ _ _ boxes < <(drv send-click "$FORM" $BTN_DEACTIVATE | tr -d '\r')
+expect_eq "click on a disabled button handled at once" handled "$how"
+[ "$boxes" = 0 ] || { fail "a disabled button asked for confirmation"; drv answer-box cancel; }
 
 note "traces appear; search again"
 seed_files CD_HTM.DLL CD_SWF.DLL CD_LOAD.EXE
-drv set-attr "$sys32_win\\CD_HTM.DLL" h || die "cannot hide CD_HTM.DLL"
-drv set-attr "$sys32_win\\CD_SWF.DLL" s || die "cannot mark CD_SWF.DLL as system"
-drv set-attr "$sys32_win\\CD_LOAD.EXE" r || die "cannot make CD_LOAD.EXE read-only"
+set_attr "$sys32/CD_HTM.DLL" "$sys32_win\\CD_HTM.DLL" h
+set_attr "$sys32/CD_SWF.DLL" "$sys32_win\\CD_SWF.DLL" s
+set_attr "$sys32/CD_LOAD.EXE" "$sys32_win\\CD_LOAD.EXE" r
 reg_quiet add "$REG_SERVICES" /f
 reg_quiet add "$REG_RUN" /v Cydoor /t REG_BINARY /f
 mkdir -p "$sys32/ADCACHE/EMPTY/EMPTIER"
 printf 'GIF89a\n' >"$sys32/ADCACHE/.dotted.gif"
 printf 'old\n' >"$app_dir/UndoDlls/HIDDEN.DLL"
-drv set-attr "$app_win\\UndoDlls\\HIDDEN.DLL" h || die "cannot hide the backup"
+set_attr "$app_dir/UndoDlls/HIDDEN.DLL" "$app_win\\UndoDlls\\HIDDEN.DLL" h
 first=$(report_first_line)
 sleep 1 # the new report must carry a later time
 drv click "$FORM" $BTN_SEARCH
