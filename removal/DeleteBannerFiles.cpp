@@ -84,6 +84,10 @@ Next DeleteBannerFiles() {
       error = platform::kErrorAccessDenied;
   }
   if (error == 0) error = platform::Fs().DeleteOpened(cache.get());
+  // A folder marked for deletion stays in its parent until its last handle
+  // closes (before Windows 10, and under Wine): closed now, so that the cache
+  // is gone before the waiting window shows.
+  cache.Reset();
   if (error != 0 && !IsGone(error)) remaining.push_back(cachePath);
   if (!remaining.empty()) platform::Desk().ShowFailure(FoldersFailureText(remaining));
 

@@ -26,7 +26,10 @@ case ${1:-} in
     echo "wine-prefix: $prefix ready on display $DISPLAY"
     ;;
   cleanup)
+    # Ends every process of the prefix and waits until the server has gone,
+    # so that none still writes into the prefix when it is removed.
     "$WINESERVER64" -k 2>/dev/null || true
+    "$WINESERVER64" -w 2>/dev/null || true
     if [ -f "$state/xvfb.pid" ]; then kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true; fi
     rm -f "$state/xvfb.pid" "$state/display"
     ;;

@@ -37,7 +37,13 @@ expect_enabled $BTN_REGISTRY 0
 note "delete the banner cache"
 click_for_box "$FORM" $BTN_BANNERS
 expect_eq "confirmation text" 'Achtung: Es werden jetzt die genannten Bannerdateien gelöscht.' "$box_text"
+# The waiting window comes after the work: by then the cache is gone.
+start_watch "$work/cache.txt" path-while "$PROGRESS" "$sys32_win\ADCACHE" 30000
 drv answer-box ok
+end_watch "$work/cache.txt"
+read -r cache window < <(tr -d '\r' <"$work/cache.txt" | grep -v watching)
+[ -n "$cache" ] || fail "no waiting window after the banner deletion"
+[ "$cache $window" != "present shown" ] || fail "the banner cache was still there while the waiting window showed"
 wait_report
 found_banners=()
 expect_report "report after the banner deletion"

@@ -507,6 +507,23 @@ int SendAndCount(HWND target, UINT message, DWORD timeoutMs) {
   return 0;
 }
 
+// path-while <class> <path> [timeout]: waits for a window of the class,
+// then tells whether the path is there ("present" or "absent") and whether
+// the window still showed after that look ("shown" or "gone"): with
+// "shown", the look fell while the window was up. Says "watching" first, so
+// that it can be started before the window is due.
+int PathWhile(const std::vector<std::wstring>& args) {
+  if (args.size() < 2) return Fail(L"path-while <class> <path> [timeout]");
+  HWND window = nullptr;
+  PrintLine(L"watching");
+  if (!WaitFor(TimeoutArg(args, 2), [&] { return (window = TopWindow(args[0])) != nullptr; }))
+    return FailNow(L"timeout waiting for " + args[0]);
+  const bool present = GetFileAttributesW(args[1].c_str()) != INVALID_FILE_ATTRIBUTES;
+  const bool shown = IsWindow(window) && IsWindowVisible(window);
+  PrintLine(std::wstring(present ? L"present " : L"absent ") + (shown ? L"shown" : L"gone"));
+  return 0;
+}
+
 int SendClick(const std::vector<std::wstring>& args) {
   if (args.size() < 2) return Fail(L"send-click <class> <id> [timeout]");
   std::wstring why;
@@ -702,6 +719,7 @@ int Run(const std::wstring& command, const std::vector<std::wstring>& args) {
   if (command == L"key-security") return KeySecurity(args);
   if (command == L"watch-waiting") return WatchWaiting(args);
   if (command == L"send-click") return SendClick(args);
+  if (command == L"path-while") return PathWhile(args);
   if (command == L"send-close") return SendClose(args);
   if (command == L"keys") return Keys(args);
   if (command == L"mouse-click") return MouseClick(args);
@@ -717,7 +735,8 @@ int wmain(int argc, wchar_t** argv) {
     return Fail(
         L"usage: tdriver wait-window|wait-gone|wait-report|get-text|enabled|click|wait-box|"
         L"box-buttons|answer-box|close|key|hold-open|set-attr|window-rect|count-windows|"
-        L"key-security|watch-waiting|send-click|send-close|keys|mouse-click|focus|wait-focus "
+        L"key-security|watch-waiting|send-click|send-close|path-while|keys|mouse-click|focus|wait-"
+        L"focus "
         L"...");
   }
   std::vector<std::wstring> args(argv + 2, argv + argc);

@@ -206,6 +206,26 @@ release_holds() {
   holder_pids=()
 }
 
+# Starts a tdriver watch (watch-waiting, path-while) in the background and
+# returns once it watches, so that nothing it is to see can come before it.
+# Its output goes to the file, its process id to watch_pid.
+start_watch() {  # output-file command [arguments]
+  local out=$1 i
+  shift
+  drv "$@" >"$out" 2>"$out.err" &
+  watch_pid=$!
+  for i in $(seq $((100 * time_scale))); do
+    grep -q watching "$out" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  die "the watch $1 did not start: $(cat "$out.err")"
+}
+# Waits for the watch to end; fails when it failed.
+end_watch() {  # output-file
+  wait "$watch_pid" || fail "the watch failed: $(cat "$1.err")"
+  watch_pid=
+}
+
 # Clicks a button and waits for the message box that it opens; the box's
 # caption lands in box_caption, its text in box_text.
 click_for_box() {  # class id

@@ -15,15 +15,9 @@ note "waiting windows"
 # Watched from before the start, so that no window of the first scan is
 # missed however slowly the program runs: each window is described the
 # moment it appears, all in one driver call.
-drv watch-waiting 90000 >"$work/waiting.txt" 2>"$work/waiting.err" &
-watcher=$!
-for _ in $(seq 200); do
-  grep -q watching "$work/waiting.txt" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q watching "$work/waiting.txt" || die "the watcher did not start: $(cat "$work/waiting.err")"
+start_watch "$work/waiting.txt" watch-waiting 90000
 start_tilvaro
-wait "$watcher" || fail "could not watch the waiting windows: $(cat "$work/waiting.err")"
+end_watch "$work/waiting.txt"
 windows=0 bars=0
 while IFS='|' read -r geometry caption text; do
   case $geometry in
