@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the release twice, in two fresh copies of this working tree whose
-# folders differ in name and length, and fails unless both give the same
-# bytes: Tilvaro.exe, the zip, SHA256SUMS and BUILDINFO. On a difference it
-# names where the two programs first differ (header field or section).
+# Builds the release twice, in two fresh copies of this working tree in
+# folders of different names and lengths, the second with another umask, time
+# zone and language, and fails unless both give the same bytes: Tilvaro.exe,
+# the zip, SHA256SUMS and BUILDINFO. On a difference it names where the files
+# first differ (the program's header field or section, the zip's entry).
+# Takes two builds of the program alone, one after the other: 2-4 minutes.
 #
 # Each copy is a clone of HEAD with the working tree's files laid over it:
 # what is committed, plus uncommitted changes and new files that git does not
@@ -35,12 +37,17 @@ copy_tree() {
     tar -C "$repo" --null -T - -cf - | tar -C "$dest" -xf -
 }
 
-for dest in "$first" "$second"; do
-  copy_tree "$dest"
-  echo "check-reproducible: building in $dest"
-  (cd "$dest" && CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-2} scripts/package.sh >"$work/$(basename "$dest").log" 2>&1) ||
-    { cat "$work/$(basename "$dest").log" >&2; echo "check-reproducible: the build in $dest failed" >&2; exit 1; }
-done
+# The second build also runs with another umask, time zone and language:
+# none of them may reach the bytes. One build after the other, two jobs each.
+build_in() {
+  local dest=$1 mask=$2 zone=$3 lang=$4 log=$work/$(basename "$1").log
+  echo "check-reproducible: building in $dest (umask $mask, TZ=$zone, LANG=$lang)"
+  (umask "$mask" && copy_tree "$dest" && cd "$dest" && TZ=$zone LANG=$lang LC_ALL= \
+    CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-2} scripts/package.sh >"$log" 2>&1) ||
+    { cat "$log" >&2; echo "check-reproducible: the build in $dest failed" >&2; exit 1; }
+}
+build_in "$first" 0022 UTC C.UTF-8
+build_in "$second" 0077 Pacific/Chatham de_DE.UTF-8
 
 # Names where two files first differ: in a program, the header field or the
 # section; in a zip, the entry.

@@ -21,4 +21,5 @@ ctest --preset native -j "$jobs"
 scripts/fuzz.sh
 ctest --preset win64
 ctest --preset win32-tests
+scripts/check-reproducible.sh
 echo "test.sh: all tests passed"
