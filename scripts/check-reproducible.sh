@@ -27,12 +27,16 @@ fi
 first=$work/a
 second=$work/second-copy-in-a-longer-folder/b
 
+# Called where a failure does not stop the script by itself, so each step
+# says whether it worked. The file names go to an inner shell, which keeps
+# those that exist.
+# shellcheck disable=SC2016
 copy_tree() {
   local dest=$1
-  git clone -q --shared --no-checkout "$repo" "$dest"
-  git -C "$dest" checkout -q --detach "$(git -C "$repo" rev-parse HEAD)"
-  git -C "$repo" ls-files -z --deleted | (cd "$dest" && xargs -0r rm -f --)
-  git -C "$repo" ls-files -z --cached --others --exclude-standard |
+  git clone -q --shared --no-checkout "$repo" "$dest" &&
+    git -C "$dest" checkout -q --detach "$(git -C "$repo" rev-parse HEAD)" &&
+    git -C "$repo" ls-files -z --deleted | (cd "$dest" && xargs -0r rm -f --) &&
+    git -C "$repo" ls-files -z --cached --others --exclude-standard |
     (cd "$repo" && xargs -0r sh -c 'for f; do [ -e "$f" ] || [ -L "$f" ] && printf "%s\0" "$f"; done' sh) |
     tar -C "$repo" --null -T - -cf - | tar -C "$dest" -xf -
 }
@@ -40,14 +44,14 @@ copy_tree() {
 # The second build also runs with another umask, time zone and language:
 # none of them may reach the bytes. One build after the other, two jobs each.
 build_in() {
-  local dest=$1 mask=$2 zone=$3 lang=$4 log=$work/$(basename "$1").log
+  local dest=$1 mask=$2 zone=$3 lang=$4 log=$work/$5.log
   echo "check-reproducible: building in $dest (umask $mask, TZ=$zone, LANG=$lang)"
-  (umask "$mask" && copy_tree "$dest" && cd "$dest" && TZ=$zone LANG=$lang LC_ALL= \
+  (umask "$mask" && copy_tree "$dest" && cd "$dest" && TZ=$zone LANG=$lang LC_ALL='' \
     CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-2} scripts/package.sh >"$log" 2>&1) ||
-    { cat "$log" >&2; echo "check-reproducible: the build in $dest failed" >&2; exit 1; }
+    { cat "$log" >&2 2>/dev/null; echo "check-reproducible: the build in $dest failed" >&2; exit 1; }
 }
-build_in "$first" 0022 UTC C.UTF-8
-build_in "$second" 0077 Pacific/Chatham de_DE.UTF-8
+build_in "$first" 0022 UTC C.UTF-8 first
+build_in "$second" 0077 Pacific/Chatham de_DE.UTF-8 second
 
 # Names where two files first differ: in a program, the header field or the
 # section; in a zip, the entry.
