@@ -29,6 +29,43 @@ set_property(TARGET Tilvaro PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
 target_link_options(Tilvaro PRIVATE -flto-partition=one)
 target_link_options(Tilvaro PRIVATE -municode -static -s -Wl,--gc-sections)
 
+# The same source gives the same bytes (scripts/check-reproducible.sh). The
+# one time in the program is the linker's time stamp in the PE header: it is
+# SOURCE_DATE_EPOCH when set at configure time, else the last commit's time,
+# else a fixed time for a copy without git. The linker reads it from its
+# environment; generated/SourceDateEpoch.txt keeps it for the package's zip.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
+  set(source_date_from "SOURCE_DATE_EPOCH")
+else()
+  # Only this source tree's own history counts, not that of a repository
+  # the tree happens to lie in.
+  execute_process(COMMAND git rev-parse --show-toplevel WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                  OUTPUT_VARIABLE git_top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(git_top AND git_top STREQUAL CMAKE_SOURCE_DIR)
+    execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                    OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    set(source_date_from "the last commit")
+  endif()
+  if(NOT source_date_epoch)
+    set(source_date_epoch 946684800) # 2000-01-01 00:00:00 UTC
+    set(source_date_from "no git: fixed time")
+  endif()
+endif()
+if(NOT source_date_epoch MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH must be seconds since 1970, not '${source_date_epoch}'")
+endif()
+message(STATUS "Time stamp of Tilvaro.exe: ${source_date_epoch} (${source_date_from})")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/SourceDateEpoch.txt CONTENT "${source_date_epoch}\n")
+set_property(TARGET Tilvaro PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env
+                                                         SOURCE_DATE_EPOCH=${source_date_epoch})
+# No folder of the build reaches the program, whether through __FILE__ or
+# anything else the compiler writes; the build folder is mapped last, so it
+# wins where it lies inside the source folder. __DATE__ and __TIME__ would
+# make every build differ: -Wdate-time stops them.
+target_compile_options(Tilvaro PRIVATE -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
+                                       -ffile-prefix-map=${CMAKE_BINARY_DIR}=build -Wdate-time)
+
 # The resources: pictures and help from resources/, the manifest with the
 # version filled in beside generated/TilvaroVersion.h.
 configure_file(${CMAKE_SOURCE_DIR}/resources/Tilvaro.manifest.in

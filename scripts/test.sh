@@ -68,6 +68,9 @@ else
   skipped "native tests" "build native failed"
   skipped fuzz "build native failed"
 fi
+# Two builds of the release in two folders must give the same bytes.
+stage reproducible scripts/check-reproducible.sh
+
 if is_built win64; then
   stage "wine x86_64" tests win64
 else
