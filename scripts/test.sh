@@ -2,7 +2,8 @@
 # Installs what is missing, builds all four builds and runs every test:
 # native unit and contract tests (ASan + UBSan), a bounded fuzz run, and
 # under Wine + Xvfb the contract and end-to-end tests of the x86_64 build,
-# then of the 32-bit build: the shipped i686 Tilvaro.exe in WoW64 Wine.
+# then of the 32-bit build: the shipped i686 Tilvaro.exe in WoW64 Wine;
+# and that two builds of the release in two folders give the same bytes.
 # Every stage runs that can (a stage whose build failed cannot), and the run
 # ends with one summary of what passed and what failed; the exit code is
 # non-zero if anything failed.
