@@ -139,7 +139,8 @@ start_tilvaro() {
   # Started directly, not through a function, so that $! is Wine's process.
   "$repo/scripts/wine-run.sh" "$app_win\\Tilvaro.exe" >"$work/tilvaro.out" 2>&1 &
   tilvaro_pid=$!
-  drv wait-window "$FORM" 20000 || die "the main window did not appear$(start_box)"
+  drv wait-window "$FORM" 20000 ||
+    die "the main window did not appear$(start_box); Wine said: $(head -c 2000 "$work/tilvaro.out")"
 }
 
 # A message box that the program shows instead of its main window, for the
