@@ -2,9 +2,6 @@
 // mode given on the command line or opens the main window and runs the
 // message loop until the last of the program's windows has closed.
 #include <windows.h>
-// After windows.h, which it needs.
-#include <commctrl.h>
-#include <shellapi.h>
 
 #include <cstdlib>
 #include <new>
@@ -14,6 +11,7 @@
 #include "app/Console_win.h"
 #include "app/Form1_win.h"
 #include "app/Unattended.h"
+#include "platform/SystemDlls_win.h"
 #include "platform/Win32Platform_win.h"
 #include "platform/win/MessageLoop_win.h"
 #include "progress/ProgressBarForm_win.h"
@@ -48,32 +46,21 @@ namespace __gnu_cxx {
 void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx
 
-namespace {
-
-// The arguments after the program's name.
-std::vector<std::wstring> Arguments() {
-  std::vector<std::wstring> arguments;
-  int count = 0;
-  LPWSTR* list = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!list) return arguments;
-  for (int i = 1; i < count; ++i) arguments.emplace_back(list[i]);
-  LocalFree(list);
-  return arguments;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  // Before anything can load a DLL: none from the program's folder, which
+  // others may be able to write, nor from the current folder.
+  platform::RestrictDllSearch();
   platform::Install(platform::Win32Services(progress::OpenProgressBarForm));
-  const app::Mode mode = app::ModeFromArguments(Arguments());
+  const app::Mode mode = app::ModeFromArguments(app::SplitCommandLine(GetCommandLineW()));
   if (mode != app::Mode::kWindow) {
     app::ConsoleOutput console;
     return app::RunUnattended(mode, [&](const std::wstring& text) { console.Write(text); });
   }
 
   // The progress bar and the tooltips come from the common controls.
-  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
+  platform::InitCommonControls95();
 
   app::Form1 form1;
   if (!form1.Start(instance, showCommand)) return 1;

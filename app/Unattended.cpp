@@ -41,7 +41,8 @@ class PrintingDesktop final : public platform::Desktop {
     Say(text);
     ++failures;
   }
-  void ShellOpen(const std::wstring&, int) override {}
+  void ShellOpen(const std::wstring&, const std::wstring&, int) override {}
+  bool ShellOpenAsUser(const std::wstring&, const std::wstring&, int) override { return true; }
   void ProcessPendingMessages() override {}
   std::unique_ptr<platform::ProgressWindow> OpenProgressWindow() override {
     return std::make_unique<NoWindow>();
@@ -116,12 +117,72 @@ const wchar_t kUsageText[] =
     L"Rückgabewert: 0 = nichts gefunden bzw. alles erledigt, 1 = Spuren gefunden bzw.\r\n"
     L"verblieben oder Sicherungen nicht wiederhergestellt, 2 = konnte nicht ausgeführt werden.\r\n";
 
+std::vector<std::wstring> SplitCommandLine(const wchar_t* commandLine) {
+  std::vector<std::wstring> arguments;
+  if (!commandLine) return arguments;
+  const wchar_t* p = commandLine;
+  const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+  // The program's name: up to the closing quote, or up to the first blank.
+  if (*p == L'"') {
+    ++p;
+    while (*p && *p != L'"') ++p;
+    if (*p) ++p;
+  } else {
+    while (*p && !blank(*p)) ++p;
+  }
+  for (;;) {
+    while (blank(*p)) ++p;
+    if (!*p) break;
+    std::wstring argument;
+    bool quoted = false;
+    while (*p && (quoted || !blank(*p))) {
+      if (*p == L'\\') {
+        size_t backslashes = 0;
+        while (*p == L'\\') ++backslashes, ++p;
+        if (*p != L'"') {
+          argument.append(backslashes, L'\\');
+          continue;
+        }
+        // 2n backslashes and a quote: n of them, and the quote groups;
+        // 2n+1: n of them and a quote of the text.
+        argument.append(backslashes / 2, L'\\');
+        if (backslashes % 2) {
+          argument += L'"';
+          ++p;
+        }
+        continue;
+      }
+      if (*p == L'"') {
+        // Two quotes inside quotes stand for one.
+        if (quoted && p[1] == L'"') {
+          argument += L'"';
+          p += 2;
+        } else {
+          quoted = !quoted;
+          ++p;
+        }
+        continue;
+      }
+      argument += *p++;
+    }
+    arguments.push_back(argument);
+  }
+  return arguments;
+}
+
 Mode ModeFromArguments(const std::vector<std::wstring>& arguments) {
-  if (arguments.empty()) return Mode::kWindow;
-  if (arguments.size() > 1) return Mode::kUnknown;
-  const std::wstring& argument = arguments[0];
-  if (argument.size() < 2 || (argument[0] != L'/' && argument[0] != L'-')) return Mode::kUnknown;
-  const std::wstring word = argument.substr(1);
+  // Only a switch selects a mode. Anything else (a file dropped on the
+  // program, the pieces of an unquoted path that a caller split) is not
+  // meant for it and leaves the window as it is without arguments.
+  std::vector<const std::wstring*> switches;
+  for (const std::wstring& argument : arguments) {
+    if (!argument.empty() && (argument[0] == L'/' || argument[0] == L'-')) {
+      switches.push_back(&argument);
+    }
+  }
+  if (switches.empty()) return Mode::kWindow;
+  if (switches.size() > 1) return Mode::kUnknown;
+  const std::wstring word = switches[0]->substr(1);
   if (EqualsNoCase(word, L"scan")) return Mode::kScan;
   if (EqualsNoCase(word, L"clean")) return Mode::kClean;
   if (EqualsNoCase(word, L"restore")) return Mode::kRestore;

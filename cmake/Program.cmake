@@ -2,9 +2,13 @@
 # The window code is also a library of its own, so that the tests under Wine
 # and the benchmarks can link the real platform without the entry point.
 list(REMOVE_ITEM WIN_SOURCES ${CMAKE_SOURCE_DIR}/app/Main_win.cpp)
-# The Windows DLLs that the program's code calls; ntdll for the native file
-# and key calls that Win32 lacks on Windows XP.
-set(SYSTEM_LIBRARIES comctl32 shell32 advapi32 gdi32 user32 kernel32 ntdll)
+# The Windows DLLs that the program imports: only known DLLs, which Windows
+# maps from the system directory whatever lies beside the program; ntdll for
+# the native file and key calls that Win32 lacks on Windows XP. The common
+# controls, the shell and COM are loaded at run time, after the program has
+# restricted where DLLs come from (platform/SystemDlls_win.cpp). uuid is a
+# static library of interface ids.
+set(SYSTEM_LIBRARIES advapi32 gdi32 user32 kernel32 ntdll uuid)
 add_library(tilvaro_win STATIC ${WIN_SOURCES})
 target_link_libraries(tilvaro_win PUBLIC tilvaro_core ${SYSTEM_LIBRARIES})
 

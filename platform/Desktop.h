@@ -33,9 +33,16 @@ class Desktop {
   // A failure to take note of: OK only, stop icon.
   virtual void ShowFailure(const std::wstring& text) = 0;
 
-  // ShellExecuteA(GetDesktopWindow(), "Open", target, NULL, NULL, show),
-  // show being a window show command (SW_ value).
-  virtual void ShellOpen(const std::wstring& target, int show) = 0;
+  // ShellExecuteA(GetDesktopWindow(), "Open", target, NULL, folder, show),
+  // show being a window show command (SW_ value). What opens runs with this
+  // process's rights.
+  virtual void ShellOpen(const std::wstring& target, const std::wstring& folder, int show) = 0;
+  // The same "Open" asked of the desktop shell (IShellDispatch2::ShellExecute
+  // of the shell's own desktop window), so that what opens runs as the
+  // signed-in user with the shell's rights, not with an elevated
+  // process's. False when no desktop shell answered: nothing was opened.
+  virtual bool ShellOpenAsUser(const std::wstring& target, const std::wstring& folder,
+                               int show) = 0;
 
   // Lets the program's windows handle their pending messages once.
   virtual void ProcessPendingMessages() = 0;

@@ -17,7 +17,24 @@ constexpr uint32_t kAttrVolume = 0x8;
 constexpr uint32_t kAttrDirectory = 0x10;
 constexpr uint32_t kAttrArchive = 0x20;
 constexpr uint32_t kAttrNormal = 0x80;
+// Reported only for a link: see AttributesAsSeen.
 constexpr uint32_t kAttrReparsePoint = 0x400;
+
+// A reparse point is a link when its tag is a name surrogate: junctions,
+// symbolic links, mount points and any other tag with that bit. A cloud
+// placeholder, a deduplicated or a compressed file is the file or folder it
+// stands for. No tag at all (0, as Wine reports a Unix link) counts as a link.
+constexpr uint32_t kReparseTagNameSurrogate = 0x20000000;
+constexpr bool IsLinkReparseTag(uint32_t tag) {
+  return tag == 0 || (tag & kReparseTagNameSurrogate) != 0;
+}
+// The attributes of an entry as the platform reports them: the reparse
+// point bit stays only on a link.
+constexpr uint32_t AttributesAsSeen(uint32_t attributes, uint32_t reparseTag) {
+  return (attributes & kAttrReparsePoint) && !IsLinkReparseTag(reparseTag)
+             ? attributes & ~kAttrReparsePoint
+             : attributes;
+}
 
 // Win32 error codes the program tells apart.
 constexpr uint32_t kErrorSuccess = 0;

@@ -1,12 +1,16 @@
 // The desktop service on Windows: message boxes titled "Tilvaro", the shell,
 // the pumping of pending messages and the program's waiting window.
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
+// After windows.h, which they need.
+#include <exdisp.h>
+#include <shldisp.h>
+#include <shlguid.h>
+#include <shlobj.h>
 
 #include <string>
 
 #include "platform/Ansi_win.h"
+#include "platform/SystemDlls_win.h"
 #include "platform/Win32Platform_win.h"
 #include "platform/win/MessageLoop_win.h"
 
@@ -19,6 +23,107 @@ int Box(const std::wstring& text, UINT style) {
   // without one the box is modal to all of the program's windows.
   const HWND owner = GetActiveWindow();
   return MessageBoxW(owner, text.c_str(), L"Tilvaro", style | (owner ? 0 : MB_TASKMODAL));
+}
+
+// ole32 and oleaut32, loaded from the system directory when first needed.
+struct Com {
+  HRESULT(WINAPI* initialize)(void*);
+  void(WINAPI* uninitialize)();
+  HRESULT(WINAPI* createInstance)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
+  BSTR(WINAPI* allocString)(const OLECHAR*);
+  void(WINAPI* freeString)(BSTR);
+
+  bool Load() {
+    initialize = SystemFunction<decltype(initialize)>(L"ole32.dll", "CoInitialize");
+    uninitialize = SystemFunction<decltype(uninitialize)>(L"ole32.dll", "CoUninitialize");
+    createInstance = SystemFunction<decltype(createInstance)>(L"ole32.dll", "CoCreateInstance");
+    allocString = SystemFunction<decltype(allocString)>(L"oleaut32.dll", "SysAllocString");
+    freeString = SystemFunction<decltype(freeString)>(L"oleaut32.dll", "SysFreeString");
+    return initialize && uninitialize && createInstance && allocString && freeString;
+  }
+};
+
+// Owns one interface pointer.
+template <typename Interface>
+class ComPtr {
+ public:
+  ComPtr() = default;
+  ComPtr(const ComPtr&) = delete;
+  ComPtr& operator=(const ComPtr&) = delete;
+  ~ComPtr() {
+    if (p_) p_->Release();
+  }
+  Interface* operator->() const { return p_; }
+  Interface* get() const { return p_; }
+  Interface** out() { return &p_; }
+  void** outVoid() { return reinterpret_cast<void**>(&p_); }
+
+ private:
+  Interface* p_ = nullptr;
+};
+
+// A BSTR in a VARIANT, freed with it.
+class BstrVariant {
+ public:
+  BstrVariant(const Com& com, const std::wstring& text) : com_(com) {
+    v_.vt = VT_BSTR;
+    v_.bstrVal = com.allocString(text.c_str());
+  }
+  BstrVariant(const BstrVariant&) = delete;
+  BstrVariant& operator=(const BstrVariant&) = delete;
+  ~BstrVariant() {
+    if (v_.bstrVal) com_.freeString(v_.bstrVal);
+  }
+  bool ok() const { return v_.bstrVal != nullptr; }
+  const VARIANT& get() const { return v_; }
+
+ private:
+  const Com& com_;
+  VARIANT v_{};
+};
+
+// The shell's automation object of the desktop window, reached from the
+// desktop's own view. It lives in the shell's process, so what it opens
+// runs with the shell's rights. False when no desktop shell answered.
+bool OpenThroughDesktopShell(const Com& com, const std::wstring& target, const std::wstring& folder,
+                             int show) {
+  ComPtr<IShellWindows> windows;
+  if (FAILED(com.createInstance(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IShellWindows,
+                                windows.outVoid())))
+    return false;
+  VARIANT nowhere{};  // VT_EMPTY
+  long window = 0;
+  ComPtr<IDispatch> desktop;
+  if (windows->FindWindowSW(&nowhere, &nowhere, SWC_DESKTOP, &window, SWFO_NEEDDISPATCH,
+                            desktop.out()) != S_OK ||
+      !desktop.get())
+    return false;
+  ComPtr<IServiceProvider> provider;
+  if (FAILED(desktop->QueryInterface(IID_IServiceProvider, provider.outVoid()))) return false;
+  ComPtr<IShellBrowser> browser;
+  if (FAILED(provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, browser.outVoid())))
+    return false;
+  ComPtr<IShellView> view;
+  if (FAILED(browser->QueryActiveShellView(view.out())) || !view.get()) return false;
+  ComPtr<IDispatch> background;
+  if (FAILED(view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, background.outVoid())))
+    return false;
+  ComPtr<IShellFolderViewDual> folderView;
+  if (FAILED(background->QueryInterface(IID_IShellFolderViewDual, folderView.outVoid())))
+    return false;
+  ComPtr<IDispatch> application;
+  if (FAILED(folderView->get_Application(application.out())) || !application.get()) return false;
+  ComPtr<IShellDispatch2> shell;
+  if (FAILED(application->QueryInterface(IID_IShellDispatch2, shell.outVoid()))) return false;
+
+  const BstrVariant file(com, target), arguments(com, L""), directory(com, folder),
+      verb(com, L"open");
+  if (!file.ok() || !arguments.ok() || !directory.ok() || !verb.ok()) return false;
+  VARIANT showCommand{};
+  showCommand.vt = VT_I4;
+  showCommand.lVal = show;
+  return SUCCEEDED(shell->ShellExecute(file.get().bstrVal, arguments.get(), directory.get(),
+                                       verb.get(), showCommand));
 }
 
 class Win32Desk final : public Desktop {
@@ -35,8 +140,24 @@ class Win32Desk final : public Desktop {
   void Inform(const std::wstring& text) override { Box(text, MB_OK | MB_ICONINFORMATION); }
   void ShowFailure(const std::wstring& text) override { Box(text, MB_OK | MB_ICONSTOP); }
 
-  void ShellOpen(const std::wstring& target, int show) override {
-    ShellExecuteA(GetDesktopWindow(), "Open", ToAnsi(target).c_str(), nullptr, nullptr, show);
+  void ShellOpen(const std::wstring& target, const std::wstring& folder, int show) override {
+    using Execute = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    static const auto execute = SystemFunction<Execute>(L"shell32.dll", "ShellExecuteA");
+    if (!execute) return;
+    execute(GetDesktopWindow(), "Open", ToAnsi(target).c_str(), nullptr, ToAnsi(folder).c_str(),
+            show);
+  }
+
+  bool ShellOpenAsUser(const std::wstring& target, const std::wstring& folder, int show) override {
+    static Com com;
+    static const bool loaded = com.Load();
+    if (!loaded) return false;
+    // This thread is the program's window thread: a single-threaded
+    // apartment, as the shell's objects want.
+    if (FAILED(com.initialize(nullptr))) return false;
+    const bool opened = OpenThroughDesktopShell(com, target, folder, show);
+    com.uninitialize();
+    return opened;
   }
 
   void ProcessPendingMessages() override { PumpPendingMessages(); }

@@ -28,6 +28,7 @@ struct Opened {
   HANDLE handle = nullptr;
   bool link = false;
   bool unixLink = false;
+  uint32_t reparseTag = 0;
   // Under Wine: the name the folder reports, asked once for all the entries
   // opened through it.
   std::wstring wineName = {};
@@ -99,8 +100,16 @@ uint32_t Keep(FileHandle handle, bool unixLink, FileRef* ref) {
   const uint32_t error = ErrorOf(
       NtQueryInformationFile(handle.get(), &io, &basic, sizeof basic, FileBasicInformation));
   if (error) return error;
-  const bool link = unixLink || (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  *ref = reinterpret_cast<FileRef>(new Opened{handle.Release(), link, unixLink});
+  // Only a name surrogate leads elsewhere; a tag that cannot be read counts
+  // as one.
+  FILE_ATTRIBUTE_TAG_INFORMATION tag{};
+  if ((basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      NtQueryInformationFile(handle.get(), &io, &tag, sizeof tag, FileAttributeTagInformation) !=
+          kStatusSuccess)
+    tag.ReparseTag = 0;
+  const bool link = unixLink || ((basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                                 IsLinkReparseTag(tag.ReparseTag));
+  *ref = reinterpret_cast<FileRef>(new Opened{handle.Release(), link, unixLink, tag.ReparseTag});
   return kErrorSuccess;
 }
 
@@ -155,18 +164,19 @@ uint32_t List(FileRef folder, const std::function<bool(const DirEntry&)>& visit)
   BOOLEAN restart = TRUE;
   for (;;) {
     IO_STATUS_BLOCK io{};
+    // The full form, whose EaSize holds the reparse tag of a reparse point.
     const NTSTATUS status =
         NtQueryDirectoryFile(opened->handle, nullptr, nullptr, nullptr, &io, buffer.get(),
-                             static_cast<ULONG>(8192 * sizeof(ULONGLONG)), FileDirectoryInformation,
-                             FALSE, nullptr, restart);
+                             static_cast<ULONG>(8192 * sizeof(ULONGLONG)),
+                             FileFullDirectoryInformation, FALSE, nullptr, restart);
     restart = FALSE;
     if (status == kStatusNoMoreFiles || status == kStatusNoSuchFile) return kErrorSuccess;
     if (status != kStatusSuccess) return ErrorOf(status);
     const BYTE* at = reinterpret_cast<const BYTE*>(buffer.get());
     for (;;) {
-      const auto* entry = reinterpret_cast<const FILE_DIRECTORY_INFORMATION*>(at);
+      const auto* entry = reinterpret_cast<const FILE_FULL_DIR_INFORMATION*>(at);
       DirEntry found{std::wstring(entry->FileName, entry->FileNameLength / sizeof(wchar_t)),
-                     entry->FileAttributes};
+                     AttributesAsSeen(entry->FileAttributes, entry->EaSize)};
       if (found.name != L"." && found.name != L".." && !visit(found)) return kErrorSuccess;
       if (entry->NextEntryOffset == 0) break;
       at += entry->NextEntryOffset;
@@ -188,7 +198,8 @@ uint32_t Info(FileRef ref, FileInfo* info) {
     status = NtQueryInformationFile(opened->handle, &io, &standard, sizeof standard,
                                     FileStandardInformation);
   if (status != kStatusSuccess) return ErrorOf(status);
-  info->attributes = basic.FileAttributes | (opened->unixLink ? kAttrReparsePoint : 0);
+  info->attributes = AttributesAsSeen(basic.FileAttributes, opened->reparseTag) |
+                     (opened->unixLink ? kAttrReparsePoint : 0);
   info->links = standard.NumberOfLinks;
   return kErrorSuccess;
 }

@@ -44,7 +44,10 @@ class Win32Fs final : public Files {
       return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES ? kErrorSuccess : error;
     }
     do {
-      if (!visit(DirEntry{data.cFileName, data.dwFileAttributes})) return kErrorSuccess;
+      // dwReserved0 holds the reparse tag of a reparse point.
+      if (!visit(
+              DirEntry{data.cFileName, AttributesAsSeen(data.dwFileAttributes, data.dwReserved0)}))
+        return kErrorSuccess;
     } while (FindNextFileW(find.get(), &data));
     const DWORD error = GetLastError();
     return error == ERROR_NO_MORE_FILES ? kErrorSuccess : error;

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Fails when the exe imports a DLL that is not part of Windows, or a function
-# that Windows XP SP3 lacks. No XP runs here, so this check stands in for it.
+# Fails when the exe imports a DLL that is not a known DLL of Windows (one
+# that could be planted beside it), or a function that Windows XP SP3 lacks.
+# No XP runs here, so this check stands in for it.
 set -euo pipefail
 exe=$1
 dump=$(objdump -p "$exe")
-allowed='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|COMCTL32|msvcrt|ntdll|ole32|OLEAUT32|SHLWAPI)\.dll$'
+# Only known DLLs, which Windows XP to 11 map from the system directory and
+# never from the program's folder; the program loads any other DLL itself,
+# after it has restricted the search.
+allowed='^(KERNEL32|USER32|GDI32|ADVAPI32|msvcrt|ntdll)\.dll$'
 bad_dll=$(printf '%s\n' "$dump" | awk '/DLL Name:/{print $3}' | grep -v -i -E "$allowed" || true)
 if [ -n "$bad_dll" ]; then
-  echo "check-imports: $exe imports DLLs that are not system DLLs: $bad_dll" >&2
+  echo "check-imports: $exe imports DLLs that are not known system DLLs:" $bad_dll >&2
   exit 1
 fi
 vista='GetTickCount64|SRWLock|ConditionVariable|InitOnce|FlsAlloc|FlsGetValue|FlsSetValue|FlsFree|GetDpiForWindow|GetDpiForMonitor|SetProcessDpiAwareness|SetThreadDpiAwarenessContext|GetFileInformationByHandleEx|CreateSymbolicLink|GetFinalPathNameByHandle|RegDeleteTree|LocaleNameToLCID|GetLocaleInfoEx|GetDateFormatEx|GetTimeFormatEx|CompareStringEx|LCMapStringEx|InterlockedCompareExchange64|TaskDialog|SHGetKnownFolderPath|CreateEventEx|CreateMutexEx|CreateSemaphoreEx|WaitOnAddress|QueryFullProcessImageName'

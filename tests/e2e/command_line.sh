@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Unattended use: /scan on a clean and on a seeded system, /clean with one
-# suspect file held open, /restore, and arguments that only print the usage.
+# suspect file held open, /restore, arguments that only print the usage, and
+# arguments that are no switch and open the window as none would.
 # Output goes to a file here (redirected standard output), in the console's
 # code page (850 for a German Windows).
 source "$(dirname "$0")/lib.sh"
@@ -18,6 +19,15 @@ expect_printed() {  # what text
   grep -qF -- "$2" <<<"$cli_out" || fail "$1: not printed: $2"
 }
 
+# Starts Tilvaro with arguments, as start_tilvaro does without, and waits
+# for its main window.
+start_tilvaro_with() {
+  rm -f "$work/report.txt"
+  "$repo/scripts/wine-run.sh" "$app_win\\Tilvaro.exe" "$@" >"$work/tilvaro.out" 2>&1 &
+  tilvaro_pid=$!
+  drv wait-window "$FORM" 20000 || fail "no main window with the arguments: $*$(start_box)"
+}
+
 prepare_program command_line
 
 note "unknown argument: usage, exit code 2, nothing touched"
@@ -28,6 +38,23 @@ expect_printed "usage" "Aufruf: Tilvaro.exe [/scan | /clean | /restore | /?]"
 cli -?
 expect_eq "exit code of -?" 0 "$cli_status"
 expect_printed "usage" "Rückgabewert: 0 = nichts gefunden"
+
+note "arguments that are no switch open the window as without arguments"
+printf 'a dropped file\n' >"$app_dir/dropped.txt"
+for args in "$app_win\\dropped.txt" "C:\\Program|Files\\Tools\\Tilvaro.exe"; do
+  IFS='|' read -r -a list <<<"$args"
+  start_tilvaro_with "${list[@]}"
+  if tilvaro_running; then
+    wait_report
+    found_files=() found_keys=() found_banners=()
+    expect_report "the report with ${list[*]}"
+    drv click "$FORM" $BTN_END
+    wait_exit 100 || fail "the end button did not end the program started with ${list[*]}"
+  fi
+  stop_tilvaro
+done
+[ "$(cat "$app_dir/dropped.txt")" = "a dropped file" ] || fail "the dropped file was changed"
+rm -rf "$app_dir/UndoDlls" "$app_dir/dropped.txt"
 
 note "/scan on a clean system"
 cli /scan

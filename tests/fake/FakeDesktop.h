@@ -25,6 +25,9 @@ struct ShownBox {
 struct ShellCall {
   std::wstring target;
   int show;
+  std::wstring folder;
+  // Opened by the desktop shell as the signed-in user, not by the program.
+  bool asUser = false;
 };
 
 // One waiting window: what was set and waited, in order, and whether it
@@ -50,6 +53,9 @@ class FakeDesktop final : public platform::Desktop {
   std::function<void(const ShownBox&)> onMessageBox;
 
   const std::vector<ShellCall>& ShellCalls() const { return shellCalls_; }
+  // Whether a desktop shell answers (none on XP's older shells, none under
+  // Wine without its explorer).
+  void SetDesktopShell(bool present) { desktopShell_ = present; }
 
   const std::vector<ProgressLog>& ProgressWindows() const { return *progress_; }
   int OpenProgressWindowCount() const;
@@ -62,8 +68,13 @@ class FakeDesktop final : public platform::Desktop {
   bool AskToGoOn(const std::wstring& text) override { return Ask(text, BoxKind::kAskToGoOn); }
   void Inform(const std::wstring& text) override { Show(text, BoxKind::kInform); }
   void ShowFailure(const std::wstring& text) override { Show(text, BoxKind::kFailure); }
-  void ShellOpen(const std::wstring& target, int show) override {
-    shellCalls_.push_back({target, show});
+  void ShellOpen(const std::wstring& target, const std::wstring& folder, int show) override {
+    shellCalls_.push_back({target, show, folder, false});
+  }
+  bool ShellOpenAsUser(const std::wstring& target, const std::wstring& folder, int show) override {
+    if (!desktopShell_) return false;
+    shellCalls_.push_back({target, show, folder, true});
+    return true;
   }
   void ProcessPendingMessages() override;
   std::unique_ptr<platform::ProgressWindow> OpenProgressWindow() override;
@@ -76,6 +87,7 @@ class FakeDesktop final : public platform::Desktop {
   bool defaultAnswer_ = true;
   std::vector<ShownBox> boxes_;
   std::vector<ShellCall> shellCalls_;
+  bool desktopShell_ = true;
   // Shared with the windows so that a window outliving the fake is harmless.
   std::shared_ptr<std::vector<ProgressLog>> progress_ =
       std::make_shared<std::vector<ProgressLog>>();

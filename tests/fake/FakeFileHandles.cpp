@@ -94,8 +94,9 @@ uint32_t FakeFiles::Info(FileRef ref, platform::FileInfo* info) {
   const Open* open = Find(ref);
   if (!open) return kErrorInvalidHandleValue;
   const Node& node = *open->node;
-  info->attributes = node.dir ? node.attributes | platform::kAttrDirectory
-                              : (node.attributes ? node.attributes : platform::kAttrNormal);
+  const uint32_t seen = platform::AttributesAsSeen(node.attributes, node.reparseTag);
+  info->attributes =
+      node.dir ? seen | platform::kAttrDirectory : (seen ? seen : platform::kAttrNormal);
   info->links = static_cast<uint32_t>(std::max(node.links, 1));
   return 0;
 }

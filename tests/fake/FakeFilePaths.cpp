@@ -50,8 +50,8 @@ uint32_t FakeFiles::GetAttributes(const std::wstring& path, uint32_t* attributes
   uint32_t error = 0;
   const NodePtr node = Resolve(Win32Path(path), false, &error);
   if (!node) return error;
-  *attributes = node->dir ? node->attributes | platform::kAttrDirectory
-                          : (node->attributes ? node->attributes : platform::kAttrNormal);
+  const uint32_t seen = platform::AttributesAsSeen(node->attributes, node->reparseTag);
+  *attributes = node->dir ? seen | platform::kAttrDirectory : (seen ? seen : platform::kAttrNormal);
   return 0;
 }
 

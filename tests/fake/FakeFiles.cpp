@@ -12,8 +12,9 @@ using platform::DirEntry;
 
 namespace {
 
-uint32_t Reported(bool dir, uint32_t attributes) {
+uint32_t Reported(bool dir, uint32_t attributes, uint32_t reparseTag) {
   if (dir) attributes |= platform::kAttrDirectory;
+  attributes = platform::AttributesAsSeen(attributes, reparseTag);
   return attributes ? attributes : platform::kAttrNormal;
 }
 
@@ -160,19 +161,32 @@ void FakeFiles::AddFile(const std::wstring& path, uint32_t attributes,
   node->content = content;
 }
 
-void FakeFiles::AddLink(const std::wstring& path, const std::wstring& target) {
+void FakeFiles::AddLink(const std::wstring& path, const std::wstring& target, uint32_t tag) {
   auto node = std::make_shared<Node>();
   node->dir = true;
   node->attributes = platform::kAttrDirectory | platform::kAttrReparsePoint;
   node->linkTarget = target;
+  node->reparseTag = tag;
   Put(path, node);
 }
 
-void FakeFiles::AddFileLink(const std::wstring& path, const std::wstring& target) {
+void FakeFiles::AddFileLink(const std::wstring& path, const std::wstring& target, uint32_t tag) {
   auto node = std::make_shared<Node>();
   node->attributes = platform::kAttrReparsePoint;
   node->linkTarget = target;
+  node->reparseTag = tag;
   Put(path, node);
+}
+
+void FakeFiles::AddReparseFile(const std::wstring& path, uint32_t tag,
+                               const std::wstring& content) {
+  AddFile(path, platform::kAttrReparsePoint, content);
+  Make(path)->reparseTag = tag;
+}
+
+void FakeFiles::AddReparseDir(const std::wstring& path, uint32_t tag) {
+  AddDir(path, platform::kAttrReparsePoint);
+  Make(path)->reparseTag = tag;
 }
 
 void FakeFiles::AddHardLink(const std::wstring& path, const std::wstring& existing) {
@@ -246,7 +260,7 @@ bool FakeFiles::ProtectedDir(const std::wstring& path) const {
 std::vector<DirEntry> FakeFiles::Listing(const Node& folder) const {
   std::vector<DirEntry> entries;
   auto add = [&](const Entry& e) {
-    entries.push_back({e.name, Reported(e.node->dir, e.node->attributes)});
+    entries.push_back({e.name, Reported(e.node->dir, e.node->attributes, e.node->reparseTag)});
   };
   for (const std::wstring& name : folder.order) {
     auto child = folder.children.find(Upper(name));

@@ -29,12 +29,25 @@ class FakeFiles final : public platform::Files {
   // on the way. Attributes are DOS bits.
   void AddDir(const std::wstring& path, uint32_t attributes = 0);
   void AddFile(const std::wstring& path, uint32_t attributes = 0, const std::wstring& content = {});
+  // Reparse tags: the links' and some that are none.
+  static constexpr uint32_t kTagMountPoint = 0xA0000003;  // junctions, mount points
+  static constexpr uint32_t kTagSymlink = 0xA000000C;
+  static constexpr uint32_t kTagCloud = 0x9000601A;  // a cloud file's placeholder
+  static constexpr uint32_t kTagDedup = 0x80000013;
+  static constexpr uint32_t kTagWof = 0x80000017;  // a compressed file
   // A folder link (directory + reparse point) whose inside is the folder
-  // target: a path through it reaches target, as on Windows.
-  void AddLink(const std::wstring& path, const std::wstring& target);
+  // target: a path through it reaches target, as on Windows. tag is a name
+  // surrogate's (or 0: none reported, as under Wine).
+  void AddLink(const std::wstring& path, const std::wstring& target, uint32_t tag = kTagMountPoint);
   // A file link (reparse point): reading or copying it by path reaches the
   // file target, as on Windows.
-  void AddFileLink(const std::wstring& path, const std::wstring& target);
+  void AddFileLink(const std::wstring& path, const std::wstring& target,
+                   uint32_t tag = kTagSymlink);
+  // A file or folder that is a reparse point with a tag that is no name
+  // surrogate (a placeholder, a deduplicated or compressed file): it is
+  // the file or folder itself.
+  void AddReparseFile(const std::wstring& path, uint32_t tag, const std::wstring& content = {});
+  void AddReparseDir(const std::wstring& path, uint32_t tag);
   // A second name of the existing file: both names are the same file.
   void AddHardLink(const std::wstring& path, const std::wstring& existing);
   // Replaces whatever is at path by a folder link to target (the attacker's
@@ -122,6 +135,7 @@ class FakeFiles final : public platform::Files {
     uint32_t attributes = 0;
     std::wstring content;
     std::wstring linkTarget;  // non-empty: a link (folder or file, by dir)
+    uint32_t reparseTag = 0;  // with kAttrReparsePoint
     uint32_t holdError = 0;
     int links = 1;
     bool ownerTrusted = true;

@@ -71,8 +71,50 @@ TEST(ShellOpen, ShowZeroIsNormalMakerSiteIsMaximised) {
   ASSERT_EQ(fakes.desktop.ShellCalls().size(), 3u);
   EXPECT_EQ(fakes.desktop.ShellCalls()[0].show, support::kSwShowNormal);
   EXPECT_EQ(fakes.desktop.ShellCalls()[1].show, 7);
-  EXPECT_EQ(fakes.desktop.ShellCalls()[2].target, L"www.movarin.example");
+  EXPECT_EQ(fakes.desktop.ShellCalls()[2].target, L"http://www.movarin.example");
   EXPECT_EQ(fakes.desktop.ShellCalls()[2].show, support::kSwShowMaximized);
+}
+
+// Elevated on Vista or later, the desktop shell opens everything as the
+// signed-in user; the program opens it itself only where there are no other
+// rights to hand on, or when no desktop shell answers.
+TEST(ShellOpen, AsTheSignedInUserWhenElevatedSinceVista) {
+  const OsVersion xp{5, 1, 2600, 2}, vista{6, 0, 6002, 2}, eleven{10, 0, 22631, 2},
+      me{4, 90, 3000, 1};
+  const struct {
+    OsVersion version;
+    bool versionKnown, elevated, desktopShell, asUser;
+  } cases[] = {
+      {eleven, true, true, true, true},   {vista, true, true, true, true},
+      {eleven, true, false, true, false}, {eleven, true, true, false, false},
+      {xp, true, true, true, false},      {me, true, true, true, false},
+      {eleven, false, true, true, false},
+  };
+  for (const auto& c : cases) {
+    fake::Fakes fakes;
+    fakes.system.SetOsVersion(c.version, c.versionKnown);
+    fakes.system.SetElevated(c.elevated);
+    fakes.desktop.SetDesktopShell(c.desktopShell);
+    std::wstring help;
+    fakes.files.AddDir(L"C:\\Programme\\Tilvaro");
+    fakes.files.AddFile(kHilfe);
+    support::ShowHelp(help, false);
+    support::ShellOpen(L"mailto:support@movarin.example", 0);
+    support::OpenMakerSite();
+    const auto& calls = fakes.desktop.ShellCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    const std::wstring targets[] = {kHilfe, L"mailto:support@movarin.example",
+                                    L"http://www.movarin.example"};
+    for (size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(testing::Message()
+                   << "Windows " << c.version.major << "." << c.version.minor << " elevated "
+                   << c.elevated << " shell " << c.desktopShell << " call " << i);
+      EXPECT_EQ(calls[i].target, targets[i]);
+      EXPECT_EQ(calls[i].asUser, c.asUser);
+      EXPECT_EQ(calls[i].folder, L"C:\\WINDOWS\\SYSTEM");
+    }
+    EXPECT_EQ(calls[2].show, support::kSwShowMaximized);
+  }
 }
 
 }  // namespace

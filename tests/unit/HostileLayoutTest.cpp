@@ -361,4 +361,65 @@ TEST(HostileLayout, BackupFolderAndSystemFolderEntries) {
   }
 }
 
+// Reparse points are links only when their tag is a name surrogate: a cloud
+// placeholder, a deduplicated or a compressed file or folder is what it
+// stands for, in the banner cache, in the system folder and as UndoDlls;
+// junctions, symbolic links, other surrogates and untagged ones stay links.
+TEST(HostileLayout, OnlyNameSurrogatesAreLinks) {
+  using F = fake::FakeFiles;
+  const struct {
+    const char* name;
+    uint32_t tag;
+    bool link;
+  } cases[] = {
+      {"cloud placeholder", F::kTagCloud, false},
+      {"deduplicated", F::kTagDedup, false},
+      {"compressed", F::kTagWof, false},
+      {"junction", F::kTagMountPoint, true},
+      {"symbolic link", F::kTagSymlink, true},
+      {"other surrogate", 0xA0001234, true},
+      {"no tag", 0, true},
+  };
+  const std::wstring undo = L"C:\\Programme\\Tilvaro\\UndoDlls";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      Scene scene;
+      F& files = scene.fakes.files;
+      if (c.link) {
+        files.AddFileLink(Cache(L"p.gif"), Outside(L"precious.doc"), c.tag);
+        files.AddLink(Cache(L"Sub"), kOutside, c.tag);
+      } else {
+        files.AddReparseFile(Cache(L"p.gif"), c.tag, L"banner");
+        files.AddReparseDir(Cache(L"Sub"), c.tag);
+        files.AddFile(Cache(L"Sub\\in.gif"), 0, L"banner");
+      }
+      scene.ScanAndDelete();
+      EXPECT_TRUE(scene.Listed(L"p.gif"));
+      EXPECT_EQ(scene.Listed(L"Sub\\in.gif"), !c.link);
+      EXPECT_FALSE(scene.Listed(L"letter"));
+      scene.ExpectOutsideUntouched();
+      if (!c.link) {
+        EXPECT_FALSE(files.Exists(kCache));
+        EXPECT_TRUE(scene.fakes.desktop.Boxes().empty());
+      }
+    }
+    if (c.link) continue;
+    Scene scene;
+    F& files = scene.fakes.files;
+    files.Remove(undo);
+    files.AddReparseDir(undo, c.tag);
+    files.AddReparseFile(Sys(L"CD_CLINT.DLL"), c.tag, L"adware");
+    scene.Scan();
+    EXPECT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+    EXPECT_EQ(files.Content(Backup(L"CD_CLINT.DLL")), L"adware");
+    EXPECT_FALSE(files.Exists(Sys(L"CD_CLINT.DLL")));
+    scene.Scan();
+    EXPECT_EQ(removal::RestoreDlls(), removal::Next::kGoOn);
+    EXPECT_EQ(files.Content(Sys(L"CD_CLINT.DLL")), L"adware");
+    EXPECT_TRUE(scene.fakes.desktop.Boxes().empty());
+    scene.ExpectOutsideUntouched();
+  }
+}
+
 }  // namespace
