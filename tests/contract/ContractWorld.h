@@ -73,6 +73,9 @@ class World {
   virtual bool MakeOwnerUntrusted(const std::wstring& path) = 0;
   // Lets everyone add and delete entries in the folder.
   virtual bool LetOthersWrite(const std::wstring& path) = 0;
+  // Another program opens the file for writing, sharing everything, and
+  // writes content over its start. False when it cannot.
+  virtual bool TryWrite(const std::wstring& path, const std::string& content) = 0;
 
   // ---- Registry.
   virtual uint32_t Hive() = 0;
