@@ -50,10 +50,10 @@ class Registry {
   virtual long DeleteOpened(RegKey key) = 0;
   virtual long DeleteValue(RegKey key, const std::wstring& name) = 0;
   // Opens the key at path below a predefined root to read and write its
-  // values (KEY_QUERY_VALUE | KEY_SET_VALUE), creating it and the keys on
-  // its way that are missing with rights of their own: owner
-  // Administrators where the account may give it, Administrators and
-  // SYSTEM may do everything, nothing inherited, nobody else anything.
+  // values and its rights (KEY_QUERY_VALUE | KEY_SET_VALUE | READ_CONTROL), creating it and the
+  // keys on its way that are missing with rights of their own: owner Administrators where the
+  // account may give it, Administrators and SYSTEM may do everything, nothing inherited, nobody
+  // else anything.
   virtual long CreateProtectedKey(uint32_t hive, const std::wstring& path, RegKey* key) = 0;
   // Whether the open key is owned by Administrators or SYSTEM and nobody
   // else may change its values, its rights or its owner.

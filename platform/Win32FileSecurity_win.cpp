@@ -232,19 +232,24 @@ uint32_t CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef
 }
 
 uint32_t CreateProtectedDir(const std::wstring& path) {
-  LocalMemory descriptor;
-  // A system without security descriptors (Windows 9x, and Wine when it
-  // plays one) answers "not implemented": its folders have no rights to set.
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
-          L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)", SDDL_REVISION_1,
-          descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr) &&
-      GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
-    return GetLastError();
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
   // The \\?\ form keeps blanks and dots at the end of the name.
   const std::wstring exact = path.rfind(L"\\\\", 0) == 0 ? path : L"\\\\?\\" + path;
-  return CreateDirectoryW(exact.c_str(), descriptor.get() ? &attributes : nullptr) ? kErrorSuccess
-                                                                                   : GetLastError();
+  // Owner Administrators where the account may give that owner. A system
+  // without security descriptors (Windows 9x, and Wine when it plays one)
+  // answers "not implemented": its folders have no rights to set.
+  for (const wchar_t* text : {L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)",
+                              L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)"}) {
+    LocalMemory descriptor;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            text, SDDL_REVISION_1, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr) &&
+        GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
+      return GetLastError();
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
+    if (CreateDirectoryW(exact.c_str(), descriptor.get() ? &attributes : nullptr))
+      return kErrorSuccess;
+    if (GetLastError() != ERROR_INVALID_OWNER) return GetLastError();
+  }
+  return ERROR_INVALID_OWNER;
 }
 
 }  // namespace platform::handles

@@ -126,7 +126,8 @@ class Win32Reg final : public Registry {
       const size_t end = path.find(L'\\', begin);
       const bool last = end == std::wstring::npos;
       const std::wstring part = path.substr(begin, last ? std::wstring::npos : end - begin);
-      const REGSAM access = last ? KEY_QUERY_VALUE | KEY_SET_VALUE : KEY_CREATE_SUB_KEY;
+      const REGSAM access =
+          last ? KEY_QUERY_VALUE | KEY_SET_VALUE | READ_CONTROL : KEY_CREATE_SUB_KEY;
       HKEY next = nullptr;
       // Owner Administrators needs an account that may give that owner.
       LONG status = CreateOne(at, part, L"O:BAD:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)", access, &next);

@@ -32,9 +32,10 @@ long OpenRecords(bool create, RegKeyHandle* key) {
             Reg().CreateProtectedKey(platform::kHkeyLocalMachine, kBackupRecordKey, made.Receive()))
       return error;
   }
+  // With every right, reading the owner and rights included; a program
+  // without administrator rights gets no records.
   if (long error = Reg().Open(platform::kHkeyLocalMachine, kBackupRecordKey,
-                              create ? platform::KeyAccess::kAll : platform::KeyAccess::kQuery,
-                              true, key->Receive()))
+                              platform::KeyAccess::kAll, true, key->Receive()))
     return error;
   return Trustworthy(key->get()) ? platform::kRegSuccess : platform::kRegAccessDenied;
 }

@@ -105,12 +105,13 @@ TEST_F(BackupContract, AProtectedFileIsTrustedAndClosedToOthers) {
   file.Reset();
   FileRefHandle again;
   ASSERT_EQ(0u, Fs().OpenPath(At(L"backup.dll"), OpenAs::kReadSealed, again.Receive()));
-  bool trusted = false;
+  const bool ownerTrusted = !world->Known().ownerIsAlwaysTheRunningAccount;
+  bool trusted = !ownerTrusted;
   ASSERT_EQ(0u, Fs().OwnerIsTrusted(again.get(), &trusted));
-  EXPECT_TRUE(trusted);
-  bool mayWrite = true;
+  EXPECT_EQ(ownerTrusted, trusted);
+  bool mayWrite = ownerTrusted;
   ASSERT_EQ(0u, Fs().OthersMayWrite(again.get(), &mayWrite));
-  EXPECT_FALSE(mayWrite);
+  EXPECT_EQ(!ownerTrusted, mayWrite);
   // It is a new file: an existing name is not taken over.
   FileRefHandle twice;
   EXPECT_EQ(kErrorAlreadyExists,
@@ -144,11 +145,8 @@ TEST_F(BackupContract, ANewFileTakesAFreeName) {
 TEST_F(BackupContract, NeitherAFolderNorAReadOnlyFileNorALinkIsReplaced) {
   world->MakeFile(At(L"readonly.dll"), kAttrReadOnly, "old");
   world->MakeDir(At(L"folder.dll"));
-  const contract::Link link = world->FileLink();
   FileRefHandle folder = Folder();
-  std::vector<std::wstring> names = {L"readonly.dll", L"folder.dll"};
-  if (!link.path.empty()) names.push_back(link.path.substr(link.path.rfind(L'\\') + 1));
-  for (const std::wstring& name : names) {
+  for (const std::wstring name : {L"readonly.dll", L"folder.dll"}) {
     SCOPED_TRACE(std::string(name.begin(), name.end()));
     FileRefHandle file = NewFile(folder, name + L".new", "new");
     EXPECT_NE(0u, Fs().ReplaceWith(folder.get(), file.get(), name));
@@ -156,9 +154,18 @@ TEST_F(BackupContract, NeitherAFolderNorAReadOnlyFileNorALinkIsReplaced) {
     EXPECT_EQ(0u, Fs().DeleteOpened(file.get()));
   }
   EXPECT_EQ("old", world->Content(At(L"readonly.dll")));
-  if (!link.path.empty()) {
-    EXPECT_EQ("secret", world->Content(link.target));
-  }
+
+  const contract::Link link = world->FileLink();
+  if (link.path.empty()) GTEST_SKIP() << "this world cannot make a file link";
+  const size_t slash = link.path.rfind(L'\\');
+  FileRefHandle linkFolder;
+  ASSERT_EQ(0u, Fs().OpenPath(link.path.substr(0, slash), OpenAs::kFolder, linkFolder.Receive()));
+  const std::wstring name = link.path.substr(slash + 1);
+  FileRefHandle file = NewFile(linkFolder, name + L".new", "new");
+  EXPECT_NE(0u, Fs().ReplaceWith(linkFolder.get(), file.get(), name));
+  EXPECT_EQ(0u, Fs().DeleteOpened(file.get()));
+  EXPECT_TRUE(world->Exists(link.path));
+  EXPECT_EQ("secret", world->Content(link.target));
 }
 
 TEST_F(BackupContract, ProtectedKeysHoldBinaryValues) {

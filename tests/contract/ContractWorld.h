@@ -31,6 +31,10 @@ struct Deviations {
   bool linksCannotBeDeleted = false;
   // Wine deletes an open entry by the name it had when it was opened.
   bool deletesByOpenedName = false;
+  // Wine keeps no owner given to a new file or folder: each is owned by the
+  // running account, which Wine reports as the elevated half of a split
+  // token, so that the program trusts no file's owner there.
+  bool ownerIsAlwaysTheRunningAccount = false;
 };
 
 // A link and the entry it leads to, both full paths; empty when the world
