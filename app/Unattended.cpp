@@ -221,7 +221,10 @@ int RunUnattended(Mode mode, const Print& print) {
     }
   } else if (mode == Mode::kRestore) {
     if (findings.Has(scan::Finding::kBackups)) {
+      // A Ctrl+C waits until every file is back or left as it was.
+      platform::Sys().HoldConsoleBreaks(true);
       removal::RestoreDlls();
+      platform::Sys().HoldConsoleBreaks(false);
       scan::RunScan(findings);
     }
     print(findings.report);

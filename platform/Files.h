@@ -63,19 +63,24 @@ using FileRef = uintptr_t;
 struct FileInfo {
   uint32_t attributes = 0;  // DOS bits, directory and reparse point included
   uint32_t links = 1;       // names of the same file (hard links)
+  uint64_t size = 0;        // bytes of data; 0 for a folder
+  uint64_t lastWrite = 0;   // when its data last changed, as a FILETIME
 };
 
 // What an entry is opened for. Every open takes the entry itself: a link
 // (reparse point) is opened as the link, never what it leads to, and the
 // name is taken exactly as given, never trimmed.
 enum class OpenAs {
-  kEntry,     // to read its information, change its attributes, delete it
-  kFolder,    // to read its information, change its attributes, list it and
-              // open entries inside it; not to delete it (a folder that is
-              // some program's current folder cannot be opened for that)
-  kReadFile,  // to read its information and its data, change its attributes;
-              // not to delete it (a file held open without delete sharing
-              // cannot be opened for that)
+  kEntry,       // to read its information, change its attributes, delete it
+  kFolder,      // to read its information, change its attributes, list it and
+                // open entries inside it; not to delete it (a folder that is
+                // some program's current folder cannot be opened for that)
+  kReadFile,    // to read its information and its data, change its attributes;
+                // not to delete it (a file held open without delete sharing
+                // cannot be opened for that)
+  kReadSealed,  // as kReadFile, while no one else may write, rename or
+                // delete it (others may only read); fails while someone
+                // holds it open for one of those
 };
 
 class Files {
@@ -125,14 +130,40 @@ class Files {
   virtual uint32_t CopyData(FileRef from, FileRef to) = 0;
   // Whether the entry's owner is one the program may trust with what goes
   // into the system directory: Administrators, SYSTEM, TrustedInstaller or
-  // the account the program runs as.
+  // the account the program runs as when that account is an administrator
+  // (not the unelevated half of a split token). On a volume without owners
+  // the answer is no.
   virtual uint32_t OwnerIsTrusted(FileRef ref, bool* trusted) = 0;
   // Whether anyone but those trusted owners may create, change or delete
-  // entries in the open folder.
-  virtual uint32_t OthersMayWrite(FileRef folder, bool* mayWrite) = 0;
+  // entries in the open folder, change the open file, or change their
+  // rights: an untrusted owner (who may rewrite the rights), or an allow
+  // entry of any type for someone else (inherit-only entries aside, which
+  // apply only to what is made inside). On a volume without rights: yes.
+  virtual uint32_t OthersMayWrite(FileRef ref, bool* mayWrite) = 0;
   // Creates a folder that only Administrators and SYSTEM may change (others
   // may read), not inheriting the rights of its parent.
   virtual uint32_t CreateProtectedDir(const std::wstring& path) = 0;
+  // Reads all data of `from` (opened kReadFile or kReadSealed) from its
+  // start.
+  virtual uint32_t ReadAll(FileRef from, std::string* data) = 0;
+  // Writes data into `to`, a file opened by CreateFileIn or
+  // CreateProtectedFileIn, after what it holds.
+  virtual uint32_t WriteAll(FileRef to, const std::string& data) = 0;
+  // Sets when the data of the open file last changed (a FILETIME), as a
+  // copy by CopyFile keeps it.
+  virtual uint32_t SetLastWrite(FileRef ref, uint64_t lastWrite) = 0;
+  // Creates a new file inside an open folder, as CreateFileIn without
+  // replace, with rights of its own: owner Administrators where the
+  // account may give it, Administrators and SYSTEM may do everything,
+  // everyone may read, nothing inherited from the folder. On a volume
+  // without rights (FAT, many shares) it is a plain new file.
+  virtual uint32_t CreateProtectedFileIn(FileRef folder, const std::wstring& name,
+                                         FileRef* ref) = 0;
+  // Puts the open file `from`, a new file inside the open folder, in the
+  // place of the entry `name` of that folder in one step: afterwards either
+  // `from` bears the name and the old file is gone, or nothing changed. A
+  // folder, a link or a read-only file of that name is not replaced.
+  virtual uint32_t ReplaceWith(FileRef folder, FileRef from, const std::wstring& name) = 0;
   virtual void Close(FileRef ref) = 0;
 };
 

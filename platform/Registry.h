@@ -17,9 +17,13 @@ constexpr uint32_t kHkeyUsers = 0x80000003;
 constexpr long kRegSuccess = 0;
 constexpr long kRegNotFound = 2;
 constexpr long kRegAccessDenied = 5;
+constexpr long kRegWrongType = 13;  // ERROR_INVALID_DATA
 
 // An open key; 0 is "none". Owned by RegKeyHandle.
 using RegKey = uintptr_t;
+
+// REG_BINARY.
+constexpr uint32_t kRegTypeBinary = 3;
 
 // kQuery: read the key's values and information (KEY_QUERY_VALUE).
 // kAll: everything, deleting included (KEY_ALL_ACCESS).
@@ -45,6 +49,20 @@ class Registry {
   // to; refused while it has subkeys. The handle stays to be closed.
   virtual long DeleteOpened(RegKey key) = 0;
   virtual long DeleteValue(RegKey key, const std::wstring& name) = 0;
+  // Opens the key at path below a predefined root to read and write its
+  // values and its rights (KEY_QUERY_VALUE | KEY_SET_VALUE | READ_CONTROL), creating it and the
+  // keys on its way that are missing with rights of their own: owner Administrators where the
+  // account may give it, Administrators and SYSTEM may do everything, nothing inherited, nobody
+  // else anything.
+  virtual long CreateProtectedKey(uint32_t hive, const std::wstring& path, RegKey* key) = 0;
+  // Whether the open key is owned by Administrators or SYSTEM and nobody
+  // else may change its values, its rights or its owner.
+  virtual long KeyIsAdminOnly(RegKey key, bool* adminOnly) = 0;
+  // RegSetValueExA of a REG_BINARY value.
+  virtual long SetBinaryValue(RegKey key, const std::wstring& name, const std::string& data) = 0;
+  // The data of a REG_BINARY value; kRegNotFound when there is none,
+  // kRegWrongType when the value has another type.
+  virtual long QueryBinaryValue(RegKey key, const std::wstring& name, std::string* data) = 0;
   virtual void Close(RegKey key) = 0;
 };
 

@@ -31,6 +31,12 @@ class System {
   // Whether the program runs with administrator rights in force (elevated
   // on Vista and later, an administrator's account on XP).
   virtual bool Elevated() = 0;
+  // The SHA-256 digest (32 bytes) of data, through the system's crypto
+  // API; 0 or the error.
+  virtual uint32_t Sha256(const std::string& data, std::string* digest) = 0;
+  // While held, Ctrl+C and Ctrl+Break of the console do not end the
+  // program; releasing ends it at once when one came meanwhile.
+  virtual void HoldConsoleBreaks(bool hold) = 0;
 };
 
 }  // namespace platform

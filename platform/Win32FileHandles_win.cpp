@@ -2,7 +2,9 @@
 // to a folder handle, links opened as links, and what is done through them.
 #include "platform/Win32FileHandles_win.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,7 @@ ACCESS_MASK AccessFor(OpenAs as) {
     case OpenAs::kFolder:
       return kLookAccess | FILE_LIST_DIRECTORY | FILE_TRAVERSE;
     case OpenAs::kReadFile:
+    case OpenAs::kReadSealed:
       return kLookAccess | FILE_READ_DATA;
     case OpenAs::kEntry:
       break;
@@ -61,6 +64,7 @@ ULONG OptionsFor(OpenAs as) {
     case OpenAs::kFolder:
       return kOpenOptions | FILE_DIRECTORY_FILE;
     case OpenAs::kReadFile:
+    case OpenAs::kReadSealed:
       return kOpenOptions | FILE_NON_DIRECTORY_FILE;
     case OpenAs::kEntry:
       break;
@@ -91,7 +95,9 @@ uint32_t OpenNative(HANDLE root, const std::wstring& name, ACCESS_MASK access, U
 
 // Opens an existing entry as `as`.
 uint32_t OpenExisting(HANDLE root, const std::wstring& name, OpenAs as, HANDLE* handle) {
-  return OpenNative(root, name, AccessFor(as), kShareAll, FILE_OPEN, OptionsFor(as), handle);
+  // Sealed: others may go on reading, but neither write, rename nor delete.
+  const ULONG share = as == OpenAs::kReadSealed ? FILE_SHARE_READ : kShareAll;
+  return OpenNative(root, name, AccessFor(as), share, FILE_OPEN, OptionsFor(as), handle);
 }
 
 uint32_t Keep(FileHandle handle, bool unixLink, FileRef* ref) {
@@ -201,6 +207,8 @@ uint32_t Info(FileRef ref, FileInfo* info) {
   info->attributes = AttributesAsSeen(basic.FileAttributes, opened->reparseTag) |
                      (opened->unixLink ? kAttrReparsePoint : 0);
   info->links = standard.NumberOfLinks;
+  info->size = static_cast<uint64_t>(standard.EndOfFile.QuadPart);
+  info->lastWrite = static_cast<uint64_t>(basic.LastWriteTime.QuadPart);
   return kErrorSuccess;
 }
 
@@ -284,6 +292,103 @@ uint32_t CopyData(FileRef from, FileRef to) {
       done += written;
     }
   }
+}
+
+uint32_t ReadAll(FileRef from, std::string* data) {
+  data->clear();
+  const Opened* source = OpenedOf(from);
+  if (!source) return ERROR_INVALID_HANDLE;
+  if (source->link) return kErrorReparsePointEncountered;
+  if (SetFilePointer(source->handle, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+      GetLastError() != NO_ERROR)
+    return GetLastError();
+  std::vector<char> buffer(65536);
+  for (;;) {
+    DWORD read = 0;
+    if (!ReadFile(source->handle, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr))
+      return GetLastError();
+    if (read == 0) return kErrorSuccess;
+    data->append(buffer.data(), read);
+  }
+}
+
+uint32_t WriteAll(FileRef to, const std::string& data) {
+  const Opened* target = OpenedOf(to);
+  if (!target) return ERROR_INVALID_HANDLE;
+  if (target->link) return kErrorReparsePointEncountered;
+  for (size_t done = 0; done < data.size();) {
+    const DWORD piece = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 20));
+    DWORD written = 0;
+    if (!WriteFile(target->handle, data.data() + done, piece, &written, nullptr))
+      return GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
+    done += written;
+  }
+  return kErrorSuccess;
+}
+
+uint32_t SetLastWrite(FileRef ref, uint64_t lastWrite) {
+  const Opened* opened = OpenedOf(ref);
+  if (!opened) return ERROR_INVALID_HANDLE;
+  if (opened->unixLink) return kErrorReparsePointEncountered;
+  FILE_BASIC_INFORMATION basic{};  // other times and attributes 0: unchanged
+  basic.LastWriteTime.QuadPart = static_cast<LONGLONG>(lastWrite);
+  IO_STATUS_BLOCK io{};
+  return ErrorOf(
+      NtSetInformationFile(opened->handle, &io, &basic, sizeof basic, FileBasicInformation));
+}
+
+uint32_t CreateFileWithSecurity(FileRef folder, const std::wstring& name, void* security,
+                                FileRef* ref) {
+  *ref = 0;
+  const Opened* parent = OpenedOf(folder);
+  if (!parent) return ERROR_INVALID_HANDLE;
+  if (parent->link) return kErrorReparsePointEncountered;
+  if (!PlainName(name)) return ERROR_INVALID_NAME;
+  UNICODE_STRING counted = CountedName(name.data(), name.size());
+  OBJECT_ATTRIBUTES attributes;
+  InitializeObjectAttributes(&attributes, &counted, OBJ_CASE_INSENSITIVE, parent->handle, security);
+  IO_STATUS_BLOCK io{};
+  HANDLE created = nullptr;
+  const NTSTATUS status = NtCreateFile(&created, kNewFileAccess, &attributes, &io, nullptr,
+                                       FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ, FILE_CREATE,
+                                       FILE_NON_DIRECTORY_FILE | kOpenOptions, nullptr, 0);
+  if (status != kStatusSuccess) return ErrorOf(status);
+  *ref = reinterpret_cast<FileRef>(new Opened{created, false, false});
+  return kErrorSuccess;
+}
+
+uint32_t ReplaceWith(FileRef folder, FileRef from, const std::wstring& name) {
+  const Opened* parent = OpenedOf(folder);
+  const Opened* moving = OpenedOf(from);
+  if (!parent || !moving) return ERROR_INVALID_HANDLE;
+  if (parent->link || moving->link) return kErrorReparsePointEncountered;
+  if (!PlainName(name)) return ERROR_INVALID_NAME;
+  // Only a plain file is replaced: not a folder, nor a link (Wine would
+  // replace what it leads to).
+  FileRef existing = 0;
+  const uint32_t error = OpenChild(folder, name, OpenAs::kEntry, &existing);
+  if (error != kErrorSuccess && error != kErrorFileNotFound) return error;
+  FileInfo info;
+  const uint32_t infoError = existing ? Info(existing, &info) : kErrorSuccess;
+  const bool link = existing && OpenedOf(existing)->link;
+  Close(existing);
+  if (infoError) return infoError;
+  if (existing && (link || (info.attributes & (kAttrDirectory | kAttrReadOnly))))
+    return kErrorAccessDenied;
+  // FILE_RENAME_INFORMATION with the name relative to the folder's handle:
+  // the new name lies in that very folder, whatever its path is now.
+  std::vector<ULONGLONG> buffer(
+      (sizeof(FILE_RENAME_INFORMATION) + name.size() * sizeof(wchar_t)) / sizeof(ULONGLONG) + 1);
+  auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(buffer.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = parent->handle;
+  rename->FileNameLength = static_cast<ULONG>(name.size() * sizeof(wchar_t));
+  std::copy(name.begin(), name.end(), rename->FileName);
+  IO_STATUS_BLOCK io{};
+  return ErrorOf(NtSetInformationFile(moving->handle, &io, rename,
+                                      static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG)),
+                                      FileRenameInformation));
 }
 
 void Close(FileRef ref) {

@@ -5,6 +5,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -57,12 +58,43 @@ Sid CurrentUser() {
   return Sid(bytes, bytes + GetLengthSid(sid));
 }
 
+// TOKEN_ELEVATION_TYPE, which the headers show only for Vista and later:
+// 1 is a token without a second half (XP, UAC off, the built-in
+// Administrator, a standard user).
+constexpr int kTokenElevationType = 18;
+constexpr DWORD kElevationTypeDefault = 1;
+
+// Whether the account the program runs as is itself an administrator, so
+// that what it owns no one less may have made. With a split token the
+// unelevated half of the same account owns its files alike: then the
+// account is not trusted, only the Administrators group.
+bool RunningAccountIsAdministrator() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  FileHandle owned(token);
+  DWORD type = 0;
+  DWORD size = 0;
+  if (GetTokenInformation(token, static_cast<TOKEN_INFORMATION_CLASS>(kTokenElevationType), &type,
+                          sizeof type, &size) &&
+      type != kElevationTypeDefault)
+    return false;
+  const Sid administrators = SidOf(L"S-1-5-32-544");
+  BOOL member = FALSE;
+  return !administrators.empty() &&
+         CheckTokenMembership(nullptr, const_cast<BYTE*>(administrators.data()), &member) && member;
+}
+
 // Administrators, SYSTEM, TrustedInstaller and the account the program runs
-// as; with CREATOR OWNER too for the entries of an access list.
+// as when it is an administrator; with CREATOR OWNER too for the entries of
+// an access list.
 const std::vector<Sid>& TrustedSids(bool withCreatorOwner) {
-  static const std::vector<Sid> owners = {
-      SidOf(L"S-1-5-32-544"), SidOf(L"S-1-5-18"),
-      SidOf(L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464"), CurrentUser()};
+  static const std::vector<Sid> owners = [] {
+    std::vector<Sid> sids = {
+        SidOf(L"S-1-5-32-544"), SidOf(L"S-1-5-18"),
+        SidOf(L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464")};
+    if (RunningAccountIsAdministrator()) sids.push_back(CurrentUser());
+    return sids;
+  }();
   static const std::vector<Sid> withCreator = [] {
     std::vector<Sid> sids = owners;
     sids.push_back(SidOf(L"S-1-3-0"));
@@ -77,13 +109,85 @@ bool IsTrusted(PSID sid, bool withCreatorOwner) {
   return false;
 }
 
-// The rights that let someone put, change or remove entries in a folder, or
-// change the folder's rights.
+// The rights that let someone put, change or remove entries in a folder,
+// change a file's data, or change the rights.
 constexpr ACCESS_MASK kWriteRights = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_WRITE_DATA |
                                      FILE_APPEND_DATA | DELETE | FILE_DELETE_CHILD | WRITE_DAC |
                                      WRITE_OWNER;
 
+// The ACE types that take rights away or grant none (audits, alarms,
+// labels, attributes, policies, trust labels). Every other type, one
+// unknown today included, is counted as an allow entry.
+bool GrantsNothing(BYTE type) {
+  switch (type) {
+    case ACCESS_DENIED_ACE_TYPE:
+    case SYSTEM_AUDIT_ACE_TYPE:
+    case SYSTEM_ALARM_ACE_TYPE:
+    case ACCESS_DENIED_OBJECT_ACE_TYPE:
+    case SYSTEM_AUDIT_OBJECT_ACE_TYPE:
+    case SYSTEM_ALARM_OBJECT_ACE_TYPE:
+    case ACCESS_DENIED_CALLBACK_ACE_TYPE:
+    case ACCESS_DENIED_CALLBACK_OBJECT_ACE_TYPE:
+    case SYSTEM_AUDIT_CALLBACK_ACE_TYPE:
+    case SYSTEM_ALARM_CALLBACK_ACE_TYPE:
+    case SYSTEM_AUDIT_CALLBACK_OBJECT_ACE_TYPE:
+    case SYSTEM_ALARM_CALLBACK_OBJECT_ACE_TYPE:
+    case 0x11:  // mandatory label
+    case 0x12:  // resource attribute
+    case 0x13:  // scoped policy
+    case 0x14:  // process trust label
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The SID of an allow entry, where its layout is known; nullptr otherwise.
+PSID SidOfAllowed(const ACE_HEADER* header) {
+  const BYTE* ace = reinterpret_cast<const BYTE*>(header);
+  switch (header->AceType) {
+    case ACCESS_ALLOWED_ACE_TYPE:
+    case ACCESS_ALLOWED_CALLBACK_ACE_TYPE:
+      return const_cast<BYTE*>(ace + offsetof(ACCESS_ALLOWED_ACE, SidStart));
+    case ACCESS_ALLOWED_OBJECT_ACE_TYPE:
+    case ACCESS_ALLOWED_CALLBACK_OBJECT_ACE_TYPE: {
+      const auto* object = reinterpret_cast<const ACCESS_ALLOWED_OBJECT_ACE*>(ace);
+      size_t at = offsetof(ACCESS_ALLOWED_OBJECT_ACE, ObjectType);
+      if (object->Flags & ACE_OBJECT_TYPE_PRESENT) at += sizeof(GUID);
+      if (object->Flags & ACE_INHERITED_OBJECT_TYPE_PRESENT) at += sizeof(GUID);
+      return const_cast<BYTE*>(ace + at);
+    }
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
+
+bool OthersMayChange(void* ownerSid, void* accessList, const GENERIC_MAPPING& mapping,
+                     ACCESS_MASK changeRights) {
+  const PSID owner = ownerSid;
+  const PACL dacl = static_cast<PACL>(accessList);
+  // The owner may always rewrite the rights; no access list lets everyone
+  // do everything.
+  if (!owner || !IsTrusted(owner, false) || !dacl) return true;
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(dacl, i, &ace)) return true;
+    const auto* header = static_cast<const ACE_HEADER*>(ace);
+    // An inherit-only entry gives its rights to what is made inside later,
+    // not to this entry; what the program judges inside is judged by its
+    // own access list.
+    if (GrantsNothing(header->AceType) || (header->AceFlags & INHERIT_ONLY_ACE)) continue;
+    // The mask follows the header in every type of entry.
+    ACCESS_MASK mask = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(ace)->Mask;
+    MapGenericMask(&mask, const_cast<GENERIC_MAPPING*>(&mapping));
+    if (!(mask & changeRights)) continue;
+    const PSID sid = SidOfAllowed(header);
+    if (!sid || !IsValidSid(sid) || !IsTrusted(sid, true)) return true;
+  }
+  return false;
+}
 
 uint32_t OwnerIsTrusted(FileRef ref, bool* trusted) {
   PSID owner = nullptr;
@@ -96,44 +200,56 @@ uint32_t OwnerIsTrusted(FileRef ref, bool* trusted) {
   return kErrorSuccess;
 }
 
-uint32_t OthersMayWrite(FileRef folder, bool* mayWrite) {
+uint32_t OthersMayWrite(FileRef ref, bool* mayWrite) {
+  PSID owner = nullptr;
   PACL dacl = nullptr;
   LocalMemory descriptor;
-  const DWORD error =
-      GetSecurityInfo(KernelHandleOf(folder), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                      nullptr, &dacl, nullptr, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>());
+  const DWORD error = GetSecurityInfo(
+      KernelHandleOf(ref), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+      &owner, nullptr, &dacl, nullptr, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>());
   if (error != ERROR_SUCCESS) return error;
-  *mayWrite = dacl == nullptr;  // no access list: everyone may do everything
   GENERIC_MAPPING mapping = {FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
                              FILE_ALL_ACCESS};
-  for (DWORD i = 0; dacl && i < dacl->AceCount && !*mayWrite; ++i) {
-    void* ace = nullptr;
-    if (!GetAce(dacl, i, &ace)) continue;
-    const auto* header = static_cast<const ACE_HEADER*>(ace);
-    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE))
-      continue;
-    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
-    ACCESS_MASK mask = allowed->Mask;
-    MapGenericMask(&mask, &mapping);
-    if ((mask & kWriteRights) && !IsTrusted(&allowed->SidStart, true)) *mayWrite = true;
-  }
+  *mayWrite = OthersMayChange(owner, dacl, mapping, kWriteRights);
   return kErrorSuccess;
 }
 
+uint32_t CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
+  // Owner Administrators needs an account that may give that owner (an
+  // administrator's); others keep their own. A system without security
+  // descriptors answers "not implemented".
+  for (const wchar_t* text : {L"O:BAD:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)",
+                              L"D:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)"}) {
+    LocalMemory descriptor;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            text, SDDL_REVISION_1, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr) &&
+        GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
+      return GetLastError();
+    const uint32_t error = CreateFileWithSecurity(folder, name, descriptor.get(), ref);
+    if (error != ERROR_INVALID_OWNER) return error;
+  }
+  return ERROR_INVALID_OWNER;
+}
+
 uint32_t CreateProtectedDir(const std::wstring& path) {
-  LocalMemory descriptor;
-  // A system without security descriptors (Windows 9x, and Wine when it
-  // plays one) answers "not implemented": its folders have no rights to set.
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
-          L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)", SDDL_REVISION_1,
-          descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr) &&
-      GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
-    return GetLastError();
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
   // The \\?\ form keeps blanks and dots at the end of the name.
   const std::wstring exact = path.rfind(L"\\\\", 0) == 0 ? path : L"\\\\?\\" + path;
-  return CreateDirectoryW(exact.c_str(), descriptor.get() ? &attributes : nullptr) ? kErrorSuccess
-                                                                                   : GetLastError();
+  // Owner Administrators where the account may give that owner. A system
+  // without security descriptors (Windows 9x, and Wine when it plays one)
+  // answers "not implemented": its folders have no rights to set.
+  for (const wchar_t* text : {L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)",
+                              L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)"}) {
+    LocalMemory descriptor;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            text, SDDL_REVISION_1, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr) &&
+        GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
+      return GetLastError();
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
+    if (CreateDirectoryW(exact.c_str(), descriptor.get() ? &attributes : nullptr))
+      return kErrorSuccess;
+    if (GetLastError() != ERROR_INVALID_OWNER) return GetLastError();
+  }
+  return ERROR_INVALID_OWNER;
 }
 
 }  // namespace platform::handles

@@ -108,6 +108,21 @@ class Win32Fs final : public Files {
   uint32_t CreateProtectedDir(const std::wstring& path) override {
     return handles::CreateProtectedDir(path);
   }
+  uint32_t ReadAll(FileRef from, std::string* data) override {
+    return handles::ReadAll(from, data);
+  }
+  uint32_t WriteAll(FileRef to, const std::string& data) override {
+    return handles::WriteAll(to, data);
+  }
+  uint32_t SetLastWrite(FileRef ref, uint64_t lastWrite) override {
+    return handles::SetLastWrite(ref, lastWrite);
+  }
+  uint32_t CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref) override {
+    return handles::CreateProtectedFileIn(folder, name, ref);
+  }
+  uint32_t ReplaceWith(FileRef folder, FileRef from, const std::wstring& name) override {
+    return handles::ReplaceWith(folder, from, name);
+  }
   void Close(FileRef ref) override { handles::Close(ref); }
 };
 

@@ -2,10 +2,15 @@
 // to delete an open key itself.
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/Ansi_win.h"
 #include "platform/Nt_win.h"
+#include "platform/Win32FileHandles_win.h"
 #include "platform/Win32Platform_win.h"
+
+// sddl.h needs the types of windows.h.
+#include <sddl.h>
 
 namespace platform {
 
@@ -24,6 +29,41 @@ long OpenBelow(HKEY from, const std::wstring& path, KeyAccess access, bool asLin
                                     AccessMask(access), &opened);
   *key = status == ERROR_SUCCESS ? reinterpret_cast<RegKey>(opened) : 0;
   return status;
+}
+
+// A security descriptor from its text form; freed with LocalFree.
+class Descriptor {
+ public:
+  explicit Descriptor(const wchar_t* text) {
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text, SDDL_REVISION_1, &descriptor_,
+                                                              nullptr))
+      descriptor_ = nullptr;
+  }
+  ~Descriptor() {
+    if (descriptor_) LocalFree(descriptor_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  PSECURITY_DESCRIPTOR get() const { return descriptor_; }
+
+ private:
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+};
+
+// The rights that change a key's values, keys, rights or owner.
+constexpr ACCESS_MASK kKeyChangeRights =
+    KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
+
+// RegCreateKeyExA of one key below an open one, with the rights given to a
+// key that it makes.
+LONG CreateOne(HKEY parent, const std::wstring& name, const wchar_t* rights, REGSAM access,
+               HKEY* key) {
+  Descriptor descriptor(rights);
+  if (!descriptor.get()) return static_cast<LONG>(GetLastError());
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
+  DWORD disposition = 0;
+  return RegCreateKeyExA(parent, ToAnsi(name).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                         &attributes, key, &disposition);
 }
 
 class Win32Reg final : public Registry {
@@ -75,6 +115,76 @@ class Win32Reg final : public Registry {
 
   long DeleteValue(RegKey key, const std::wstring& name) override {
     return RegDeleteValueA(AsHkey(key), ToAnsi(name).c_str());
+  }
+
+  long CreateProtectedKey(uint32_t hive, const std::wstring& path, RegKey* key) override {
+    *key = 0;
+    HKEY at = HiveKey(hive);
+    bool own = false;
+    size_t begin = 0;
+    for (;;) {
+      const size_t end = path.find(L'\\', begin);
+      const bool last = end == std::wstring::npos;
+      const std::wstring part = path.substr(begin, last ? std::wstring::npos : end - begin);
+      const REGSAM access =
+          last ? KEY_QUERY_VALUE | KEY_SET_VALUE | READ_CONTROL : KEY_CREATE_SUB_KEY;
+      HKEY next = nullptr;
+      // Owner Administrators needs an account that may give that owner.
+      LONG status = CreateOne(at, part, L"O:BAD:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)", access, &next);
+      if (status == ERROR_INVALID_OWNER)
+        status = CreateOne(at, part, L"D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)", access, &next);
+      if (own) RegCloseKey(at);
+      if (status != ERROR_SUCCESS) return status;
+      at = next;
+      own = true;
+      if (last) break;
+      begin = end + 1;
+    }
+    *key = reinterpret_cast<RegKey>(at);
+    return ERROR_SUCCESS;
+  }
+
+  long KeyIsAdminOnly(RegKey key, bool* adminOnly) override {
+    const SECURITY_INFORMATION wanted = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD size = 0;
+    LONG status = RegGetKeySecurity(AsHkey(key), wanted, nullptr, &size);
+    if (status != ERROR_INSUFFICIENT_BUFFER) return status;
+    std::vector<ULONGLONG> buffer(size / sizeof(ULONGLONG) + 1);
+    status = RegGetKeySecurity(AsHkey(key), wanted, buffer.data(), &size);
+    if (status != ERROR_SUCCESS) return status;
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    BOOL defaulted = FALSE;
+    BOOL present = FALSE;
+    if (!GetSecurityDescriptorOwner(buffer.data(), &owner, &defaulted) ||
+        !GetSecurityDescriptorDacl(buffer.data(), &present, &dacl, &defaulted))
+      return static_cast<LONG>(GetLastError());
+    GENERIC_MAPPING mapping = {KEY_READ, KEY_WRITE, KEY_EXECUTE, KEY_ALL_ACCESS};
+    *adminOnly = present && !handles::OthersMayChange(owner, dacl, mapping, kKeyChangeRights);
+    return ERROR_SUCCESS;
+  }
+
+  long SetBinaryValue(RegKey key, const std::wstring& name, const std::string& data) override {
+    return RegSetValueExA(AsHkey(key), ToAnsi(name).c_str(), 0, REG_BINARY,
+                          reinterpret_cast<const BYTE*>(data.data()),
+                          static_cast<DWORD>(data.size()));
+  }
+
+  long QueryBinaryValue(RegKey key, const std::wstring& name, std::string* data) override {
+    const std::string ansi = ToAnsi(name);
+    DWORD type = 0;
+    DWORD size = 0;
+    LONG status = RegQueryValueExA(AsHkey(key), ansi.c_str(), nullptr, &type, nullptr, &size);
+    if (status != ERROR_SUCCESS) return status;
+    if (type != REG_BINARY) return kRegWrongType;
+    std::string buffer(size, '\0');
+    status = RegQueryValueExA(AsHkey(key), ansi.c_str(), nullptr, &type,
+                              reinterpret_cast<BYTE*>(buffer.data()), &size);
+    if (status != ERROR_SUCCESS) return status;
+    if (type != REG_BINARY) return kRegWrongType;
+    buffer.resize(size);
+    *data = buffer;
+    return ERROR_SUCCESS;
   }
 
   void Close(RegKey key) override { RegCloseKey(AsHkey(key)); }

@@ -1,10 +1,14 @@
 // The system service on Windows: local time in the user's formats, the
 // version, the system's texts for error codes and the rights in force.
+#include <algorithm>
 #include <iterator>
 #include <string>
 
 #include "platform/Win32Platform_win.h"
 #include "platform/win/Handles_win.h"
+
+// wincrypt.h needs the types of windows.h.
+#include <wincrypt.h>
 
 namespace platform {
 
@@ -39,6 +43,55 @@ bool InAdministrators() {
   const BOOL ok = CheckTokenMembership(nullptr, administrators, &member);
   FreeSid(administrators);
   return ok && member;
+}
+
+// SHA-256 needs the AES provider: on Windows XP SP3 it is named
+// "... (Prototype)", from Vista on without it. A provider of the right
+// type answers either name where the other is missing.
+const wchar_t* const kAesProviders[] = {
+    L"Microsoft Enhanced RSA and AES Cryptographic Provider",
+    L"Microsoft Enhanced RSA and AES Cryptographic Provider (Prototype)", nullptr};
+constexpr ALG_ID kSha256 = ALG_CLASS_HASH | ALG_TYPE_ANY | 12;  // CALG_SHA_256
+constexpr DWORD kProvRsaAes = 24;                               // PROV_RSA_AES
+
+class CryptProvider {
+ public:
+  CryptProvider() = default;
+  ~CryptProvider() {
+    if (provider_) CryptReleaseContext(provider_, 0);
+  }
+  CryptProvider(const CryptProvider&) = delete;
+  CryptProvider& operator=(const CryptProvider&) = delete;
+  HCRYPTPROV* Receive() { return &provider_; }
+  HCRYPTPROV get() const { return provider_; }
+
+ private:
+  HCRYPTPROV provider_ = 0;
+};
+
+class CryptHash {
+ public:
+  CryptHash() = default;
+  ~CryptHash() {
+    if (hash_) CryptDestroyHash(hash_);
+  }
+  CryptHash(const CryptHash&) = delete;
+  CryptHash& operator=(const CryptHash&) = delete;
+  HCRYPTHASH* Receive() { return &hash_; }
+  HCRYPTHASH get() const { return hash_; }
+
+ private:
+  HCRYPTHASH hash_ = 0;
+};
+
+// Ctrl+C and Ctrl+Break while the breaks are held: remembered, not obeyed.
+volatile LONG breaksHeld = 0;
+volatile LONG breakCame = 0;
+
+BOOL WINAPI HoldBreak(DWORD event) {
+  if (!breaksHeld || (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)) return FALSE;
+  InterlockedExchange(&breakCame, 1);
+  return TRUE;
 }
 
 class Win32Sys final : public System {
@@ -101,6 +154,43 @@ class Win32Sys final : public System {
                             &elevation, sizeof elevation, &size))
       return elevation.elevated != 0;
     return InAdministrators();
+  }
+
+  uint32_t Sha256(const std::string& data, std::string* digest) override {
+    CryptProvider provider;
+    DWORD error = NTE_PROV_TYPE_NOT_DEF;
+    for (const wchar_t* const* name = kAesProviders; *name; ++name) {
+      // No key container: the digest needs none, and a standard user may
+      // have none.
+      if (CryptAcquireContextW(provider.Receive(), nullptr, *name, kProvRsaAes,
+                               CRYPT_VERIFYCONTEXT | CRYPT_SILENT))
+        break;
+      error = GetLastError();
+    }
+    if (!provider.get()) return error;
+    CryptHash hash;
+    if (!CryptCreateHash(provider.get(), kSha256, 0, 0, hash.Receive())) return GetLastError();
+    // In pieces that a DWORD can count.
+    for (size_t at = 0; at < data.size();) {
+      const DWORD piece = static_cast<DWORD>(std::min<size_t>(data.size() - at, 1u << 20));
+      if (!CryptHashData(hash.get(), reinterpret_cast<const BYTE*>(data.data() + at), piece, 0))
+        return GetLastError();
+      at += piece;
+    }
+    BYTE value[32];
+    DWORD size = sizeof value;
+    if (!CryptGetHashParam(hash.get(), HP_HASHVAL, value, &size, 0)) return GetLastError();
+    if (size != sizeof value) return static_cast<uint32_t>(NTE_BAD_HASH);
+    digest->assign(reinterpret_cast<const char*>(value), size);
+    return kErrorSuccess;
+  }
+
+  void HoldConsoleBreaks(bool hold) override {
+    static bool installed = false;
+    if (hold && !installed) installed = SetConsoleCtrlHandler(HoldBreak, TRUE) != FALSE;
+    InterlockedExchange(&breaksHeld, hold ? 1 : 0);
+    // What the console's own handler would have done at once.
+    if (!hold && InterlockedExchange(&breakCame, 0)) ExitProcess(STATUS_CONTROL_C_EXIT);
   }
 };
 

@@ -1,9 +1,12 @@
 // Backups through handles. Whoever may write beside the program must not be
 // able to turn a backup into a write onto another file, nor slip a file of
-// theirs into the system directory.
+// theirs into the system directory: a backup goes back when its data is
+// what the record says the program wrote, and only a backup without a
+// record is judged by its owner and rights.
 #include "removal/Backups.h"
 
 #include "platform/Platform.h"
+#include "removal/BackupRecords.h"
 #include "removal/Removal.h"
 #include "support/FileWalk.h"
 
@@ -23,20 +26,6 @@ bool IsPlainFile(platform::FileRef ref, platform::FileInfo* info) {
          !(info->attributes & (platform::kAttrDirectory | platform::kAttrReparsePoint));
 }
 
-// Writes the data of the open source into a new file `name` of the open
-// folder, with the source's attributes; a copy that fails is removed again.
-uint32_t CopyInto(platform::FileRef source, uint32_t attributes, platform::FileRef folder,
-                  const std::wstring& name, bool replace) {
-  FileRefHandle copy;
-  if (uint32_t error = Fs().CreateFileIn(folder, name, replace, copy.Receive())) return error;
-  if (uint32_t error = Fs().CopyData(source, copy.get())) {
-    Fs().DeleteOpened(copy.get());
-    return error;
-  }
-  if (attributes & kCopiedAttributes) Fs().SetAttributesOf(copy.get(), attributes);
-  return 0;
-}
-
 // Removes whatever entry stands under name in the open folder, so that a new
 // file can take its place: a link as the link. 0 also when there is none.
 uint32_t ClearName(platform::FileRef folder, const std::wstring& name) {
@@ -45,6 +34,26 @@ uint32_t ClearName(platform::FileRef folder, const std::wstring& name) {
   if (error == platform::kErrorFileNotFound) return 0;
   return error ? error : DeleteEntry(old.get());
 }
+
+// Whether a backup without a record may go into the system directory: with
+// administrator rights in force only one that the program or an
+// administrator made, in a folder and of a file that nobody else may
+// change.
+Refusal JudgeUnproven(platform::FileRef backups, platform::FileRef backup) {
+  if (!platform::Sys().Elevated()) return Refusal::kNone;
+  bool trusted = false;
+  if (Fs().OwnerIsTrusted(backup, &trusted) != 0 || !trusted) return Refusal::kForeignOwner;
+  bool othersMayWrite = true;
+  if (Fs().OthersMayWrite(backup, &othersMayWrite) != 0 || othersMayWrite)
+    return Refusal::kForeignOwner;
+  if (Fs().OthersMayWrite(backups, &othersMayWrite) != 0 || othersMayWrite)
+    return Refusal::kOpenFolder;
+  return Refusal::kNone;
+}
+
+// The name of the new file that takes the place of name in the system
+// directory.
+std::wstring PendingName(const std::wstring& name) { return name + L".tilvaro-neu"; }
 
 }  // namespace
 
@@ -61,11 +70,29 @@ uint32_t WriteBackup(const std::wstring& sourcePath, const std::wstring& backupD
     return error;
   platform::FileInfo info;
   if (!IsPlainFile(source.get(), &info)) return platform::kErrorReparsePointEncountered;
+  std::string data;
+  std::string fingerprint;
+  if (uint32_t error = Fs().ReadAll(source.get(), &data)) return error;
+  if (uint32_t error = FingerprintOf(data, &fingerprint)) return error;
 
   FileRefHandle backups;
   if (uint32_t error = support::OpenRealFolder(backupDir, &backups)) return error;
+  // The old record goes with the old backup, so that no record ever
+  // speaks for another file's data.
+  if (long error = ForgetRecord(name)) return static_cast<uint32_t>(error);
   if (uint32_t error = ClearName(backups.get(), name)) return error;
-  return CopyInto(source.get(), info.attributes, backups.get(), name, false);
+  FileRefHandle copy;
+  if (uint32_t error = Fs().CreateProtectedFileIn(backups.get(), name, copy.Receive()))
+    return error;
+  uint32_t error = Fs().WriteAll(copy.get(), data);
+  if (!error) error = Fs().SetLastWrite(copy.get(), info.lastWrite);
+  if (!error) error = static_cast<uint32_t>(Record(name, fingerprint));
+  if (error) {
+    Fs().DeleteOpened(copy.get());
+    return error;
+  }
+  if (info.attributes & kCopiedAttributes) Fs().SetAttributesOf(copy.get(), info.attributes);
+  return 0;
 }
 
 RestoreResult RestoreBackup(const std::wstring& backupDir, const std::wstring& targetDir,
@@ -75,28 +102,34 @@ RestoreResult RestoreBackup(const std::wstring& backupDir, const std::wstring& t
   if (uint32_t error = support::OpenRealFolder(backupDir, &backups))
     return {error,
             error == platform::kErrorReparsePointEncountered ? Refusal::kLink : Refusal::kNone};
-  if (uint32_t error = Fs().OpenChild(backups.get(), name, OpenAs::kReadFile, backup.Receive()))
+  // Sealed: nobody may change the backup between the reading and the
+  // check, nor while it is read.
+  if (uint32_t error = Fs().OpenChild(backups.get(), name, OpenAs::kReadSealed, backup.Receive()))
     return {error, Refusal::kNone};
   platform::FileInfo info;
   if (uint32_t error = Fs().Info(backup.get(), &info)) return {error, Refusal::kNone};
   if ((info.attributes & platform::kAttrReparsePoint) || info.links > 1)
     return {platform::kErrorAccessDenied, Refusal::kLink};
-  if (platform::Sys().Elevated()) {
-    // With administrator rights in force, what goes into the system
-    // directory must come from the program itself, not from a folder that
-    // others may fill.
-    bool trusted = false;
-    if (Fs().OwnerIsTrusted(backup.get(), &trusted) != 0 || !trusted)
-      return {platform::kErrorAccessDenied, Refusal::kForeignOwner};
-    bool othersMayWrite = true;
-    if (Fs().OthersMayWrite(backups.get(), &othersMayWrite) != 0 || othersMayWrite)
-      return {platform::kErrorAccessDenied, Refusal::kOpenFolder};
+  std::string data;
+  std::string fingerprint;
+  if (uint32_t error = Fs().ReadAll(backup.get(), &data)) return {error, Refusal::kNone};
+  if (uint32_t error = FingerprintOf(data, &fingerprint)) return {error, Refusal::kNone};
+  switch (CheckRecord(name, fingerprint)) {
+    case Proof::kMatches:
+      break;
+    case Proof::kDiffers:
+      return {platform::kErrorAccessDenied, Refusal::kChanged};
+    case Proof::kNone:
+      if (Refusal refusal = JudgeUnproven(backups.get(), backup.get()); refusal != Refusal::kNone)
+        return {platform::kErrorAccessDenied, refusal};
+      break;
   }
 
   FileRefHandle target;
   if (uint32_t error = support::OpenRealFolder(targetDir, &target)) return {error, Refusal::kNone};
-  // The copy replaces a file of the same name, also one that is read-only or
-  // hidden, such as an earlier restored read-only copy; a link there goes.
+  // The new file replaces one of the same name, also one that is read-only
+  // or hidden, such as an earlier restored read-only copy; a link there
+  // goes as the link.
   FileRefHandle old;
   platform::FileInfo oldInfo;
   bool cleared = false;
@@ -110,9 +143,25 @@ RestoreResult RestoreBackup(const std::wstring& backupDir, const std::wstring& t
       cleared = true;
     }
   }
-  const uint32_t error = CopyInto(backup.get(), info.attributes, target.get(), name, true);
-  if (error && cleared) Fs().SetAttributesOf(old.get(), oldInfo.attributes);
-  return {error, Refusal::kNone};
+  // Windows replaces no file that is open, also not by the program.
+  old.Reset();
+  // Written in full under a name of its own first, then put in place in
+  // one step: a failure leaves the old file as it was.
+  const std::wstring pending = PendingName(name);
+  FileRefHandle copy;
+  uint32_t error = ClearName(target.get(), pending);
+  if (!error) error = Fs().CreateFileIn(target.get(), pending, false, copy.Receive());
+  if (!error) error = Fs().WriteAll(copy.get(), data);
+  if (!error) error = Fs().SetLastWrite(copy.get(), info.lastWrite);
+  if (!error) error = Fs().ReplaceWith(target.get(), copy.get(), name);
+  if (error) {
+    if (copy) Fs().DeleteOpened(copy.get());
+    if (cleared && Fs().OpenChild(target.get(), name, OpenAs::kEntry, old.Receive()) == 0)
+      Fs().SetAttributesOf(old.get(), oldInfo.attributes);
+    return {error, Refusal::kNone};
+  }
+  if (info.attributes & kCopiedAttributes) Fs().SetAttributesOf(copy.get(), info.attributes);
+  return {0, Refusal::kNone};
 }
 
 }  // namespace removal

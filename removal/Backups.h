@@ -1,5 +1,6 @@
 // The backups in UndoDlls: written as new files, never through what lies
-// there, and read back only when they are what the program wrote.
+// there, each with its record (BackupRecords.h), and read back only when
+// they are what the program wrote.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +8,11 @@
 
 namespace removal {
 
-// Copies the file at sourcePath into backupDir under name: an old entry of
-// that name goes first (a link as the link), then the copy is made as a new
-// file. 0 or the error; nothing is written when the source is not a plain
-// file.
+// Copies the file at sourcePath into backupDir under name: the record and
+// an old entry of that name go first (a link as the link), then the copy
+// is made as a new file with rights of its own and the source's time, and
+// its record is kept. 0 or the error; nothing is written when the source
+// is not a plain file, and no backup stays without its record.
 uint32_t WriteBackup(const std::wstring& sourcePath, const std::wstring& backupDir,
                      const std::wstring& name);
 
@@ -20,6 +22,7 @@ enum class Refusal {
   kLink,          // a link, or a file with further names elsewhere
   kForeignOwner,  // owned by someone else than the program would be
   kOpenFolder,    // others may change what lies in the backup folder
+  kChanged,       // its data is not what the program backed up
 };
 
 struct RestoreResult {
@@ -27,7 +30,9 @@ struct RestoreResult {
   Refusal refusal = Refusal::kNone;
 };
 
-// Copies backupDir + name over targetDir + name.
+// Puts the data of backupDir + name in the place of targetDir + name, in
+// one step, with the backup's time: afterwards targetDir holds either the
+// backup's data under name or what it held before, never a part.
 RestoreResult RestoreBackup(const std::wstring& backupDir, const std::wstring& targetDir,
                             const std::wstring& name);
 

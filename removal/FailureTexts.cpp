@@ -30,6 +30,10 @@ std::wstring RestoreFailureText(const std::wstring& name) {
 }
 
 std::wstring RefusedBackupText(const std::wstring& path, Refusal refusal) {
+  if (refusal == Refusal::kChanged)
+    return L"Die Sicherungskopie " + path +
+           L" wurde seit der Sicherung verändert und wird deshalb nicht wiederhergestellt."
+           L"\rSie bleibt im Sicherungsordner; im Systemverzeichnis bleibt alles, wie es ist.";
   std::wstring why;
   switch (refusal) {
     case Refusal::kLink:
@@ -41,6 +45,7 @@ std::wstring RefusedBackupText(const std::wstring& path, Refusal refusal) {
     case Refusal::kOpenFolder:
       why = L"auch andere Benutzer den Sicherungsordner ändern dürfen";
       break;
+    case Refusal::kChanged:
     case Refusal::kNone:
       break;
   }

@@ -31,6 +31,10 @@ struct Deviations {
   bool linksCannotBeDeleted = false;
   // Wine deletes an open entry by the name it had when it was opened.
   bool deletesByOpenedName = false;
+  // Wine keeps no owner given to a new file or folder: each is owned by the
+  // running account, which Wine reports as the elevated half of a split
+  // token, so that the program trusts no file's owner there.
+  bool ownerIsAlwaysTheRunningAccount = false;
 };
 
 // A link and the entry it leads to, both full paths; empty when the world
@@ -73,6 +77,9 @@ class World {
   virtual bool MakeOwnerUntrusted(const std::wstring& path) = 0;
   // Lets everyone add and delete entries in the folder.
   virtual bool LetOthersWrite(const std::wstring& path) = 0;
+  // Another program opens the file for writing, sharing everything, and
+  // writes content over its start. False when it cannot.
+  virtual bool TryWrite(const std::wstring& path, const std::string& content) = 0;
 
   // ---- Registry.
   virtual uint32_t Hive() = 0;

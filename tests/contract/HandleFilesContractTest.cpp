@@ -328,11 +328,15 @@ TEST_F(HandleFileContract, OwnerAndOthersRights) {
   world->MakeDir(At(L"mine"));
   world->MakeFile(At(L"mine\\file.dll"));
   FileRefHandle mine = Open(At(L"mine"), OpenAs::kFolder);
-  bool trusted = false, mayWrite = true;
+  // Where the owner is the running account, only an administrator's
+  // account without a second, unelevated half is trusted; the owner may
+  // change the rights, so the folder counts as open to others then.
+  const bool ownerTrusted = !world->Known().ownerIsAlwaysTheRunningAccount;
+  bool trusted = !ownerTrusted, mayWrite = ownerTrusted;
   EXPECT_EQ(0u, Fs().OwnerIsTrusted(mine.get(), &trusted));
-  EXPECT_TRUE(trusted);
+  EXPECT_EQ(ownerTrusted, trusted);
   EXPECT_EQ(0u, Fs().OthersMayWrite(mine.get(), &mayWrite));
-  EXPECT_FALSE(mayWrite);
+  EXPECT_EQ(!ownerTrusted, mayWrite);
   mine.Reset();
 
   ASSERT_TRUE(world->LetOthersWrite(At(L"mine")));
@@ -352,11 +356,12 @@ TEST_F(HandleFileContract, ProtectedFolderLetsNobodyElseWrite) {
   EXPECT_EQ(kErrorAlreadyExists, Fs().CreateProtectedDir(At(L"backup")));
   FileRefHandle folder = Open(At(L"backup"), OpenAs::kFolder);
   EXPECT_NE(0u, InfoOf(folder).attributes & kAttrDirectory);
-  bool trusted = false, mayWrite = true;
+  const bool ownerTrusted = !world->Known().ownerIsAlwaysTheRunningAccount;
+  bool trusted = !ownerTrusted, mayWrite = ownerTrusted;
   EXPECT_EQ(0u, Fs().OwnerIsTrusted(folder.get(), &trusted));
-  EXPECT_TRUE(trusted);
+  EXPECT_EQ(ownerTrusted, trusted);
   EXPECT_EQ(0u, Fs().OthersMayWrite(folder.get(), &mayWrite));
-  EXPECT_FALSE(mayWrite);
+  EXPECT_EQ(!ownerTrusted, mayWrite);
   // The program itself may still put files into it.
   FileRefHandle file;
   EXPECT_EQ(0u, Fs().CreateFileIn(folder.get(), L"CD_CLINT.DLL", false, file.Receive()));

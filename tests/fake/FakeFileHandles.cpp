@@ -38,7 +38,8 @@ namespace {
 // own, empty: opened as the link, it leads nowhere.
 uint32_t Fits(bool dir, OpenAs as) {
   if (as == OpenAs::kFolder && !dir) return platform::kErrorDirectory;
-  if (as == OpenAs::kReadFile && dir) return platform::kErrorAccessDenied;
+  if ((as == OpenAs::kReadFile || as == OpenAs::kReadSealed) && dir)
+    return platform::kErrorAccessDenied;
   return 0;
 }
 
@@ -56,6 +57,8 @@ uint32_t FakeFiles::OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) 
   if (uint32_t misfit = Fits(node->dir, as)) return misfit;
   // A file held open without delete sharing cannot be opened to be deleted.
   if (as == OpenAs::kEntry && node->holdError) return node->holdError;
+  if (as == OpenAs::kReadSealed && node->writerHold) return node->writerHold;
+  if (as == OpenAs::kReadSealed) ++node->sealed;
   *ref = Add({node, parent, path, as});
   return 0;
 }
@@ -73,6 +76,8 @@ uint32_t FakeFiles::OpenChild(FileRef folder, const std::wstring& name, OpenAs a
   if (uint32_t misfit = Fits(node->dir, as)) return misfit;
   // A file held open without delete sharing cannot be opened to be deleted.
   if (as == OpenAs::kEntry && node->holdError) return node->holdError;
+  if (as == OpenAs::kReadSealed && node->writerHold) return node->writerHold;
+  if (as == OpenAs::kReadSealed) ++node->sealed;
   *ref = Add({node, parent->node, parent->path + L"\\" + child->second.name, as});
   return 0;
 }
@@ -98,6 +103,8 @@ uint32_t FakeFiles::Info(FileRef ref, platform::FileInfo* info) {
   info->attributes =
       node.dir ? seen | platform::kAttrDirectory : (seen ? seen : platform::kAttrNormal);
   info->links = static_cast<uint32_t>(std::max(node.links, 1));
+  info->size = node.dir ? 0 : node.content.size();
+  info->lastWrite = node.lastWrite;
   return 0;
 }
 
@@ -153,6 +160,8 @@ uint32_t FakeFiles::CreateFileIn(FileRef folder, const std::wstring& name, bool 
     return 0;
   }
   entry = Entry{name, std::make_shared<Node>()};
+  entry.node->noRights = parent->node->noRights;
+  entry.node->writeError = parent->node->failWrites;
   Log(L"create " + parent->path + L"\\" + name);
   *ref = Add({entry.node, parent->node, parent->path + L"\\" + name, OpenAs::kEntry});
   return 0;
@@ -163,9 +172,11 @@ uint32_t FakeFiles::CopyData(FileRef from, FileRef to) {
   const Open* source = Find(from);
   const Open* target = Find(to);
   if (!source || !target) return kErrorInvalidHandleValue;
-  if (source->as != OpenAs::kReadFile || !source->node->linkTarget.empty())
+  if ((source->as != OpenAs::kReadFile && source->as != OpenAs::kReadSealed) ||
+      !source->node->linkTarget.empty())
     return platform::kErrorAccessDenied;
   target->node->content = source->node->content;
+  target->node->lastWrite = kFakeNow;
   Log(L"copy " + source->path + L" > " + target->path);
   return 0;
 }
@@ -174,7 +185,7 @@ uint32_t FakeFiles::OwnerIsTrusted(FileRef ref, bool* trusted) {
   Call();
   const Open* open = Find(ref);
   if (!open) return kErrorInvalidHandleValue;
-  *trusted = open->node->ownerTrusted;
+  *trusted = open->node->ownerTrusted && !open->node->noRights;
   return 0;
 }
 
@@ -182,12 +193,19 @@ uint32_t FakeFiles::OthersMayWrite(FileRef folder, bool* mayWrite) {
   Call();
   const Open* open = Find(folder);
   if (!open) return kErrorInvalidHandleValue;
-  *mayWrite = open->node->othersMayWrite;
+  // An owner may always rewrite the rights.
+  *mayWrite = open->node->othersMayWrite || open->node->noRights || !open->node->ownerTrusted;
   return 0;
 }
 
 void FakeFiles::Close(FileRef ref) {
-  if (!handles_.erase(ref)) ++badCloses_;
+  auto open = handles_.find(ref);
+  if (open == handles_.end()) {
+    ++badCloses_;
+    return;
+  }
+  if (open->second.as == OpenAs::kReadSealed) --open->second.node->sealed;
+  handles_.erase(open);
 }
 
 }  // namespace fake

@@ -19,6 +19,13 @@ namespace fake {
 
 // Win32 codes the fake returns beyond those the seam names.
 constexpr uint32_t kErrorInvalidHandleValue = 6;
+constexpr uint32_t kErrorDiskFull = 112;
+constexpr uint32_t kErrorLockViolation = 33;
+
+// Times as FILETIMEs: of every file the set-up makes, and of data written
+// by the program (its "now").
+constexpr uint64_t kFakeFileTime = 0x01C1C9D0A0B0C0D0ull;  // March 2002
+constexpr uint64_t kFakeNow = 0x01DC0000F0E0D0C0ull;
 
 class FakeFiles final : public platform::Files {
  public:
@@ -66,6 +73,22 @@ class FakeFiles final : public platform::Files {
   // Every path call on a path at or below prefix fails with error (a drive
   // that is not ready, a folder without rights).
   void FailPath(const std::wstring& prefix, uint32_t error);
+  // A folder on a volume without owners and rights (FAT, exFAT, many
+  // shares): every file in it, also one made later, has an owner the
+  // program cannot trust, and everyone may change it.
+  void SetNoRights(const std::wstring& path);
+  // Reading the file's data stops half way with error (a byte-range lock
+  // taken by another program, a medium pulled out).
+  void FailRead(const std::wstring& path, uint32_t error = kErrorLockViolation);
+  // Writing a file made later in the folder stops half way with error.
+  void FailWritesIn(const std::wstring& folder, uint32_t error = kErrorDiskFull);
+  // Another program holds the file open for writing (it shares reading and
+  // writing): opening it sealed fails with a sharing violation.
+  void HoldForWriting(const std::wstring& path);
+  // Another program writes content into the file (following links), as
+  // anyone with write rights may: fails while the program holds it sealed.
+  bool Overwrite(const std::wstring& path, const std::wstring& content);
+  void SetLastWriteOf(const std::wstring& path, uint64_t lastWrite);
   void SetProgramDir(const std::wstring& dir) { programDir_ = dir; }
   void SetSystemDir(const std::wstring& dir) { systemDir_ = dir; }
   // Called at the start of every operation of the seam, with its number
@@ -79,6 +102,9 @@ class FakeFiles final : public platform::Files {
   uint32_t Attributes(const std::wstring& path) const;   // stored bits, 0 if missing
   std::wstring Content(const std::wstring& path) const;  // follows links
   bool ProtectedDir(const std::wstring& path) const;
+  // Whether the file got rights of its own from CreateProtectedFileIn.
+  bool ProtectedFile(const std::wstring& path) const;
+  uint64_t LastWrite(const std::wstring& path) const;  // 0 if missing
   // Names inside a folder in listing order, without "." and "..".
   std::vector<std::wstring> Children(const std::wstring& path) const;
   // Mutating operations in order: "delete X", "rmdir X", "copy X > Y",
@@ -119,6 +145,13 @@ class FakeFiles final : public platform::Files {
   uint32_t OwnerIsTrusted(platform::FileRef ref, bool* trusted) override;
   uint32_t OthersMayWrite(platform::FileRef folder, bool* mayWrite) override;
   uint32_t CreateProtectedDir(const std::wstring& path) override;
+  uint32_t ReadAll(platform::FileRef from, std::string* data) override;
+  uint32_t WriteAll(platform::FileRef to, const std::string& data) override;
+  uint32_t SetLastWrite(platform::FileRef ref, uint64_t lastWrite) override;
+  uint32_t CreateProtectedFileIn(platform::FileRef folder, const std::wstring& name,
+                                 platform::FileRef* ref) override;
+  uint32_t ReplaceWith(platform::FileRef folder, platform::FileRef from,
+                       const std::wstring& name) override;
   void Close(platform::FileRef ref) override;
 
  private:
@@ -141,6 +174,14 @@ class FakeFiles final : public platform::Files {
     bool ownerTrusted = true;
     bool othersMayWrite = false;
     bool protectedDir = false;
+    uint64_t lastWrite = kFakeFileTime;
+    bool noRights = false;       // on a volume without rights
+    bool protectedFile = false;  // rights of its own
+    uint32_t readError = 0;
+    uint32_t failWrites = 0;                 // a folder: writes of files made in it fail
+    uint32_t writeError = 0;                 // a file: writing it fails half way
+    uint32_t writerHold = 0;                 // another program has it open for writing
+    int sealed = 0;                          // sealed opens of the program
     std::map<std::wstring, Entry> children;  // by upper-case name
     std::vector<std::wstring> order;         // explicit listing order
   };

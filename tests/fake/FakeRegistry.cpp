@@ -254,7 +254,102 @@ long FakeRegistry::DeleteValue(RegKey key, const std::wstring& name) {
   auto value = std::find_if(found->values.begin(), found->values.end(),
                             [&](const auto& v) { return Upper(v.first) == Upper(name); });
   if (value == found->values.end()) return platform::kRegNotFound;
+  found->data.erase(Upper(value->first));
   found->values.erase(value);
+  return 0;
+}
+
+void FakeRegistry::SetKeyAdminOnly(uint32_t hive, const std::wstring& path, bool adminOnly) {
+  MakeKey(hive, path)->adminOnly = adminOnly;
+}
+
+void FakeRegistry::SetBinary(uint32_t hive, const std::wstring& path, const std::wstring& name,
+                             const std::string& data) {
+  SetValue(hive, path, name, platform::kRegTypeBinary);
+  MakeKey(hive, path)->data[Upper(name)] = data;
+}
+
+std::string FakeRegistry::BinaryData(uint32_t hive, const std::wstring& path,
+                                     const std::wstring& name) const {
+  const KeyPtr key = KeyAt(hive, path);
+  if (!key) return {};
+  auto found = key->data.find(Upper(name));
+  return found == key->data.end() ? std::string() : found->second;
+}
+
+std::vector<std::wstring> FakeRegistry::ValueNames(uint32_t hive, const std::wstring& path) const {
+  std::vector<std::wstring> names;
+  if (const KeyPtr key = KeyAt(hive, path))
+    for (const auto& value : key->values) names.push_back(value.first);
+  return names;
+}
+
+long FakeRegistry::CreateProtectedKey(uint32_t hive, const std::wstring& path, RegKey* key) {
+  Call();
+  *key = 0;
+  auto root = hives_.find(hive);
+  if (root == hives_.end()) return kErrorInvalidHandle;
+  // Each missing key is made below what its parent leads to, as Windows
+  // follows a link on the way.
+  KeyPtr at = root->second;
+  for (const std::wstring& part : Split(path)) {
+    KeyPtr next = FindKey(at, {part}, true);
+    if (!next) {
+      if (at->unwritable || at->unreadable) return platform::kRegAccessDenied;
+      next = std::make_shared<Key>();
+      next->name = part;
+      next->parent = at.get();
+      at->children.push_back(next);
+    }
+    at = next;
+  }
+  if (at->unreadable || at->unwritable) return platform::kRegAccessDenied;
+  const RegKey handle = nextHandle_++;
+  handles_[handle] = Handle{at, KeyAccess::kAll};
+  *key = handle;
+  return 0;
+}
+
+long FakeRegistry::KeyIsAdminOnly(RegKey key, bool* adminOnly) {
+  Call();
+  KeyAccess access = KeyAccess::kQuery;
+  long error = 0;
+  const Key* found = HandleKey(key, &access, &error);
+  if (!found) return error;
+  *adminOnly = found->adminOnly;
+  return 0;
+}
+
+long FakeRegistry::SetBinaryValue(RegKey key, const std::wstring& name, const std::string& data) {
+  Call();
+  KeyAccess access = KeyAccess::kQuery;
+  long error = 0;
+  Key* found = HandleKey(key, &access, &error);
+  if (!found) return error;
+  if (access != KeyAccess::kAll || found->unwritable) return platform::kRegAccessDenied;
+  if (writeError_) return std::exchange(writeError_, 0);
+  auto value = std::find_if(found->values.begin(), found->values.end(),
+                            [&](const auto& v) { return Upper(v.first) == Upper(name); });
+  if (value == found->values.end())
+    found->values.emplace_back(name, platform::kRegTypeBinary);
+  else
+    value->second = platform::kRegTypeBinary;
+  found->data[Upper(name)] = data;
+  return 0;
+}
+
+long FakeRegistry::QueryBinaryValue(RegKey key, const std::wstring& name, std::string* data) {
+  Call();
+  KeyAccess access = KeyAccess::kQuery;
+  long error = 0;
+  const Key* found = HandleKey(key, &access, &error);
+  if (!found) return error;
+  auto value = std::find_if(found->values.begin(), found->values.end(),
+                            [&](const auto& v) { return Upper(v.first) == Upper(name); });
+  if (value == found->values.end()) return platform::kRegNotFound;
+  if (value->second != platform::kRegTypeBinary) return platform::kRegWrongType;
+  auto stored = found->data.find(Upper(name));
+  *data = stored == found->data.end() ? std::string() : stored->second;
   return 0;
 }
 

@@ -45,6 +45,18 @@ class FakeRegistry final : public platform::Registry {
   void MakeKeyUnreadable(uint32_t hive, const std::wstring& path);
   // Opening for more than query/enumerate fails with 5; so does deleting it.
   void MakeKeyUnwritable(uint32_t hive, const std::wstring& path);
+  // A key that someone else than Administrators and SYSTEM owns or may
+  // change (adminOnly false), as a key made by hand with loose rights.
+  void SetKeyAdminOnly(uint32_t hive, const std::wstring& path, bool adminOnly);
+  // A REG_BINARY value with data, the key made on the way.
+  void SetBinary(uint32_t hive, const std::wstring& path, const std::wstring& name,
+                 const std::string& data);
+  // The data of a value (empty when missing), never following links.
+  std::string BinaryData(uint32_t hive, const std::wstring& path, const std::wstring& name) const;
+  // The names of the values of a key, in the order they were made.
+  std::vector<std::wstring> ValueNames(uint32_t hive, const std::wstring& path) const;
+  // The next SetBinaryValue fails with error.
+  void FailNextWrite(long error) { writeError_ = error; }
   bool KeyExists(uint32_t hive, const std::wstring& path) const;  // never follows links
   bool ValueExists(uint32_t hive, const std::wstring& path, const std::wstring& name) const;
   std::vector<std::wstring> SubKeys(uint32_t hive, const std::wstring& path) const;
@@ -64,6 +76,11 @@ class FakeRegistry final : public platform::Registry {
                  bool asLink, platform::RegKey* key) override;
   long DeleteOpened(platform::RegKey key) override;
   long DeleteValue(platform::RegKey key, const std::wstring& name) override;
+  long CreateProtectedKey(uint32_t hive, const std::wstring& path, platform::RegKey* key) override;
+  long KeyIsAdminOnly(platform::RegKey key, bool* adminOnly) override;
+  long SetBinaryValue(platform::RegKey key, const std::wstring& name,
+                      const std::string& data) override;
+  long QueryBinaryValue(platform::RegKey key, const std::wstring& name, std::string* data) override;
   void Close(platform::RegKey key) override;
 
  private:
@@ -74,6 +91,8 @@ class FakeRegistry final : public platform::Registry {
     Key* parent = nullptr;  // null for a hive
     bool deleted = false;
     std::vector<std::pair<std::wstring, uint32_t>> values;
+    std::map<std::wstring, std::string> data;  // by upper-case value name
+    bool adminOnly = true;
     std::vector<KeyPtr> children;  // insertion order
     bool unreadable = false;
     bool unwritable = false;
@@ -103,6 +122,7 @@ class FakeRegistry final : public platform::Registry {
   platform::RegKey nextHandle_ = 0x1000;
   int badCloses_ = 0;
   int calls_ = 0;
+  long writeError_ = 0;
   void Call() {
     ++calls_;
     if (beforeCall) beforeCall(calls_);

@@ -2,7 +2,9 @@
 // a chosen Windows version and German texts for the error codes in use.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/System.h"
 
@@ -23,12 +25,21 @@ class FakeSystem final : public platform::System {
   bool GetVersion(platform::OsVersion* version) override;
   std::wstring ErrorText(uint32_t code) override;
   bool Elevated() override { return elevated_; }
+  uint32_t Sha256(const std::string& data, std::string* digest) override;
+  void HoldConsoleBreaks(bool hold) override { breakLog_.push_back(hold); }
+
+  // The crypto API fails with error (a system without the AES provider).
+  void FailDigest(uint32_t error) { digestError_ = error; }
+  // Every HoldConsoleBreaks call in order.
+  const std::vector<bool>& BreakLog() const { return breakLog_; }
 
  private:
   platform::LocalTime now_{2002, 3, 12, 14, 3, 22};
   platform::OsVersion os_{5, 1, 2600, 2};
   bool versionSucceeds_ = true;
   bool elevated_ = true;
+  uint32_t digestError_ = 0;
+  std::vector<bool> breakLog_;
 };
 
 }  // namespace fake

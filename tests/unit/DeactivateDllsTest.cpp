@@ -38,10 +38,9 @@ TEST_F(DeactivateTest, BacksUpThenDeletesEveryFoundFile) {
   // Each backup is made as a new file before its original is deleted.
   const std::vector<std::wstring> first(fakes.files.FileLog().begin(),
                                         fakes.files.FileLog().begin() + 3);
-  EXPECT_EQ(first, (std::vector<std::wstring>{
-                       L"create " + Backup(L"CD_CLINT.DLL"),
-                       L"copy " + Sys(L"CD_CLINT.DLL") + L" > " + Backup(L"CD_CLINT.DLL"),
-                       L"delete " + Sys(L"CD_CLINT.DLL")}));
+  EXPECT_EQ(first, (std::vector<std::wstring>{L"create " + Backup(L"CD_CLINT.DLL"),
+                                              L"write " + Backup(L"CD_CLINT.DLL"),
+                                              L"delete " + Sys(L"CD_CLINT.DLL")}));
 }
 
 TEST_F(DeactivateTest, AReadOnlyBackupOfAnEarlierRunIsReplaced) {

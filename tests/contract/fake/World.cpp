@@ -90,6 +90,10 @@ class FakeWorld final : public World {
     return true;
   }
 
+  bool TryWrite(const std::wstring& path, const std::string& content) override {
+    return fakes_.files.Overwrite(path, std::wstring(content.begin(), content.end()));
+  }
+
   uint32_t Hive() override { return platform::kHkeyCurrentUser; }
   std::wstring KeyRoot() override { return kKeyRoot; }
   void MakeKey(const std::wstring& path) override { fakes_.registry.AddKey(Hive(), path); }

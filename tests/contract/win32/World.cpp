@@ -197,6 +197,7 @@ class Win32World final : public World {
     known.archiveAlwaysSet = wine;
     known.linksCannotBeDeleted = wine;
     known.deletesByOpenedName = wine;
+    known.ownerIsAlwaysTheRunningAccount = wine;
     return known;
   }
 
@@ -297,6 +298,17 @@ class Win32World final : public World {
   bool LetOthersWrite(const std::wstring& path) override {
     return SetFileSecurity(path, DACL_SECURITY_INFORMATION,
                            L"D:(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;FA;;;WD)");
+  }
+
+  bool TryWrite(const std::wstring& path, const std::string& content) override {
+    platform::FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return false;
+    DWORD written = 0;
+    return WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written,
+                     nullptr) &&
+           written == content.size();
   }
 
   uint32_t Hive() override { return platform::kHkeyCurrentUser; }

@@ -1,0 +1,227 @@
+// Contract of what backups and their records need: whole data read and
+// written through handles, the time of the data, sealed reads, new files
+// with rights of their own, a new file put in the place of another in one
+// step, protected keys with binary values, and SHA-256.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ContractWorld.h"
+#include "platform/Platform.h"
+
+namespace {
+
+using namespace platform;
+
+class BackupContract : public ::testing::Test {
+ protected:
+  std::wstring At(const std::wstring& name) const { return root + L"\\" + name; }
+
+  FileRefHandle Folder() {
+    FileRefHandle folder;
+    EXPECT_EQ(0u, Fs().OpenPath(root, OpenAs::kFolder, folder.Receive()));
+    return folder;
+  }
+
+  // A new file of that name in the scratch folder, holding data.
+  FileRefHandle NewFile(const FileRefHandle& folder, const std::wstring& name,
+                        const std::string& data) {
+    FileRefHandle file;
+    EXPECT_EQ(0u, Fs().CreateFileIn(folder.get(), name, false, file.Receive()));
+    EXPECT_EQ(0u, Fs().WriteAll(file.get(), data));
+    return file;
+  }
+
+  std::string ReadBack(const std::wstring& path, OpenAs as = OpenAs::kReadFile) {
+    FileRefHandle file;
+    EXPECT_EQ(0u, Fs().OpenPath(path, as, file.Receive()));
+    std::string data;
+    EXPECT_EQ(0u, Fs().ReadAll(file.get(), &data));
+    return data;
+  }
+
+  std::unique_ptr<contract::World> world = contract::MakeWorld();
+  std::wstring root = world->Root();
+};
+
+// Every byte value, and more than one buffer's worth.
+std::string AllBytes() {
+  std::string data;
+  for (int round = 0; round < 300; ++round)
+    for (int b = 0; b < 256; ++b) data += static_cast<char>(b);
+  return data;
+}
+
+TEST_F(BackupContract, DataGoesInAndComesOutWhole) {
+  FileRefHandle folder = Folder();
+  const std::string data = AllBytes();
+  {
+    FileRefHandle file = NewFile(folder, L"data.bin", data);
+    FileInfo info;
+    ASSERT_EQ(0u, Fs().Info(file.get(), &info));
+    EXPECT_EQ(data.size(), info.size);
+  }
+  EXPECT_EQ(data, ReadBack(At(L"data.bin")));
+  EXPECT_EQ(data, ReadBack(At(L"data.bin"), OpenAs::kReadSealed));
+  { FileRefHandle empty = NewFile(folder, L"empty.bin", ""); }
+  EXPECT_EQ("", ReadBack(At(L"empty.bin")));
+}
+
+TEST_F(BackupContract, TheTimeOfTheDataIsKept) {
+  FileRefHandle folder = Folder();
+  constexpr uint64_t kTime = 0x01C2000011112220ull;  // 2002, whole 100 ns steps of 2 s
+  {
+    FileRefHandle file = NewFile(folder, L"old.dll", "old");
+    ASSERT_EQ(0u, Fs().SetLastWrite(file.get(), kTime));
+  }
+  FileRefHandle file;
+  ASSERT_EQ(0u, Fs().OpenPath(At(L"old.dll"), OpenAs::kReadFile, file.Receive()));
+  FileInfo info;
+  ASSERT_EQ(0u, Fs().Info(file.get(), &info));
+  // Some file systems keep less than 100 ns.
+  EXPECT_LT(info.lastWrite > kTime ? info.lastWrite - kTime : kTime - info.lastWrite, 20000000u);
+}
+
+TEST_F(BackupContract, NobodyWritesASealedFile) {
+  world->MakeFile(At(L"sealed.dll"), 0, "mine");
+  {
+    FileRefHandle file;
+    ASSERT_EQ(0u, Fs().OpenPath(At(L"sealed.dll"), OpenAs::kReadSealed, file.Receive()));
+    EXPECT_FALSE(world->TryWrite(At(L"sealed.dll"), "your"));
+    std::string data;
+    ASSERT_EQ(0u, Fs().ReadAll(file.get(), &data));
+    EXPECT_EQ("mine", data);
+  }
+  EXPECT_TRUE(world->TryWrite(At(L"sealed.dll"), "your"));
+  EXPECT_EQ("your", world->Content(At(L"sealed.dll")));
+}
+
+TEST_F(BackupContract, AProtectedFileIsTrustedAndClosedToOthers) {
+  FileRefHandle folder = Folder();
+  if (!world->LetOthersWrite(root)) GTEST_SKIP() << "this world cannot open a folder to others";
+  FileRefHandle file;
+  ASSERT_EQ(0u, Fs().CreateProtectedFileIn(folder.get(), L"backup.dll", file.Receive()));
+  ASSERT_EQ(0u, Fs().WriteAll(file.get(), "backup"));
+  file.Reset();
+  FileRefHandle again;
+  ASSERT_EQ(0u, Fs().OpenPath(At(L"backup.dll"), OpenAs::kReadSealed, again.Receive()));
+  const bool ownerTrusted = !world->Known().ownerIsAlwaysTheRunningAccount;
+  bool trusted = !ownerTrusted;
+  ASSERT_EQ(0u, Fs().OwnerIsTrusted(again.get(), &trusted));
+  EXPECT_EQ(ownerTrusted, trusted);
+  bool mayWrite = ownerTrusted;
+  ASSERT_EQ(0u, Fs().OthersMayWrite(again.get(), &mayWrite));
+  EXPECT_EQ(!ownerTrusted, mayWrite);
+  // It is a new file: an existing name is not taken over.
+  FileRefHandle twice;
+  EXPECT_EQ(kErrorAlreadyExists,
+            Fs().CreateProtectedFileIn(folder.get(), L"backup.dll", twice.Receive()));
+}
+
+TEST_F(BackupContract, ANewFileTakesThePlaceOfTheOldInOneStep) {
+  world->MakeFile(At(L"target.dll"), 0, "old");
+  FileRefHandle folder = Folder();
+  FileRefHandle file = NewFile(folder, L"target.dll.new", "new");
+  ASSERT_EQ(0u, Fs().ReplaceWith(folder.get(), file.get(), L"target.dll"));
+  EXPECT_FALSE(world->Exists(At(L"target.dll.new")));
+  // The handle now stands for the file under its new name.
+  EXPECT_EQ(0u, Fs().SetAttributesOf(file.get(), kAttrReadOnly));
+  file.Reset();
+  EXPECT_EQ("new", world->Content(At(L"target.dll")));
+  uint32_t attributes = 0;
+  ASSERT_EQ(0u, Fs().GetAttributes(At(L"target.dll"), &attributes));
+  EXPECT_EQ(kAttrReadOnly, attributes & kAttrReadOnly);
+}
+
+TEST_F(BackupContract, ANewFileTakesAFreeName) {
+  FileRefHandle folder = Folder();
+  FileRefHandle file = NewFile(folder, L"free.new", "new");
+  ASSERT_EQ(0u, Fs().ReplaceWith(folder.get(), file.get(), L"free.dll"));
+  file.Reset();
+  EXPECT_EQ("new", world->Content(At(L"free.dll")));
+  EXPECT_FALSE(world->Exists(At(L"free.new")));
+}
+
+TEST_F(BackupContract, NeitherAFolderNorAReadOnlyFileNorALinkIsReplaced) {
+  world->MakeFile(At(L"readonly.dll"), kAttrReadOnly, "old");
+  world->MakeDir(At(L"folder.dll"));
+  FileRefHandle folder = Folder();
+  for (const std::wstring name : {L"readonly.dll", L"folder.dll"}) {
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    FileRefHandle file = NewFile(folder, name + L".new", "new");
+    EXPECT_NE(0u, Fs().ReplaceWith(folder.get(), file.get(), name));
+    EXPECT_TRUE(world->Exists(At(name + L".new")));
+    EXPECT_EQ(0u, Fs().DeleteOpened(file.get()));
+  }
+  EXPECT_EQ("old", world->Content(At(L"readonly.dll")));
+
+  const contract::Link link = world->FileLink();
+  if (link.path.empty()) GTEST_SKIP() << "this world cannot make a file link";
+  const size_t slash = link.path.rfind(L'\\');
+  FileRefHandle linkFolder;
+  ASSERT_EQ(0u, Fs().OpenPath(link.path.substr(0, slash), OpenAs::kFolder, linkFolder.Receive()));
+  const std::wstring name = link.path.substr(slash + 1);
+  FileRefHandle file = NewFile(linkFolder, name + L".new", "new");
+  EXPECT_NE(0u, Fs().ReplaceWith(linkFolder.get(), file.get(), name));
+  EXPECT_EQ(0u, Fs().DeleteOpened(file.get()));
+  EXPECT_TRUE(world->Exists(link.path));
+  EXPECT_EQ("secret", world->Content(link.target));
+}
+
+TEST_F(BackupContract, ProtectedKeysHoldBinaryValues) {
+  const std::wstring path = world->KeyRoot() + L"\\Records\\Backups";
+  RegKeyHandle key;
+  ASSERT_EQ(0, Reg().CreateProtectedKey(world->Hive(), path, key.Receive()));
+  bool adminOnly = false;
+  ASSERT_EQ(0, Reg().KeyIsAdminOnly(key.get(), &adminOnly));
+  EXPECT_TRUE(adminOnly);
+  const std::string data("\0\x01\xff digest", 10);
+  ASSERT_EQ(0, Reg().SetBinaryValue(key.get(), L"CD_GIF.DLL", data));
+  std::string read;
+  ASSERT_EQ(0, Reg().QueryBinaryValue(key.get(), L"CD_GIF.DLL", &read));
+  EXPECT_EQ(data, read);
+  EXPECT_EQ(kRegNotFound, Reg().QueryBinaryValue(key.get(), L"CD_HTM.DLL", &read));
+  // Opened again, made no twice.
+  RegKeyHandle again;
+  ASSERT_EQ(0, Reg().CreateProtectedKey(world->Hive(), path, again.Receive()));
+  ASSERT_EQ(0, Reg().QueryBinaryValue(again.get(), L"CD_GIF.DLL", &read));
+  EXPECT_EQ(data, read);
+  ASSERT_EQ(0, Reg().SetBinaryValue(again.get(), L"CD_GIF.DLL", "shorter"));
+  ASSERT_EQ(0, Reg().QueryBinaryValue(key.get(), L"CD_GIF.DLL", &read));
+  EXPECT_EQ("shorter", read);
+}
+
+TEST_F(BackupContract, AValueOfAnotherTypeIsNoRecord) {
+  world->MakeValue(world->KeyRoot(), L"text", 1);
+  RegKeyHandle key;
+  ASSERT_EQ(0, Reg().Open(world->Hive(), world->KeyRoot(), KeyAccess::kQuery, true, key.Receive()));
+  std::string read;
+  EXPECT_EQ(kRegWrongType, Reg().QueryBinaryValue(key.get(), L"text", &read));
+}
+
+TEST_F(BackupContract, Sha256) {
+  const struct {
+    std::string data;
+    const char* hex;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& c : cases) {
+    std::string digest;
+    ASSERT_EQ(0u, Sys().Sha256(c.data, &digest));
+    std::string hex;
+    for (unsigned char b : digest) {
+      const char* digits = "0123456789abcdef";
+      hex += digits[b >> 4];
+      hex += digits[b & 15];
+    }
+    EXPECT_EQ(c.hex, hex) << c.data.size();
+  }
+}
+
+}  // namespace
