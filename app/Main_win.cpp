@@ -13,6 +13,7 @@
 
 #include "app/Console_win.h"
 #include "app/Form1_win.h"
+#include "app/Interrupt_win.h"
 #include "app/Unattended.h"
 #include "platform/Win32Platform_win.h"
 #include "platform/win/MessageLoop_win.h"
@@ -65,10 +66,14 @@ std::vector<std::wstring> Arguments() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   platform::Install(platform::Win32Services(progress::OpenProgressBarForm));
-  const app::Mode mode = app::ModeFromArguments(Arguments());
+  const std::vector<std::wstring> arguments = Arguments();
+  const app::Mode mode = app::ModeFromArguments(arguments);
   if (mode != app::Mode::kWindow) {
     app::ConsoleOutput console;
-    return app::RunUnattended(mode, [&](const std::wstring& text) { console.Write(text); });
+    app::ConsoleInterruption interruption;
+    return app::RunUnattended(
+        mode, app::AllUsersAsked(arguments), [&](const std::wstring& text) { console.Write(text); },
+        &interruption);
   }
 
   // The progress bar and the tooltips come from the common controls.

@@ -2,6 +2,7 @@
 // a chosen Windows version and German texts for the error codes in use.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "platform/System.h"
@@ -23,12 +24,25 @@ class FakeSystem final : public platform::System {
   bool GetVersion(platform::OsVersion* version) override;
   std::wstring ErrorText(uint32_t code) override;
   bool Elevated() override { return elevated_; }
+  uint32_t EnableHivePrivileges(uint32_t* enabled) override;
+  void RestorePrivileges(uint32_t enabled) override { enabledPrivileges_ &= ~enabled; }
+  std::wstring AccountName(const std::wstring& sid) override;
+
+  // A standard user's token lacks the backup and restore privileges.
+  void SetHivePrivilegesInToken(bool held) { privilegesInToken_ = held; }
+  bool HivePrivilegesOn() const { return enabledPrivileges_ == 3; }
+  // Whether any privilege is still on that the program turned on.
+  uint32_t EnabledPrivileges() const { return enabledPrivileges_; }
+  void SetAccountName(const std::wstring& sid, const std::wstring& name) { accounts_[sid] = name; }
 
  private:
   platform::LocalTime now_{2002, 3, 12, 14, 3, 22};
   platform::OsVersion os_{5, 1, 2600, 2};
   bool versionSucceeds_ = true;
   bool elevated_ = true;
+  bool privilegesInToken_ = true;
+  uint32_t enabledPrivileges_ = 0;
+  std::map<std::wstring, std::wstring> accounts_;
 };
 
 }  // namespace fake
