@@ -62,8 +62,11 @@ DWORD SetPrivilege(HANDLE token, const wchar_t* name, bool on, bool* changed) {
   // Success without the privilege in the token is reported only here.
   const DWORD error = GetLastError();
   if (error == ERROR_NOT_ALL_ASSIGNED) return error;
-  // The previous state lists the privilege only when the call changed it.
-  *changed = before.PrivilegeCount != 0;
+  // Windows lists the privilege in the previous state only when the call
+  // changed it; Wine lists it always, with the state it had.
+  const bool wasOn =
+      before.PrivilegeCount == 0 ? on : (before.Privileges[0].Attributes & SE_PRIVILEGE_ENABLED);
+  *changed = wasOn != on;
   return ERROR_SUCCESS;
 }
 
