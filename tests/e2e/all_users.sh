@@ -31,6 +31,9 @@ ANNA=S-1-5-21-0-0-0-4001
 DORA=S-1-5-21-0-0-0-4002
 users=$WINEPREFIX/drive_c/users
 SENTINEL='HKLM\Software\TilvaroSentinel'
+# Where reg_quiet puts it: the 32-bit view in a WoW64 prefix.
+SENTINEL_NT='\Registry\Machine\Software\TilvaroSentinel'
+[ -z "$WINE_WOW64" ] || SENTINEL_NT='\Registry\Machine\Software\Wow6432Node\TilvaroSentinel'
 
 add_profile() {  # sid folder-name
   reg_quiet add "$PROFILES\\$1" /v ProfileImagePath /t REG_EXPAND_SZ \
@@ -122,7 +125,7 @@ expect_printed "report" "Keine suspekten Einträge gefunden."
 note "a link key in a loaded hive is left alone, and so is what it leads to"
 reg_quiet add "$SENTINEL\\Deep" /v Keep /d 1 /f
 write_anna_hive '[Software\\Cydoor] 1797205410' '#link' \
-  "\"SymbolicLinkValue\"=hex(6):$(link_value '\Registry\Machine\Software\TilvaroSentinel')"
+  "\"SymbolicLinkValue\"=hex(6):$(link_value "$SENTINEL_NT")"
 cli /clean /allusers
 expect_eq "exit code of a clean-up that leaves the link" 1 "$cli_status"
 expect_printed "failure" "Der Schlüssel HKEY_USERS\\$ANNA\\Software\\Cydoor ($ANNA) konnte nicht gelöscht werden."
