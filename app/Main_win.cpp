@@ -10,6 +10,7 @@
 
 #include "app/Console_win.h"
 #include "app/Form1_win.h"
+#include "app/Interrupt_win.h"
 #include "app/Unattended.h"
 #include "platform/SystemDlls_win.h"
 #include "platform/Win32Platform_win.h"
@@ -46,17 +47,19 @@ namespace __gnu_cxx {
 void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx
 
-namespace {}  // namespace
-
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // Before anything can load a DLL: none from the program's folder, which
   // others may be able to write, nor from the current folder.
   platform::RestrictDllSearch();
   platform::Install(platform::Win32Services(progress::OpenProgressBarForm));
-  const app::Mode mode = app::ModeFromArguments(app::SplitCommandLine(GetCommandLineW()));
+  const std::vector<std::wstring> arguments = app::SplitCommandLine(GetCommandLineW());
+  const app::Mode mode = app::ModeFromArguments(arguments);
   if (mode != app::Mode::kWindow) {
     app::ConsoleOutput console;
-    return app::RunUnattended(mode, [&](const std::wstring& text) { console.Write(text); });
+    app::ConsoleInterruption interruption;
+    return app::RunUnattended(
+        mode, app::AllUsersAsked(arguments), [&](const std::wstring& text) { console.Write(text); },
+        &interruption);
   }
 
   // The progress bar and the tooltips come from the common controls.

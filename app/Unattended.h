@@ -20,6 +20,10 @@ std::vector<std::wstring> SplitCommandLine(const wchar_t* commandLine);
 // is a switch; without a switch it is the window, whatever else is given.
 Mode ModeFromArguments(const std::vector<std::wstring>& arguments);
 
+// Whether the arguments ask for all users' profiles ("/allusers", "-ALLUSERS"
+// ...), which ModeFromArguments passes over beside a mode.
+bool AllUsersAsked(const std::vector<std::wstring>& arguments);
+
 // Exit codes.
 constexpr int kExitClean = 0;      // nothing found, or all done
 constexpr int kExitTraces = 1;     // traces found or left, or backups not restored
@@ -34,5 +38,19 @@ extern const wchar_t kUsageText[];
 // through print, which is installed as the desktop meanwhile. Returns the
 // exit code.
 int RunUnattended(Mode mode, const Print& print);
+
+// How a run hears of a request to end it (Ctrl+C in its console), and tells
+// while it holds users' hives loaded, which it unloads before it ends.
+class Interruption {
+ public:
+  virtual ~Interruption() = default;
+  virtual bool Requested() = 0;
+  virtual void HoldingHives(bool holding) = 0;
+};
+
+// The same, and with allUsers the HKEY_CURRENT_USER targets in every user
+// profile's hive. A requested end stops the run between its steps, after
+// the hives are unloaded. interruption may be null.
+int RunUnattended(Mode mode, bool allUsers, const Print& print, Interruption* interruption);
 
 }  // namespace app

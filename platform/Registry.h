@@ -27,7 +27,9 @@ constexpr uint32_t kRegTypeBinary = 3;
 
 // kQuery: read the key's values and information (KEY_QUERY_VALUE).
 // kAll: everything, deleting included (KEY_ALL_ACCESS).
-enum class KeyAccess { kQuery, kAll };
+// kRead: read and list (KEY_READ), in the 64-bit view on a 64-bit Windows,
+// where the machine's list of user profiles is.
+enum class KeyAccess { kQuery, kAll, kRead };
 
 class Registry {
  public:
@@ -64,6 +66,15 @@ class Registry {
   // kRegWrongType when the value has another type.
   virtual long QueryBinaryValue(RegKey key, const std::wstring& name, std::string* data) = 0;
   virtual void Close(RegKey key) = 0;
+
+  // The hives of the users' profiles.
+  // RegQueryValueExW of a text value; REG_EXPAND_SZ comes expanded.
+  virtual long QueryText(RegKey key, const std::wstring& name, std::wstring* text) = 0;
+  // RegLoadKeyW: the hive file under a new name below HKEY_USERS. Needs the
+  // backup and restore privileges enabled.
+  virtual long LoadUserHive(const std::wstring& name, const std::wstring& file) = 0;
+  // RegUnLoadKeyW of a hive loaded so; refused while keys in it are open.
+  virtual long UnloadUserHive(const std::wstring& name) = 0;
 };
 
 // REG_LINK, the type of a link key's "SymbolicLinkValue".

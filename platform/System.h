@@ -37,6 +37,15 @@ class System {
   // While held, Ctrl+C and Ctrl+Break of the console do not end the
   // program; releasing ends it at once when one came meanwhile.
   virtual void HoldConsoleBreaks(bool hold) = 0;
+
+  // Enables the backup and restore privileges that loading and unloading a
+  // user's hive needs; *enabled gets those that were off before, 0 or the
+  // error. RestorePrivileges turns exactly those off again.
+  virtual uint32_t EnableHivePrivileges(uint32_t* enabled) = 0;
+  virtual void RestorePrivileges(uint32_t enabled) = 0;
+  // LookupAccountSidW for a SID in its text form: "DOMAIN\user", or just
+  // the name when there is no domain; empty when the system has no name.
+  virtual std::wstring AccountName(const std::wstring& sid) = 0;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The registry service on Windows: the advapi32 A functions, and NtDeleteKey
 // to delete an open key itself.
+#include <cwchar>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -19,7 +20,16 @@ namespace {
 HKEY AsHkey(RegKey key) { return reinterpret_cast<HKEY>(key); }
 
 REGSAM AccessMask(KeyAccess access) {
-  return access == KeyAccess::kAll ? KEY_ALL_ACCESS : KEY_QUERY_VALUE;
+  switch (access) {
+    case KeyAccess::kAll:
+      return KEY_ALL_ACCESS;
+    case KeyAccess::kRead:
+      // The 32-bit program would otherwise see a redirected HKLM\Software.
+      return KEY_READ | KEY_WOW64_64KEY;
+    case KeyAccess::kQuery:
+      break;
+  }
+  return KEY_QUERY_VALUE;
 }
 
 // RegOpenKeyExA below a root or an open key.
@@ -188,6 +198,42 @@ class Win32Reg final : public Registry {
   }
 
   void Close(RegKey key) override { RegCloseKey(AsHkey(key)); }
+
+  long QueryText(RegKey key, const std::wstring& name, std::wstring* text) override {
+    text->clear();
+    DWORD type = 0;
+    DWORD bytes = 0;
+    LONG status = RegQueryValueExW(AsHkey(key), name.c_str(), nullptr, &type, nullptr, &bytes);
+    if (status != ERROR_SUCCESS) return status;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return ERROR_INVALID_DATA;
+    // Room for a terminating NUL that the stored text may lack.
+    std::wstring buffer(bytes / sizeof(wchar_t) + 1, L'\0');
+    bytes = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+    status = RegQueryValueExW(AsHkey(key), name.c_str(), nullptr, &type,
+                              reinterpret_cast<BYTE*>(buffer.data()), &bytes);
+    if (status != ERROR_SUCCESS) return status;
+    buffer.resize(wcsnlen(buffer.c_str(), buffer.size()));
+    if (type != REG_EXPAND_SZ) {
+      *text = buffer;
+      return ERROR_SUCCESS;
+    }
+    const DWORD needed = ExpandEnvironmentStringsW(buffer.c_str(), nullptr, 0);
+    if (!needed) return static_cast<long>(GetLastError());
+    std::wstring expanded(needed, L'\0');
+    if (!ExpandEnvironmentStringsW(buffer.c_str(), expanded.data(), needed))
+      return static_cast<long>(GetLastError());
+    expanded.resize(wcsnlen(expanded.c_str(), expanded.size()));
+    *text = expanded;
+    return ERROR_SUCCESS;
+  }
+
+  long LoadUserHive(const std::wstring& name, const std::wstring& file) override {
+    return RegLoadKeyW(HKEY_USERS, name.c_str(), file.c_str());
+  }
+
+  long UnloadUserHive(const std::wstring& name) override {
+    return RegUnLoadKeyW(HKEY_USERS, name.c_str());
+  }
 };
 
 }  // namespace

@@ -10,8 +10,8 @@
 namespace removal {
 
 Next CleanRegistry() {
-  for (int r = 1; r <= 3; ++r) {
-    const scan::RegistryTarget target = scan::Catalog().RegistryTargets[r];
+  for (const scan::RegistryTarget* record : scan::RegistryRecords()) {
+    const scan::RegistryTarget target = *record;
     if (!target.Found) continue;
     // The deleting routines are silent; the existence test tells the outcome.
     bool survived;

@@ -68,8 +68,8 @@ void RunScan(MainView& view) {
   report += L"Suche in der Registrierung:";
   report += kCrLf;
   report += c.SeparatorLine;
-  for (int r = 1; r <= 3; ++r) {
-    RegistryTarget& target = c.RegistryTargets[r];
+  for (RegistryTarget* record : RegistryRecords()) {
+    RegistryTarget& target = *record;
     target.Found = IsPresent(target);
     if (!target.Found) continue;
     ++count;

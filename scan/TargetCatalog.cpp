@@ -66,7 +66,33 @@ uint32_t InitTargets() {
   run.KeyPath = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
   run.ValueName = L"Cydoor";
   run.DisplayPath = L"HKEY_LOCAL_MACHINE\\" + run.KeyPath + L"\\" + run.ValueName;
+  c.ProfileTargets.clear();
   return error;
+}
+
+void AddProfileTargets(const std::wstring& hiveName, const std::wstring& sid,
+                       const std::wstring& account) {
+  TargetCatalog& c = Catalog();
+  for (int r = 1; r <= 2; ++r) {
+    RegistryTarget target = c.RegistryTargets[r];
+    target.Hive = platform::kHkeyUsers;
+    target.DisplayPath = L"HKEY_USERS\\" + sid + L"\\" + target.KeyPath + L" (" + account + L")";
+    target.KeyPath = hiveName + L"\\" + target.KeyPath;
+    target.Found = false;
+    c.ProfileTargets.push_back(target);
+  }
+}
+
+std::vector<RegistryTarget*> RegistryRecords() {
+  TargetCatalog& c = Catalog();
+  std::vector<RegistryTarget*> records;
+  if (c.ProfileTargets.empty()) {
+    records = {&c.RegistryTargets[1], &c.RegistryTargets[2]};
+  } else {
+    for (RegistryTarget& target : c.ProfileTargets) records.push_back(&target);
+  }
+  records.push_back(&c.RegistryTargets[3]);
+  return records;
 }
 
 }  // namespace scan

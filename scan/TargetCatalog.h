@@ -29,6 +29,9 @@ struct TargetCatalog {
   // Filled by the banner search: entry 0 is always empty, entries from 1.
   std::vector<std::wstring> BannerFiles;
   std::vector<std::wstring> BannerDirs;
+  // With all users' profiles: records 1 and 2 once for every profile's
+  // hive below HKEY_USERS, which take their place; empty otherwise.
+  std::vector<RegistryTarget> ProfileTargets;
 };
 
 // The program's one catalogue.
@@ -38,5 +41,15 @@ TargetCatalog& Catalog();
 // Returns 0, or the error code of creating the backup folder, which the
 // start of the program does not handle.
 uint32_t InitTargets();
+
+// Adds records 1 and 2 for a profile whose hive is loaded below
+// HKEY_USERS as hiveName; the display path names the profile by its SID
+// and account ("HKEY_USERS\<SID>\Software\Cydoor (DOMAIN\user)").
+void AddProfileTargets(const std::wstring& hiveName, const std::wstring& sid,
+                       const std::wstring& account);
+
+// The registry records in the order the scan and the cleaning walk them:
+// 1, 2 and 3, or the profiles' records and then 3.
+std::vector<RegistryTarget*> RegistryRecords();
 
 }  // namespace scan

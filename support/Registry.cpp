@@ -3,6 +3,8 @@
 // are not reported; callers test the outcome afterwards.
 #include "support/Registry.h"
 
+#include <utility>
+
 #include "platform/Platform.h"
 
 namespace support {
@@ -56,6 +58,33 @@ void DeleteBelow(RegKey key) {
     if (!OpenForDeletion(key, 0, name, &child)) continue;
     DeleteBelow(child.get());
     Reg().DeleteOpened(child.get());
+  }
+}
+
+// Opens a key below HKEY_USERS for deleting, one component at a time
+// through its parent: a user's hive is the user's to change, and a link
+// anywhere on the way would lead out of it. Only the first component, the
+// hive itself, may be a link: the system's own (S-1-5-18 to .DEFAULT).
+bool OpenUserKeyForDeletion(const std::wstring& path, RegKeyHandle* key) {
+  size_t from = path.find(L'\\');
+  if (from == std::wstring::npos) return false;
+  RegKeyHandle parent;
+  if (Reg().Open(platform::kHkeyUsers, path.substr(0, from), KeyAccess::kQuery, false,
+                 parent.Receive()) != platform::kRegSuccess)
+    return false;
+  for (;;) {
+    const size_t end = path.find(L'\\', from + 1);
+    const std::wstring name =
+        path.substr(from + 1, end == std::wstring::npos ? end : end - from - 1);
+    if (name.empty()) return false;
+    if (end == std::wstring::npos) return OpenForDeletion(parent.get(), 0, name, key);
+    RegKeyHandle child;
+    if (Reg().OpenChild(parent.get(), name, KeyAccess::kQuery, true, child.Receive()) !=
+            platform::kRegSuccess ||
+        IsLinkKey(child.get()))
+      return false;
+    parent = std::move(child);
+    from = end;
   }
 }
 
@@ -116,7 +145,9 @@ std::vector<std::wstring> ListRegistrySubKeys(uint32_t hive, const std::wstring&
 void DeleteRegistryTree(uint32_t hive, const std::wstring& keyPath, const std::wstring& subKey) {
   const std::wstring path = subKey.empty() ? keyPath : keyPath + L"\\" + subKey;
   RegKeyHandle key;
-  if (!OpenForDeletion(0, hive, path, &key)) return;
+  const bool opened = hive == platform::kHkeyUsers ? OpenUserKeyForDeletion(path, &key)
+                                                   : OpenForDeletion(0, hive, path, &key);
+  if (!opened) return;
   DeleteBelow(key.get());
   Reg().DeleteOpened(key.get());
 }

@@ -218,7 +218,7 @@ long FakeRegistry::EnumKey(RegKey key, uint32_t index, uint32_t bufferChars, std
   Key* found = HandleKey(key, &access, &error);
   if (!found) return error;
   // KEY_QUERY_VALUE alone does not include enumerating the subkeys.
-  if (access != KeyAccess::kAll) return platform::kRegAccessDenied;
+  if (access == KeyAccess::kQuery) return platform::kRegAccessDenied;
   if (index == found->failIndex) {
     found->failIndex = UINT32_MAX;
     name->clear();
@@ -237,8 +237,8 @@ long FakeRegistry::DeleteOpened(RegKey key) {
   long error = 0;
   Key* found = HandleKey(key, &access, &error);
   if (!found) return error;
-  if (access != KeyAccess::kAll || !found->parent || found->unwritable || found->unreadable ||
-      !found->children.empty())
+  if (access != KeyAccess::kAll || !found->parent || found->hiveRoot || found->unwritable ||
+      found->unreadable || !found->children.empty())
     return platform::kRegAccessDenied;
   Erase(*found);
   return 0;
@@ -356,6 +356,87 @@ long FakeRegistry::QueryBinaryValue(RegKey key, const std::wstring& name, std::s
 void FakeRegistry::Close(RegKey key) {
   Call();
   if (!handles_.erase(key)) ++badCloses_;
+}
+
+void FakeRegistry::SetText(uint32_t hive, const std::wstring& path, const std::wstring& name,
+                           const std::wstring& text, bool expand) {
+  SetValue(hive, path, name, expand ? 2 : 1);
+  MakeKey(hive, path)->texts[Upper(name)] = text;
+}
+
+uint32_t FakeRegistry::AddHiveFile(const std::wstring& file) {
+  const uint32_t root = nextHiveFile_++;
+  hives_[root] = std::make_shared<Key>();
+  hives_[root]->hiveRoot = true;
+  hiveFiles_[Upper(file)] = HiveFile{root, 0, L""};
+  return root;
+}
+
+void FakeRegistry::FailHiveLoad(const std::wstring& file, long error) {
+  hiveFiles_[Upper(file)].loadError = error;
+}
+
+std::vector<std::wstring> FakeRegistry::LoadedUserHives() const {
+  std::vector<std::wstring> names;
+  for (const auto& file : hiveFiles_)
+    if (!file.second.loadedAs.empty()) names.push_back(file.second.loadedAs);
+  return names;
+}
+
+long FakeRegistry::QueryText(RegKey key, const std::wstring& name, std::wstring* text) {
+  Call();
+  text->clear();
+  KeyAccess access = KeyAccess::kQuery;
+  long error = 0;
+  const Key* found = HandleKey(key, &access, &error);
+  if (!found) return error;
+  auto value = found->texts.find(Upper(name));
+  if (value == found->texts.end()) return platform::kRegNotFound;
+  *text = value->second;
+  const std::wstring drive = L"%SystemDrive%";
+  uint32_t type = 0;
+  QueryValueType(key, name, &type);
+  if (type == 2 && Upper(text->substr(0, drive.size())) == Upper(drive))
+    text->replace(0, drive.size(), L"C:");
+  return 0;
+}
+
+long FakeRegistry::LoadUserHive(const std::wstring& name, const std::wstring& file) {
+  Call();
+  hiveLog_.push_back(L"load " + name + L" " + file);
+  if (!privilegesHeld || !privilegesHeld()) return kErrorPrivilegeNotHeld;
+  auto found = hiveFiles_.find(Upper(file));
+  if (found == hiveFiles_.end()) return platform::kRegNotFound;
+  HiveFile& hive = found->second;
+  if (hive.loadError) return hive.loadError;
+  if (!hive.loadedAs.empty()) return kErrorSharingViolation;
+  const KeyPtr& users = hives_[platform::kHkeyUsers];
+  if (KeyAt(platform::kHkeyUsers, name)) return platform::kRegAccessDenied;
+  const KeyPtr& root = hives_[hive.root];
+  root->name = name;
+  root->parent = users.get();
+  users->children.push_back(root);
+  hive.loadedAs = name;
+  return 0;
+}
+
+long FakeRegistry::UnloadUserHive(const std::wstring& name) {
+  Call();
+  hiveLog_.push_back(L"unload " + name);
+  if (!privilegesHeld || !privilegesHeld()) return kErrorPrivilegeNotHeld;
+  auto file = std::find_if(hiveFiles_.begin(), hiveFiles_.end(),
+                           [&](const auto& f) { return Upper(f.second.loadedAs) == Upper(name); });
+  if (file == hiveFiles_.end()) return kErrorInvalidParameter;
+  const KeyPtr& root = hives_[file->second.root];
+  // Windows refuses while a key of the hive is open.
+  for (const auto& handle : handles_)
+    for (const Key* k = handle.second.key.get(); k; k = k->parent)
+      if (k == root.get()) return platform::kRegAccessDenied;
+  auto& siblings = hives_[platform::kHkeyUsers]->children;
+  siblings.erase(std::find(siblings.begin(), siblings.end(), root));
+  root->parent = nullptr;
+  file->second.loadedAs.clear();
+  return 0;
 }
 
 }  // namespace fake

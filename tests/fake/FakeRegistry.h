@@ -20,6 +20,10 @@ constexpr long kErrorInvalidHandle = 6;
 constexpr long kErrorMoreData = 234;
 constexpr long kErrorNoMoreItems = 259;
 constexpr long kErrorKeyDeleted = 1018;
+constexpr long kErrorInvalidParameter = 87;
+constexpr long kErrorSharingViolation = 32;
+constexpr long kErrorBadDb = 1009;
+constexpr long kErrorPrivilegeNotHeld = 1314;
 
 class FakeRegistry final : public platform::Registry {
  public:
@@ -63,6 +67,23 @@ class FakeRegistry final : public platform::Registry {
   // Called at the start of every operation of the seam, with its number.
   std::function<void(int call)> beforeCall;
   int OpenKeyCount() const { return static_cast<int>(handles_.size()); }
+
+  // Users' profiles. A text value (REG_SZ, or REG_EXPAND_SZ with expand;
+  // the fake expands only %SystemDrive% to C:).
+  void SetText(uint32_t hive, const std::wstring& path, const std::wstring& name,
+               const std::wstring& text, bool expand = false);
+  // A hive file that LoadUserHive can load; its keys are reached through the
+  // returned root, which AddKey, KeyExists ... take like a hive, also while
+  // it is loaded below HKEY_USERS.
+  uint32_t AddHiveFile(const std::wstring& file);
+  // Loading the file fails with error (32: in use, 1009: damaged).
+  void FailHiveLoad(const std::wstring& file, long error);
+  // Whether the backup and restore privileges are enabled; unset: never.
+  std::function<bool()> privilegesHeld;
+  // The names below HKEY_USERS that LoadUserHive loaded and that are still
+  // loaded, and every load and unload in order ("load NAME FILE", "unload NAME").
+  std::vector<std::wstring> LoadedUserHives() const;
+  const std::vector<std::wstring>& HiveLog() const { return hiveLog_; }
   int BadCloseCount() const { return badCloses_; }
 
   // platform::Registry
@@ -82,6 +103,9 @@ class FakeRegistry final : public platform::Registry {
                       const std::string& data) override;
   long QueryBinaryValue(platform::RegKey key, const std::wstring& name, std::string* data) override;
   void Close(platform::RegKey key) override;
+  long QueryText(platform::RegKey key, const std::wstring& name, std::wstring* text) override;
+  long LoadUserHive(const std::wstring& name, const std::wstring& file) override;
+  long UnloadUserHive(const std::wstring& name) override;
 
  private:
   struct Key;
@@ -93,7 +117,9 @@ class FakeRegistry final : public platform::Registry {
     std::vector<std::pair<std::wstring, uint32_t>> values;
     std::map<std::wstring, std::string> data;  // by upper-case value name
     bool adminOnly = true;
-    std::vector<KeyPtr> children;  // insertion order
+    std::vector<KeyPtr> children;                // insertion order
+    std::map<std::wstring, std::wstring> texts;  // by upper-case value name
+    bool hiveRoot = false;                       // a hive file's root
     bool unreadable = false;
     bool unwritable = false;
     uint32_t linkHive = 0;  // non-zero: a REG_LINK key
@@ -117,7 +143,15 @@ class FakeRegistry final : public platform::Registry {
   Key* HandleKey(platform::RegKey key, platform::KeyAccess* access, long* error) const;
   static void Erase(Key& key);
 
+  struct HiveFile {
+    uint32_t root = 0;
+    long loadError = 0;
+    std::wstring loadedAs;  // empty: not loaded
+  };
   std::map<uint32_t, KeyPtr> hives_;
+  std::map<std::wstring, HiveFile> hiveFiles_;  // by upper-case path
+  std::vector<std::wstring> hiveLog_;
+  uint32_t nextHiveFile_ = 0x90000000;
   std::map<platform::RegKey, Handle> handles_;
   platform::RegKey nextHandle_ = 0x1000;
   int badCloses_ = 0;

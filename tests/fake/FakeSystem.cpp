@@ -25,6 +25,19 @@ bool FakeSystem::GetVersion(platform::OsVersion* version) {
   return true;
 }
 
+uint32_t FakeSystem::EnableHivePrivileges(uint32_t* enabled) {
+  *enabled = 0;
+  if (!privilegesInToken_) return 1300;  // ERROR_NOT_ALL_ASSIGNED
+  *enabled = 3 & ~enabledPrivileges_;
+  enabledPrivileges_ = 3;
+  return 0;
+}
+
+std::wstring FakeSystem::AccountName(const std::wstring& sid) {
+  auto found = accounts_.find(sid);
+  return found == accounts_.end() ? std::wstring() : found->second;
+}
+
 std::wstring FakeSystem::ErrorText(uint32_t code) {
   switch (code) {
     case platform::kErrorFileNotFound:
@@ -34,6 +47,11 @@ std::wstring FakeSystem::ErrorText(uint32_t code) {
     case platform::kErrorSharingViolation:
       return L"Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess "
              L"verwendet wird.";
+    case 1009:
+      return L"Die Konfigurationsregistrierungsdatenbank ist beschädigt.";
+    case 1300:
+      return L"Nicht alle Berechtigungen oder Gruppen, auf die verwiesen wird, sind dem Aufrufer "
+             L"zugewiesen.";
     default:
       return L"Fehler " + std::to_wstring(code);
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,16 @@ class FakeSystem final : public platform::System {
   void FailDigest(uint32_t error) { digestError_ = error; }
   // Every HoldConsoleBreaks call in order.
   const std::vector<bool>& BreakLog() const { return breakLog_; }
+  uint32_t EnableHivePrivileges(uint32_t* enabled) override;
+  void RestorePrivileges(uint32_t enabled) override { enabledPrivileges_ &= ~enabled; }
+  std::wstring AccountName(const std::wstring& sid) override;
+
+  // A standard user's token lacks the backup and restore privileges.
+  void SetHivePrivilegesInToken(bool held) { privilegesInToken_ = held; }
+  bool HivePrivilegesOn() const { return enabledPrivileges_ == 3; }
+  // Whether any privilege is still on that the program turned on.
+  uint32_t EnabledPrivileges() const { return enabledPrivileges_; }
+  void SetAccountName(const std::wstring& sid, const std::wstring& name) { accounts_[sid] = name; }
 
  private:
   platform::LocalTime now_{2002, 3, 12, 14, 3, 22};
@@ -40,6 +51,9 @@ class FakeSystem final : public platform::System {
   bool elevated_ = true;
   uint32_t digestError_ = 0;
   std::vector<bool> breakLog_;
+  bool privilegesInToken_ = true;
+  uint32_t enabledPrivileges_ = 0;
+  std::map<std::wstring, std::wstring> accounts_;
 };
 
 }  // namespace fake

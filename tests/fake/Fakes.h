@@ -11,7 +11,10 @@
 namespace fake {
 
 struct Fakes {
-  Fakes() { platform::Install({&registry, &files, &desktop, &system}); }
+  Fakes() {
+    platform::Install({&registry, &files, &desktop, &system});
+    registry.privilegesHeld = [this] { return system.HivePrivilegesOn(); };
+  }
   ~Fakes() { platform::Install({}); }
   Fakes(const Fakes&) = delete;
   Fakes& operator=(const Fakes&) = delete;

@@ -1,0 +1,157 @@
+// The users' hives on the real platform: a hive file saved from a scratch
+// key, loaded below HKEY_USERS and unloaded again, with the privileges that
+// this needs turned on and off; the profile list and account names as the
+// system keeps them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Win32Platform_win.h"
+#include "support/Registry.h"
+#include "support/UserHives.h"
+
+namespace {
+
+using platform::KeyAccess;
+using platform::RegKeyHandle;
+
+bool UnderWine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+constexpr wchar_t kScratch[] = L"Software\\TilvaroContractHive";
+constexpr wchar_t kLoadedAs[] = L"TilvaroContractLoaded";
+
+class UserHivesWin32 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Install(platform::Win32Services(nullptr));
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    file = std::wstring(temp) + L"TilvaroContract.hiv";
+    DeleteFileW(file.c_str());
+    support::DeleteRegistryTree(platform::kHkeyCurrentUser, kScratch, L"");
+  }
+  void TearDown() override {
+    uint32_t enabled = 0;
+    platform::Sys().EnableHivePrivileges(&enabled);
+    platform::Reg().UnloadUserHive(kLoadedAs);
+    platform::Sys().RestorePrivileges(enabled);
+    // Wine leaves the key of a hive that failed to load.
+    if (UnderWine()) RegDeleteKeyW(HKEY_USERS, kLoadedAs);
+    support::DeleteRegistryTree(platform::kHkeyCurrentUser, kScratch, L"");
+    DeleteFileW(file.c_str());
+  }
+
+  // A hive file holding Software\Cydoor and Software\Keep.
+  void SaveHiveFile() {
+    HKEY key = nullptr;
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(kScratch) + L"\\Software\\Cydoor").c_str(),
+                        0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(kScratch) + L"\\Software\\Keep").c_str(),
+                        0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kScratch, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    uint32_t enabled = 0;
+    ASSERT_EQ(platform::Sys().EnableHivePrivileges(&enabled), 0u);
+    const LONG saved = RegSaveKeyW(key, file.c_str(), nullptr);
+    platform::Sys().RestorePrivileges(enabled);
+    RegCloseKey(key);
+    ASSERT_EQ(saved, ERROR_SUCCESS);
+  }
+
+  std::wstring file;
+};
+
+TEST_F(UserHivesWin32, LoadedWithThePrivilegesAndUnloadedOnlyWhenNoKeyIsOpen) {
+  SaveHiveFile();
+  platform::Registry& reg = platform::Reg();
+  uint32_t enabled = 0;
+  ASSERT_EQ(platform::Sys().EnableHivePrivileges(&enabled), 0u);
+  ASSERT_EQ(reg.LoadUserHive(kLoadedAs, file), ERROR_SUCCESS);
+  platform::Sys().RestorePrivileges(enabled);
+
+  const std::wstring cydoor = std::wstring(kLoadedAs) + L"\\Software\\Cydoor";
+  EXPECT_TRUE(support::RegistryKeyExists(platform::kHkeyUsers, cydoor));
+  if (!UnderWine()) {
+    // Windows refuses to unload a hive while a key in it is open (Wine
+    // unloads it).
+    RegKeyHandle open;
+    ASSERT_EQ(reg.Open(platform::kHkeyUsers, cydoor, KeyAccess::kQuery, false, open.Receive()), 0);
+    ASSERT_EQ(platform::Sys().EnableHivePrivileges(&enabled), 0u);
+    EXPECT_NE(reg.UnloadUserHive(kLoadedAs), ERROR_SUCCESS);
+    platform::Sys().RestorePrivileges(enabled);
+  }
+  // The deletion below HKEY_USERS takes the key and nothing beside it.
+  support::DeleteRegistryTree(platform::kHkeyUsers, cydoor, L"");
+  EXPECT_FALSE(support::RegistryKeyExists(platform::kHkeyUsers, cydoor));
+  EXPECT_TRUE(support::RegistryKeyExists(platform::kHkeyUsers,
+                                         std::wstring(kLoadedAs) + L"\\Software\\Keep"));
+
+  ASSERT_EQ(platform::Sys().EnableHivePrivileges(&enabled), 0u);
+  EXPECT_EQ(reg.UnloadUserHive(kLoadedAs), ERROR_SUCCESS);
+  platform::Sys().RestorePrivileges(enabled);
+  EXPECT_FALSE(support::RegistryKeyExists(platform::kHkeyUsers, kLoadedAs));
+}
+
+TEST_F(UserHivesWin32, AFileThatIsNoHiveIsRefused) {
+  HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(out, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(out, "not a hive\r\n", 12, &written, nullptr);
+  CloseHandle(out);
+  uint32_t enabled = 0;
+  ASSERT_EQ(platform::Sys().EnableHivePrivileges(&enabled), 0u);
+  EXPECT_NE(platform::Reg().LoadUserHive(kLoadedAs, file), ERROR_SUCCESS);
+  EXPECT_NE(platform::Reg().LoadUserHive(kLoadedAs, file + L".missing"), ERROR_SUCCESS);
+  platform::Sys().RestorePrivileges(enabled);
+  // Windows leaves nothing behind; Wine an empty key of that name.
+  if (!UnderWine()) {
+    EXPECT_FALSE(support::RegistryKeyExists(platform::kHkeyUsers, kLoadedAs));
+  }
+}
+
+TEST_F(UserHivesWin32, PrivilegesAreTurnedOffAgainAsTheyWere) {
+  // Each call reports only what it turned on, so a second one turns on
+  // nothing and its restoration leaves the first one's in force.
+  uint32_t first = 0;
+  uint32_t second = 0;
+  ASSERT_EQ(platform::Sys().EnableHivePrivileges(&first), 0u);
+  ASSERT_EQ(platform::Sys().EnableHivePrivileges(&second), 0u);
+  EXPECT_EQ(second, 0u);
+  platform::Sys().RestorePrivileges(second);
+  platform::Sys().RestorePrivileges(first);
+  uint32_t again = 0;
+  ASSERT_EQ(platform::Sys().EnableHivePrivileges(&again), 0u);
+  EXPECT_EQ(again, first);
+  platform::Sys().RestorePrivileges(again);
+}
+
+TEST_F(UserHivesWin32, ProfilesAndAccounts) {
+  // The signed-in user's own hive is one of those below HKEY_USERS, and
+  // its profile is in the machine's list with a folder.
+  support::UserHives hives;
+  hives.Open();
+  wchar_t user[256] = {};
+  DWORD size = 256;
+  GetUserNameW(user, &size);
+  bool own = false;
+  for (const support::UserHive& hive : hives.Hives()) {
+    EXPECT_FALSE(hive.LoadedHere) << "the signed-in user's hive is loaded already";
+    const size_t slash = hive.Account.find(L'\\');
+    own = own || hive.Account.substr(slash == std::wstring::npos ? 0 : slash + 1) == user;
+  }
+  EXPECT_TRUE(own) << "no hive of " << std::string(user, user + wcslen(user));
+  hives.Close();
+  EXPECT_TRUE(hives.NotUnloaded().empty());
+  // A SID that no account has is named by nobody.
+  EXPECT_EQ(platform::Sys().AccountName(L"S-1-5-21-1-2-3-4242"), L"");
+  EXPECT_EQ(platform::Sys().AccountName(L"not a SID"), L"");
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Every user's profile from the command line (/allusers): the signed-in
+# user's hive below HKEY_USERS; a second profile whose NTUSER.DAT is loaded
+# for the run and unloaded again; a profile whose hive file is damaged,
+# named and left alone; a link key in a loaded hive, left alone.
+# Wine loads hive files in its own text format, so the second profile's
+# NTUSER.DAT is written in it. Wine does not write a loaded hive back to its
+# file when it unloads it: what the clean-up did in there shows in the
+# report of the search that follows it, while the hive is still loaded.
+source "$(dirname "$0")/lib.sh"
+
+# Runs Tilvaro with arguments; exit code in cli_status, output (code page
+# 850) in cli_out.
+cli() {
+  set +e
+  "$repo/scripts/wine-run.sh" "$app_win\\Tilvaro.exe" "$@" >"$work/cli.raw" 2>/dev/null
+  cli_status=$?
+  set -e
+  cli_out=$(iconv -f CP850 -t UTF-8 "$work/cli.raw" | tr -d '\r')
+}
+expect_printed() {  # what text
+  grep -qF -- "$2" <<<"$cli_out" || fail "$1: not printed: $2"$'\n'"$cli_out"
+}
+expect_not_printed() {  # what text
+  if grep -qF -- "$2" <<<"$cli_out"; then fail "$1: printed: $2"; fi
+}
+users_hives() { "$WINE64" reg query HKU 2>/dev/null | tr -d '\r'; }
+
+PROFILES='HKLM\Software\Microsoft\Windows NT\CurrentVersion\ProfileList'
+ANNA=S-1-5-21-0-0-0-4001
+DORA=S-1-5-21-0-0-0-4002
+users=$WINEPREFIX/drive_c/users
+SENTINEL='HKLM\Software\TilvaroSentinel'
+# Where reg_quiet puts it: the 32-bit view in a WoW64 prefix.
+SENTINEL_NT='\Registry\Machine\Software\TilvaroSentinel'
+[ -z "$WINE_WOW64" ] || SENTINEL_NT='\Registry\Machine\Software\Wow6432Node\TilvaroSentinel'
+
+add_profile() {  # sid folder-name
+  reg_quiet add "$PROFILES\\$1" /v ProfileImagePath /t REG_EXPAND_SZ \
+    /d "%SystemDrive%\\users\\$2" /f
+}
+# Anna's hive file, in Wine's registry format, with the keys given as
+# sections ("[Software\\Cydoor Services]" ...) and a key that is no target.
+write_anna_hive() {  # [section lines ...]
+  mkdir -p "$users/anna"
+  {
+    echo 'WINE REGISTRY Version 2'
+    echo
+    local line
+    for line in "$@"; do echo "$line"; done
+    echo
+    echo '[Software\\Keep] 1797205410'
+    echo '"X"="y"'
+  } >"$users/anna/NTUSER.DAT"
+}
+# A link key's value: the target's NT path in UTF-16LE, as hex(6).
+link_value() {  # nt-path
+  printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 -v | tr -s ' \n' ',,' |
+    sed 's/^,//; s/,$//'
+}
+remove_profiles() {
+  reg_quiet delete "$PROFILES\\$ANNA" /f || true
+  reg_quiet delete "$PROFILES\\$DORA" /f || true
+  # Wine leaves the key of a hive that failed to load below HKEY_USERS.
+  reg_quiet delete "HKU\\Tilvaro_$DORA" /f || true
+  reg_quiet delete "$SENTINEL" /f || true
+  rm -rf "$users/anna" "$users/dora"
+}
+remove_profiles
+
+prepare_program all_users
+own=$(users_hives | grep -o 'S-1-5-21-[0-9-]*$' | head -n 1)
+[ -n "$own" ] || die "no user's hive below HKEY_USERS"
+own_name="\\$(id -un))"
+
+note "/allusers alone: usage, exit code 2"
+cli /allusers
+expect_eq "exit code of /allusers alone" 2 "$cli_status"
+expect_printed "usage" "Tilvaro.exe /scan | /clean | /restore /allusers"
+
+note "three profiles: signed in, a hive file, a damaged hive file"
+seed_registry 1
+add_profile "$ANNA" anna
+write_anna_hive '[Software\\Cydoor Services] 1797205410' '"Start"="auto"' \
+  '[Software\\Cydoor Services\\Sub] 1797205410'
+add_profile "$DORA" dora
+mkdir -p "$users/dora"
+echo "kein Registrierungsformat" >"$users/dora/NTUSER.DAT"
+
+note "/scan without /allusers: the program's own user only"
+cli /scan
+expect_eq "exit code" 1 "$cli_status"
+expect_printed "report" "[1] $SHOWN_CYDOOR"
+expect_not_printed "report" "HKEY_USERS"
+users_hives | grep -qF "Tilvaro_" && fail "a hive was loaded without /allusers"
+
+note "/scan /allusers"
+cli /scan /allusers
+expect_eq "exit code of a scan that finds traces" 1 "$cli_status"
+expect_printed "own profile" "[1] HKEY_USERS\\$own\\Software\\Cydoor ("
+expect_printed "own profile's account" "$own_name"
+expect_printed "second profile" "[2] HKEY_USERS\\$ANNA\\Software\\Cydoor Services ($ANNA)"
+expect_printed "damaged hive" "Die Registrierung des Benutzers $DORA konnte nicht geladen werden (C:\\users\\dora\\NTUSER.DAT) [Fehler "
+expect_not_printed "report" "HKEY_CURRENT_USER"
+users_hives | grep -qF "Tilvaro_$ANNA" && fail "the second profile's hive was left loaded"
+reg_has_key "$REG_CYDOOR" || fail "a scan deleted $REG_CYDOOR"
+reg_quiet delete "HKU\\Tilvaro_$DORA" /f || true
+
+note "/clean /allusers"
+cli -CLEAN -AllUsers
+expect_eq "exit code: all clean, but one profile not searched" 2 "$cli_status"
+expect_printed "report afterwards" "Keine suspekten Einträge gefunden."
+expect_printed "damaged hive" "Die Registrierung des Benutzers $DORA konnte nicht geladen werden"
+reg_has_key "$REG_CYDOOR" && fail "the clean-up left $REG_CYDOOR"
+users_hives | grep -qF "Tilvaro_$ANNA" && fail "the second profile's hive was left loaded"
+reg_quiet delete "HKU\\Tilvaro_$DORA" /f || true
+
+note "/scan /allusers on clean profiles: exit code 0"
+reg_quiet delete "$PROFILES\\$DORA" /f
+write_anna_hive
+cli /scan /allusers
+expect_eq "exit code of a clean scan" 0 "$cli_status"
+expect_printed "report" "Keine suspekten Einträge gefunden."
+
+note "a link key in a loaded hive is left alone, and so is what it leads to"
+reg_quiet add "$SENTINEL\\Deep" /v Keep /d 1 /f
+write_anna_hive '[Software\\Cydoor] 1797205410' '#link' \
+  "\"SymbolicLinkValue\"=hex(6):$(link_value "$SENTINEL_NT")"
+cli /clean /allusers
+expect_eq "exit code of a clean-up that leaves the link" 1 "$cli_status"
+expect_printed "failure" "Der Schlüssel HKEY_USERS\\$ANNA\\Software\\Cydoor ($ANNA) konnte nicht gelöscht werden."
+reg_has_value "$SENTINEL\\Deep" Keep || fail "the clean-up changed what the link leads to"
+users_hives | grep -qF "Tilvaro_$ANNA" && fail "the second profile's hive was left loaded"
+
+remove_profiles
+unseed_all
+finish

@@ -1,0 +1,281 @@
+// All users' profiles in the unattended modes: which hives are searched,
+// how each profile is named in the report, what is printed for a profile
+// that cannot be reached, that every hive loaded is unloaded again, and the
+// exit codes.
+#include "app/Unattended.h"
+#include "support/UserHives.h"
+#include "tests/unit/RemovalFixture.h"
+
+namespace {
+
+using app::Mode;
+using namespace platform;
+using namespace testing_world;
+
+constexpr wchar_t kProfiles[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+constexpr wchar_t kCydoor[] = L"Software\\Cydoor";
+constexpr wchar_t kServices[] = L"Software\\Cydoor Services";
+
+// Signed in: their hives are below HKEY_USERS.
+constexpr wchar_t kAnna[] = L"S-1-5-21-7-1001";
+constexpr wchar_t kSystem[] = L"S-1-5-18";
+// Not signed in: only their hive files.
+constexpr wchar_t kBob[] = L"S-1-5-21-7-1002";
+constexpr wchar_t kCarl[] = L"S-1-5-21-7-1003";  // hive file in use
+constexpr wchar_t kDora[] = L"S-1-5-21-7-1004";  // hive file damaged
+constexpr wchar_t kEve[] = L"S-1-5-21-7-1005";   // a link key in her hive
+
+TEST(AllUsersArguments, BesideAModeOnly) {
+  const struct {
+    std::vector<std::wstring> arguments;
+    Mode mode;
+    bool allUsers;
+  } cases[] = {
+      {{L"/scan", L"/allusers"}, Mode::kScan, true},
+      {{L"-ALLUSERS", L"/clean"}, Mode::kClean, true},
+      {{L"/restore", L"-AllUsers"}, Mode::kRestore, true},
+      {{L"/allusers"}, Mode::kUnknown, true},
+      {{L"/allusers", L"/allusers"}, Mode::kUnknown, true},
+      {{L"/scan", L"/allusers", L"/clean"}, Mode::kUnknown, true},
+      {{L"/scan", L"/alluser"}, Mode::kUnknown, false},
+      {{L"/scan", L"allusers"}, Mode::kScan, false},  // not a switch: ignored
+      {{L"/scan"}, Mode::kScan, false},
+      {{}, Mode::kWindow, false},
+  };
+  for (const auto& c : cases) {
+    std::wstring shown;
+    for (const std::wstring& a : c.arguments) shown += a + L" ";
+    EXPECT_EQ(app::ModeFromArguments(c.arguments), c.mode) << shown;
+    EXPECT_EQ(app::AllUsersAsked(c.arguments), c.allUsers) << shown;
+  }
+}
+
+// Records what the run tells and answers whether to end.
+struct TestInterruption final : app::Interruption {
+  bool Requested() override { return requestAt >= 0 && ++asked > requestAt; }
+  void HoldingHives(bool holding) override { told.push_back(holding); }
+  int requestAt = -1;  // the number of questions answered "no" first
+  int asked = 0;
+  std::vector<bool> told;
+};
+
+class AllUsersTest : public World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    Profile(kSystem, L"%SystemRoot%\\system32\\config\\systemprofile");
+    Profile(kAnna, L"%SystemDrive%\\Users\\anna");
+    fakes.registry.AddKey(kHkeyUsers, std::wstring(kSystem) + L"\\Software");
+    fakes.registry.AddKey(kHkeyUsers, std::wstring(kAnna) + L"\\Software");
+    // Her classes hive is not a profile, whatever it holds.
+    fakes.registry.AddKey(kHkeyUsers, std::wstring(kAnna) + L"_Classes\\" + kCydoor);
+    fakes.registry.AddKey(kHkeyUsers, L".DEFAULT\\Software");
+    bob = HiveFile(kBob, L"bob");
+    carl = HiveFile(kCarl, L"carl");
+    fakes.registry.FailHiveLoad(L"C:\\Users\\carl\\NTUSER.DAT", fake::kErrorSharingViolation);
+    dora = HiveFile(kDora, L"dora");
+    fakes.registry.FailHiveLoad(L"C:\\Users\\dora\\NTUSER.DAT", fake::kErrorBadDb);
+    eve = HiveFile(kEve, L"eve");
+    fakes.system.SetAccountName(kSystem, L"NT-AUTORITÄT\\SYSTEM");
+    fakes.system.SetAccountName(kAnna, L"PC042\\anna");
+    fakes.system.SetAccountName(kBob, L"PC042\\bob");
+    // Carl, Dora and Eve are accounts that no longer exist: their SIDs.
+  }
+  void TearDown() override {
+    World::TearDown();
+    EXPECT_TRUE(fakes.registry.LoadedUserHives().empty());
+    EXPECT_EQ(fakes.system.EnabledPrivileges(), 0u);
+  }
+
+  void Profile(const std::wstring& sid, const std::wstring& folder) {
+    fakes.registry.SetText(kHkeyLocalMachine, std::wstring(kProfiles) + L"\\" + sid,
+                           L"ProfileImagePath", folder, true);
+  }
+  uint32_t HiveFile(const std::wstring& sid, const std::wstring& user) {
+    Profile(sid, L"%SystemDrive%\\Users\\" + user);
+    const uint32_t root = fakes.registry.AddHiveFile(L"C:\\Users\\" + user + L"\\NTUSER.DAT");
+    fakes.registry.AddKey(root, L"Software\\Microsoft");
+    return root;
+  }
+  // Traces in two signed-in profiles and in one that is not signed in.
+  void SeedTraces() {
+    fakes.registry.AddKey(kHkeyUsers, std::wstring(kAnna) + L"\\" + kCydoor + L"\\Sub");
+    fakes.registry.AddKey(kHkeyUsers, std::wstring(kSystem) + L"\\" + kServices);
+    fakes.registry.AddKey(bob, kCydoor);
+    fakes.registry.AddKey(bob, kServices);
+  }
+  int Run(Mode mode, bool allUsers = true, app::Interruption* interruption = nullptr) {
+    printed.clear();
+    return app::RunUnattended(
+        mode, allUsers, [&](const std::wstring& text) { printed += text; }, interruption);
+  }
+  bool Printed(const std::wstring& text) const { return printed.find(text) != std::wstring::npos; }
+  // The registry section of the last report printed.
+  std::wstring RegistrySection() const {
+    const size_t from = printed.find(L"Suche in der Registrierung:");
+    const size_t to = printed.find(L"Suche nach Banner-Cache:");
+    return from == std::wstring::npos ? L"" : printed.substr(from, to - from);
+  }
+
+  uint32_t bob = 0, carl = 0, dora = 0, eve = 0;
+  std::wstring printed;
+};
+
+TEST_F(AllUsersTest, ScanNamesTheProfilesThatHaveTracesAndUnloadsWhatItLoaded) {
+  SeedTraces();
+  fakes.registry.SetValue(kHkeyLocalMachine, kRun, L"Cydoor");
+  EXPECT_EQ(Run(Mode::kScan), app::kExitTraces);
+  // Signed in first, in the order of HKEY_USERS, then the loaded files;
+  // the machine's value once, last.
+  EXPECT_EQ(RegistrySection(),
+            L"Suche in der Registrierung:\r\n" + std::wstring(50, L'-') +
+                L"\r\n"
+                L"Folgende Einträge wurden gefunden:\r\n"
+                L"[1] HKEY_USERS\\S-1-5-18\\Software\\Cydoor Services (NT-AUTORITÄT\\SYSTEM)\r\n"
+                L"[2] HKEY_USERS\\S-1-5-21-7-1001\\Software\\Cydoor (PC042\\anna)\r\n"
+                L"[3] HKEY_USERS\\S-1-5-21-7-1002\\Software\\Cydoor (PC042\\bob)\r\n"
+                L"[4] HKEY_USERS\\S-1-5-21-7-1002\\Software\\Cydoor Services (PC042\\bob)\r\n"
+                L"[5] HKEY_LOCAL_MACHINE\\" +
+                kRun + L"\\Cydoor\r\n\r\n");
+  // The two that could not be loaded are named, with the reason.
+  EXPECT_TRUE(
+      Printed(L"Die Registrierung des Benutzers S-1-5-21-7-1003 konnte nicht geladen "
+              L"werden (C:\\Users\\carl\\NTUSER.DAT) [Fehler 32: "));
+  EXPECT_TRUE(
+      Printed(L"Die Registrierung des Benutzers S-1-5-21-7-1004 konnte nicht geladen "
+              L"werden (C:\\Users\\dora\\NTUSER.DAT) [Fehler 1009: "));
+  // Every file was offered once, and what loaded was unloaded.
+  EXPECT_EQ(fakes.registry.HiveLog(),
+            (std::vector<std::wstring>{L"load Tilvaro_S-1-5-21-7-1002 C:\\Users\\bob\\NTUSER.DAT",
+                                       L"load Tilvaro_S-1-5-21-7-1003 C:\\Users\\carl\\NTUSER.DAT",
+                                       L"load Tilvaro_S-1-5-21-7-1004 C:\\Users\\dora\\NTUSER.DAT",
+                                       L"load Tilvaro_S-1-5-21-7-1005 C:\\Users\\eve\\NTUSER.DAT",
+                                       L"unload Tilvaro_S-1-5-21-7-1002",
+                                       L"unload Tilvaro_S-1-5-21-7-1005"}));
+  // A scan changes nothing.
+  EXPECT_TRUE(fakes.registry.KeyExists(bob, kCydoor));
+  EXPECT_TRUE(fakes.registry.KeyExists(kHkeyUsers, std::wstring(kAnna) + L"\\" + kCydoor));
+}
+
+TEST_F(AllUsersTest, CleanDeletesTheTwoKeysInEveryHiveAndNothingElse) {
+  SeedTraces();
+  fakes.registry.AddKey(bob, L"Software\\Cydoor Extra");
+  fakes.registry.AddKey(kHkeyCurrentUser, kCydoor);
+  EXPECT_EQ(Run(Mode::kClean), app::kExitCannotRun);  // carl and dora not searched
+  EXPECT_FALSE(fakes.registry.KeyExists(kHkeyUsers, std::wstring(kAnna) + L"\\" + kCydoor));
+  EXPECT_FALSE(fakes.registry.KeyExists(kHkeyUsers, std::wstring(kSystem) + L"\\" + kServices));
+  EXPECT_FALSE(fakes.registry.KeyExists(bob, kCydoor));
+  EXPECT_FALSE(fakes.registry.KeyExists(bob, kServices));
+  EXPECT_TRUE(fakes.registry.KeyExists(bob, L"Software\\Cydoor Extra"));
+  EXPECT_TRUE(fakes.registry.KeyExists(bob, L"Software\\Microsoft"));
+  EXPECT_TRUE(fakes.registry.KeyExists(kHkeyUsers, std::wstring(kAnna) + L"_Classes\\" + kCydoor));
+  // The program's own HKEY_CURRENT_USER is one of the profiles below
+  // HKEY_USERS on Windows; it is not a record of its own any more.
+  EXPECT_TRUE(fakes.registry.KeyExists(kHkeyCurrentUser, kCydoor));
+  EXPECT_TRUE(Printed(L"Keine suspekten Einträge gefunden.\r\n"));
+}
+
+TEST_F(AllUsersTest, LinkKeysInAUsersHiveAreLeftAloneAndReported) {
+  // Eve's key leads to the machine's keys; in Dora's place, a hive whose
+  // Software itself leads there.
+  fakes.registry.AddKey(kHkeyLocalMachine, L"Software\\Important\\Deep");
+  fakes.registry.AddKey(kHkeyLocalMachine, kCydoor);
+  fakes.registry.AddRegLink(eve, kCydoor, kHkeyLocalMachine, L"Software\\Important");
+  fakes.registry.FailHiveLoad(L"C:\\Users\\dora\\NTUSER.DAT", 0);
+  fakes.registry.RemoveKey(dora, L"Software");
+  fakes.registry.AddRegLink(dora, L"Software", kHkeyLocalMachine, L"Software");
+  EXPECT_EQ(Run(Mode::kClean), app::kExitTraces);
+  EXPECT_TRUE(fakes.registry.KeyExists(kHkeyLocalMachine, L"Software\\Important\\Deep"));
+  EXPECT_TRUE(fakes.registry.KeyExists(kHkeyLocalMachine, kCydoor));
+  EXPECT_TRUE(fakes.registry.KeyExists(eve, kCydoor));
+  EXPECT_TRUE(
+      Printed(L"Der Schlüssel HKEY_USERS\\S-1-5-21-7-1005\\Software\\Cydoor "
+              L"(S-1-5-21-7-1005) konnte nicht gelöscht werden."));
+  EXPECT_TRUE(
+      Printed(L"Der Schlüssel HKEY_USERS\\S-1-5-21-7-1004\\Software\\Cydoor "
+              L"(S-1-5-21-7-1004) konnte nicht gelöscht werden."));
+}
+
+TEST_F(AllUsersTest, ExitCodesOverAllProfiles) {
+  const struct {
+    const char* name;
+    std::function<void()> setUp;
+    Mode mode;
+    int exitCode;
+  } cases[] = {
+      {"all reachable, nothing found", [] {}, Mode::kScan, app::kExitClean},
+      {"traces in a loaded file", [this] { fakes.registry.AddKey(bob, kServices); }, Mode::kScan,
+       app::kExitTraces},
+      {"all cleaned", [this] { SeedTraces(); }, Mode::kClean, app::kExitClean},
+      {"a standard user loads nothing", [this] { fakes.system.SetHivePrivilegesInToken(false); },
+       Mode::kScan, app::kExitCannotRun},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Carl and Dora reachable unless a case says otherwise.
+    fakes.registry.FailHiveLoad(L"C:\\Users\\carl\\NTUSER.DAT", 0);
+    fakes.registry.FailHiveLoad(L"C:\\Users\\dora\\NTUSER.DAT", 0);
+    fakes.system.SetHivePrivilegesInToken(true);
+    c.setUp();
+    EXPECT_EQ(Run(c.mode), c.exitCode) << printed;
+    EXPECT_TRUE(fakes.registry.LoadedUserHives().empty());
+  }
+  // The standard user's run names the reason for each hive file.
+  EXPECT_TRUE(Printed(L"PC042\\bob (S-1-5-21-7-1002) konnte nicht geladen werden"));
+  EXPECT_TRUE(Printed(L"[Fehler 1300: "));
+}
+
+TEST_F(AllUsersTest, AHiveThatStaysOpenIsReportedNotForced) {
+  // Another program opens a key in Bob's hive while it is loaded.
+  platform::RegKey held = 0;
+  bool opening = false;
+  fakes.registry.beforeCall = [&](int) {
+    if (held || opening || fakes.registry.LoadedUserHives().empty()) return;
+    opening = true;
+    fakes.registry.Open(kHkeyUsers, L"Tilvaro_S-1-5-21-7-1002\\Software", KeyAccess::kQuery, false,
+                        &held);
+  };
+  EXPECT_EQ(Run(Mode::kScan), app::kExitCannotRun);
+  fakes.registry.beforeCall = nullptr;
+  EXPECT_TRUE(
+      Printed(L"Die Registrierung des Benutzers PC042\\bob (S-1-5-21-7-1002) "
+              L"(C:\\Users\\bob\\NTUSER.DAT) konnte nicht wieder entladen werden "
+              L"[Fehler 5: Zugriff verweigert]; sie bleibt unter "
+              L"HKEY_USERS\\Tilvaro_S-1-5-21-7-1002 geladen.\r\n"));
+  // Printed before the report, which ends the output.
+  EXPECT_LT(printed.find(L"wieder entladen"), printed.find(L"Untersuchung vom"));
+  ASSERT_NE(held, 0u);
+  fakes.registry.Close(held);
+  // Left as it was: privileges off, the hive loaded until someone unloads it.
+  EXPECT_EQ(fakes.registry.UnloadUserHive(L"Tilvaro_S-1-5-21-7-1002"),
+            fake::kErrorPrivilegeNotHeld);
+  uint32_t enabled = 0;
+  fakes.system.EnableHivePrivileges(&enabled);
+  EXPECT_EQ(fakes.registry.UnloadUserHive(L"Tilvaro_S-1-5-21-7-1002"), 0);
+  fakes.system.RestorePrivileges(enabled);
+}
+
+TEST_F(AllUsersTest, AnEndRequestedMidwayUnloadsBeforeTheRunEnds) {
+  SeedTraces();
+  TestInterruption interruption;
+  interruption.requestAt = 1;  // after the first scan, before the first step
+  EXPECT_EQ(Run(Mode::kClean, true, &interruption), app::kExitCannotRun);
+  EXPECT_TRUE(Printed(L"Abgebrochen."));
+  EXPECT_TRUE(fakes.registry.LoadedUserHives().empty());
+  EXPECT_EQ(interruption.told, (std::vector<bool>{true, false}));
+  // No step ran.
+  EXPECT_TRUE(fakes.registry.KeyExists(bob, kCydoor));
+}
+
+TEST_F(AllUsersTest, WithoutAllUsersOnlyTheProgramsOwnUserCounts) {
+  SeedTraces();
+  fakes.registry.AddKey(kHkeyCurrentUser, kCydoor);
+  EXPECT_EQ(Run(Mode::kClean, false), app::kExitClean);
+  EXPECT_TRUE(fakes.registry.HiveLog().empty());
+  EXPECT_FALSE(fakes.registry.KeyExists(kHkeyCurrentUser, kCydoor));
+  EXPECT_TRUE(fakes.registry.KeyExists(bob, kCydoor));
+  EXPECT_TRUE(fakes.registry.KeyExists(kHkeyUsers, std::wstring(kAnna) + L"\\" + kCydoor));
+  EXPECT_FALSE(Printed(L"HKEY_USERS"));
+}
+
+}  // namespace
