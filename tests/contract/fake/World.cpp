@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ContractWorld.h"
+#include "tests/fake/FakeNames.h"
 #include "tests/fake/Fakes.h"
 
 namespace contract {
@@ -108,7 +109,7 @@ class FakeWorld final : public World {
     return true;
   }
 
-  bool AnsiHolds(const std::wstring&) override { return true; }
+  bool AnsiHolds(const std::wstring& text) override { return fake::AnsiBestFit(text) == text; }
 
  private:
   static constexpr wchar_t kRoot[] = L"C:\\Scratch";
