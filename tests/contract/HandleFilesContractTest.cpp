@@ -166,12 +166,41 @@ TEST_F(HandleFileContract, AttributesSetThroughTheHandleAreRead) {
   EXPECT_EQ(0u, Fs().SetAttributesOf(file.get(), kAttrNormal));
   EXPECT_EQ(0u, InfoOf(file).attributes & (dosBits | kAttrDirectory));
 
-  FileRefHandle dir = Open(At(L"d"), OpenAs::kFolder);
+  FileRefHandle dir = Open(At(L"d"), OpenAs::kAttributes);
   EXPECT_EQ(0u, Fs().SetAttributesOf(dir.get(), kAttrHidden | kAttrSystem));
   EXPECT_EQ(kAttrDirectory | kAttrHidden | kAttrSystem,
             InfoOf(dir).attributes & (dosBits | kAttrDirectory));
   EXPECT_EQ(0u, Fs().SetAttributesOf(dir.get(), kAttrNormal));
   EXPECT_EQ(kAttrDirectory, InfoOf(dir).attributes & (dosBits | kAttrDirectory));
+}
+
+// Each open asks only for the rights of its step: what is opened to be
+// looked at, listed or read cannot be changed or deleted through that
+// handle, and what is opened to change attributes cannot be deleted.
+TEST_F(HandleFileContract, AHandleChangesOnlyWhatItWasOpenedFor) {
+  world->MakeFile(At(L"f.dll"), kAttrHidden);
+  world->MakeDir(At(L"d"), kAttrHidden);
+  const struct {
+    const wchar_t* name;
+    OpenAs as;
+    bool setsAttributes;
+  } cases[] = {
+      {L"d", OpenAs::kFolder, false},
+      {L"f.dll", OpenAs::kReadFile, false},
+      {L"d", OpenAs::kAttributes, true},
+      {L"f.dll", OpenAs::kAttributes, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    FileRefHandle entry = Open(At(c.name), c.as);
+    EXPECT_EQ(c.setsAttributes ? 0u : kErrorAccessDenied,
+              Fs().SetAttributesOf(entry.get(), kAttrHidden | kAttrReadOnly));
+    if (c.setsAttributes) Fs().SetAttributesOf(entry.get(), kAttrHidden);
+    EXPECT_EQ(kAttrHidden, InfoOf(entry).attributes & (kAttrHidden | kAttrReadOnly));
+    EXPECT_EQ(kErrorAccessDenied, Fs().DeleteOpened(entry.get()));
+    entry.Reset();
+    EXPECT_TRUE(world->Exists(At(c.name)));
+  }
 }
 
 TEST_F(HandleFileContract, DeleteRefusesAFullFolderAndAReadOnlyFile) {

@@ -57,6 +57,10 @@ class FakeFiles final : public platform::Files {
   void Remove(const std::wstring& path);
   void SetOwnerTrusted(const std::wstring& path, bool trusted);
   void SetOthersMayWrite(const std::wstring& path, bool mayWrite);
+  // The user may only read the entry and everything now below it: opens that
+  // ask for a write right (kEntry, kAttributes) and creating a file inside
+  // fail with access denied; looking, listing and reading work.
+  void LetUserOnlyRead(const std::wstring& path);
   // Lists these names of the folder first, in this order; the rest follow.
   void SetListingOrder(const std::wstring& folder, const std::vector<std::wstring>& names);
   // A file held open by another program: deleting it, or copying onto it,
@@ -141,6 +145,7 @@ class FakeFiles final : public platform::Files {
     bool ownerTrusted = true;
     bool othersMayWrite = false;
     bool protectedDir = false;
+    bool userMayOnlyRead = false;
     std::map<std::wstring, Entry> children;  // by upper-case name
     std::vector<std::wstring> order;         // explicit listing order
   };
