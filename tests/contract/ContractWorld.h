@@ -31,6 +31,9 @@ struct Deviations {
   bool linksCannotBeDeleted = false;
   // Wine deletes an open entry by the name it had when it was opened.
   bool deletesByOpenedName = false;
+  // Wine changes attributes through any handle, also one opened without
+  // the right to.
+  bool attributesSetWithoutTheRight = false;
 };
 
 // A link and the entry it leads to, both full paths; empty when the world

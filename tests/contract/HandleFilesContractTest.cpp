@@ -190,12 +190,15 @@ TEST_F(HandleFileContract, AHandleChangesOnlyWhatItWasOpenedFor) {
       {L"d", OpenAs::kAttributes, true},
       {L"f.dll", OpenAs::kAttributes, true},
   };
+  const bool anyHandleSets = world->Known().attributesSetWithoutTheRight;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
     FileRefHandle entry = Open(At(c.name), c.as);
-    EXPECT_EQ(c.setsAttributes ? 0u : kErrorAccessDenied,
-              Fs().SetAttributesOf(entry.get(), kAttrHidden | kAttrReadOnly));
-    if (c.setsAttributes) Fs().SetAttributesOf(entry.get(), kAttrHidden);
+    const uint32_t error = Fs().SetAttributesOf(entry.get(), kAttrHidden | kAttrReadOnly);
+    if (c.setsAttributes || !anyHandleSets) {
+      EXPECT_EQ(c.setsAttributes ? 0u : kErrorAccessDenied, error);
+    }
+    if (error == 0) Fs().SetAttributesOf(entry.get(), kAttrHidden);
     EXPECT_EQ(kAttrHidden, InfoOf(entry).attributes & (kAttrHidden | kAttrReadOnly));
     EXPECT_EQ(kErrorAccessDenied, Fs().DeleteOpened(entry.get()));
     entry.Reset();

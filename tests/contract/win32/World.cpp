@@ -197,6 +197,7 @@ class Win32World final : public World {
     known.archiveAlwaysSet = wine;
     known.linksCannotBeDeleted = wine;
     known.deletesByOpenedName = wine;
+    known.attributesSetWithoutTheRight = wine;
     return known;
   }
 
