@@ -76,6 +76,10 @@ class World {
   virtual bool MakeOwnerUntrusted(const std::wstring& path) = 0;
   // Lets everyone add and delete entries in the folder.
   virtual bool LetOthersWrite(const std::wstring& path) = 0;
+  // The write rights (data, extended attributes, attributes, delete, access
+  // list, owner) that the handle of an open entry (a platform::FileRef)
+  // holds. False when this world cannot tell.
+  virtual bool WriteRights(uintptr_t entry, uint32_t* rights) = 0;
 
   // ---- Registry.
   virtual uint32_t Hive() = 0;

@@ -206,6 +206,33 @@ TEST_F(HandleFileContract, AHandleChangesOnlyWhatItWasOpenedFor) {
   }
 }
 
+// Opened to be looked at, listed or read, an entry is opened without any
+// write right, so a user who may only read it opens it all the same; opened
+// to change its attributes, with that right alone.
+TEST_F(HandleFileContract, OpensAskForNoWriteRightBeyondTheirStep) {
+  constexpr uint32_t kWriteAttributes = 0x100;
+  world->MakeFile(At(L"f.dll"));
+  world->MakeDir(At(L"d"));
+  const struct {
+    const wchar_t* name;
+    OpenAs as;
+    uint32_t rights;
+  } cases[] = {
+      {L"d", OpenAs::kFolder, 0},
+      {L"f.dll", OpenAs::kReadFile, 0},
+      {L"d", OpenAs::kAttributes, kWriteAttributes},
+      {L"f.dll", OpenAs::kAttributes, kWriteAttributes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    FileRefHandle entry = Open(At(c.name), c.as);
+    uint32_t rights = 0;
+    if (!world->WriteRights(entry.get(), &rights))
+      GTEST_SKIP() << "this world cannot tell the rights of a handle";
+    EXPECT_EQ(c.rights, rights);
+  }
+}
+
 TEST_F(HandleFileContract, DeleteRefusesAFullFolderAndAReadOnlyFile) {
   world->MakeDir(At(L"full"));
   world->MakeFile(At(L"full\\inside.txt"));

@@ -109,6 +109,7 @@ class FakeWorld final : public World {
     return true;
   }
 
+  bool WriteRights(uintptr_t, uint32_t*) override { return false; }
   bool AnsiHolds(const std::wstring& text) override { return fake::AnsiBestFit(text) == text; }
 
  private:
