@@ -69,18 +69,23 @@ struct FileInfo {
 
 // What an entry is opened for. Every open takes the entry itself: a link
 // (reparse point) is opened as the link, never what it leads to, and the
-// name is taken exactly as given, never trimmed.
+// name is taken exactly as given, never trimmed. Each asks only for the
+// rights of its step: a folder or file opened to be looked at, listed or
+// read can be opened by a user who may only read it, and cannot be changed
+// through that handle.
 enum class OpenAs {
   kEntry,       // to read its information, change its attributes, delete it
-  kFolder,      // to read its information, change its attributes, list it and
-                // open entries inside it; not to delete it (a folder that is
-                // some program's current folder cannot be opened for that)
-  kReadFile,    // to read its information and its data, change its attributes;
-                // not to delete it (a file held open without delete sharing
-                // cannot be opened for that)
+  kFolder,      // to read its information, list it and open entries inside
+                // it; no write right (nor delete: a folder that is some
+                // program's current folder cannot be opened for that)
+  kReadFile,    // to read its information and its data; no write right (nor
+                // delete: a file held open without delete sharing cannot be
+                // opened for that)
   kReadSealed,  // as kReadFile, while no one else may write, rename or
                 // delete it (others may only read); fails while someone
                 // holds it open for one of those
+  kAttributes,  // to read its information and change its attributes; not
+                // to delete it
 };
 
 class Files {

@@ -1,5 +1,9 @@
-// The registry as the program sees it: the advapi32 A functions, names
-// converted to and from the ANSI code page. Each call returns its LSTATUS.
+// The registry as the program sees it. The catalogue's own paths and value
+// names go through the advapi32 A functions; names read from the registry
+// are listed and opened with the W functions, exactly as the registry holds
+// them: the ANSI code page's best-fit mapping could turn a foreign name
+// into another one (a fullwidth backslash into a separator). Each call
+// returns its LSTATUS.
 #pragma once
 
 #include <cstdint>
@@ -38,14 +42,14 @@ class Registry {
   // itself (REG_OPTION_OPEN_LINK) instead of what it leads to.
   virtual long Open(uint32_t hive, const std::wstring& path, KeyAccess access, bool asLink,
                     RegKey* key) = 0;
-  // RegOpenKeyExA relative to an open key, asLink as in Open.
+  // RegOpenKeyExW relative to an open key, asLink as in Open.
   virtual long OpenChild(RegKey parent, const std::wstring& name, KeyAccess access, bool asLink,
                          RegKey* key) = 0;
   // RegQueryValueExA without a data buffer; *type gets the value's type.
   virtual long QueryValueType(RegKey key, const std::wstring& name, uint32_t* type) = 0;
-  // RegQueryInfoKeyA: number of subkeys and longest subkey name (chars).
+  // RegQueryInfoKeyW: number of subkeys and longest subkey name (chars).
   virtual long QueryInfo(RegKey key, uint32_t* subKeys, uint32_t* maxSubKeyLen) = 0;
-  // RegEnumKeyExA with a buffer of bufferChars characters.
+  // RegEnumKeyExW with a buffer of bufferChars characters: the exact name.
   virtual long EnumKey(RegKey key, uint32_t index, uint32_t bufferChars, std::wstring* name) = 0;
   // Deletes the open key itself (NtDeleteKey), never what a link key leads
   // to; refused while it has subkeys. The handle stays to be closed.

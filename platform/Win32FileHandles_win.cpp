@@ -39,12 +39,12 @@ struct Opened {
 
 Opened* OpenedOf(FileRef ref) { return reinterpret_cast<Opened*>(ref); }
 
-// Folders and files opened to be listed or read are not opened for
-// deleting: a folder that some program has as its current folder (the
-// system folder always has one), or a file held open without delete
-// sharing, could not be opened so at all.
-constexpr ACCESS_MASK kLookAccess =
-    FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
+// Folders and files opened to be listed or read ask for no write right: a
+// user who may only read them (the system folder, the banner cache) opens
+// them all the same. Nor for deleting: a folder that some program has as
+// its current folder (the system folder always has one), or a file held
+// open without delete sharing, could not be opened so at all.
+constexpr ACCESS_MASK kLookAccess = FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
 
 ACCESS_MASK AccessFor(OpenAs as) {
   switch (as) {
@@ -53,6 +53,8 @@ ACCESS_MASK AccessFor(OpenAs as) {
     case OpenAs::kReadFile:
     case OpenAs::kReadSealed:
       return kLookAccess | FILE_READ_DATA;
+    case OpenAs::kAttributes:
+      return FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE;
     case OpenAs::kEntry:
       break;
   }
@@ -67,6 +69,7 @@ ULONG OptionsFor(OpenAs as) {
     case OpenAs::kReadSealed:
       return kOpenOptions | FILE_NON_DIRECTORY_FILE;
     case OpenAs::kEntry:
+    case OpenAs::kAttributes:
       break;
   }
   return kOpenOptions;

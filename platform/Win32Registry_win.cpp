@@ -1,5 +1,6 @@
-// The registry service on Windows: the advapi32 A functions, and NtDeleteKey
-// to delete an open key itself.
+// The registry service on Windows: the advapi32 A functions for the
+// catalogue's paths and values, the W functions for names the registry
+// lists, and NtDeleteKey to delete an open key itself.
 #include <cwchar>
 #include <iterator>
 #include <string>
@@ -32,11 +33,7 @@ REGSAM AccessMask(KeyAccess access) {
   return KEY_QUERY_VALUE;
 }
 
-// RegOpenKeyExA below a root or an open key.
-long OpenBelow(HKEY from, const std::wstring& path, KeyAccess access, bool asLink, RegKey* key) {
-  HKEY opened = nullptr;
-  const LONG status = RegOpenKeyExA(from, ToAnsi(path).c_str(), asLink ? REG_OPTION_OPEN_LINK : 0,
-                                    AccessMask(access), &opened);
+long Opened(LONG status, HKEY opened, RegKey* key) {
   *key = status == ERROR_SUCCESS ? reinterpret_cast<RegKey>(opened) : 0;
   return status;
 }
@@ -80,12 +77,20 @@ class Win32Reg final : public Registry {
  public:
   long Open(uint32_t hive, const std::wstring& path, KeyAccess access, bool asLink,
             RegKey* key) override {
-    return OpenBelow(HiveKey(hive), path, access, asLink, key);
+    HKEY opened = nullptr;
+    const LONG status =
+        RegOpenKeyExA(HiveKey(hive), ToAnsi(path).c_str(), asLink ? REG_OPTION_OPEN_LINK : 0,
+                      AccessMask(access), &opened);
+    return Opened(status, opened, key);
   }
 
   long OpenChild(RegKey parent, const std::wstring& name, KeyAccess access, bool asLink,
                  RegKey* key) override {
-    return OpenBelow(AsHkey(parent), name, access, asLink, key);
+    HKEY opened = nullptr;
+    const LONG status =
+        RegOpenKeyExW(AsHkey(parent), name.c_str(), asLink ? REG_OPTION_OPEN_LINK : 0,
+                      AccessMask(access), &opened);
+    return Opened(status, opened, key);
   }
 
   long QueryValueType(RegKey key, const std::wstring& name, uint32_t* type) override {
@@ -100,7 +105,7 @@ class Win32Reg final : public Registry {
   long QueryInfo(RegKey key, uint32_t* subKeys, uint32_t* maxSubKeyLen) override {
     DWORD count = 0;
     DWORD longest = 0;
-    const LONG status = RegQueryInfoKeyA(AsHkey(key), nullptr, nullptr, nullptr, &count, &longest,
+    const LONG status = RegQueryInfoKeyW(AsHkey(key), nullptr, nullptr, nullptr, &count, &longest,
                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     *subKeys = count;
     *maxSubKeyLen = longest;
@@ -110,12 +115,13 @@ class Win32Reg final : public Registry {
   long EnumKey(RegKey key, uint32_t index, uint32_t bufferChars, std::wstring* name) override {
     // A buffer of blanks whose first `length` characters are the name, as
     // the call leaves them, whether or not it succeeded.
-    std::string buffer(bufferChars, ' ');
+    std::wstring buffer(bufferChars, L' ');
     DWORD length = bufferChars;
     FILETIME written{};
-    const LONG status = RegEnumKeyExA(AsHkey(key), index, buffer.data(), &length, nullptr, nullptr,
+    const LONG status = RegEnumKeyExW(AsHkey(key), index, buffer.data(), &length, nullptr, nullptr,
                                       nullptr, &written);
-    *name = FromAnsi(buffer.data(), length < bufferChars ? length : bufferChars);
+    buffer.resize(length < bufferChars ? length : bufferChars);
+    *name = buffer;
     return status;
   }
 

@@ -22,17 +22,18 @@ bool IsGone(uint32_t error) {
   return error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound;
 }
 
-// Opens a listed entry below the open cache; a path the scan could not have
-// listed there is refused.
+// Opens a listed entry below the open cache, as `as`; a path the scan could
+// not have listed there is refused.
 uint32_t OpenListed(FileRef cache, uint32_t cacheError, const std::wstring& cacheDir,
-                    const std::wstring& path, FileRefHandle* entry) {
+                    const std::wstring& path, OpenAs as, FileRefHandle* entry) {
   if (cacheError) return cacheError;
   const std::wstring relative = support::PathBelow(cacheDir, path);
   if (relative.empty()) return platform::kErrorAccessDenied;
-  return support::OpenBelow(cache, relative, OpenAs::kEntry, entry);
+  return support::OpenBelow(cache, relative, as, entry);
 }
 
-// Clears the attributes of a real folder; a link keeps its own.
+// Clears the attributes of a real folder, opened for just that; a link
+// keeps its own.
 void ClearFolderAttributes(FileRef folder) {
   if (support::IsRealFolder(folder)) platform::Fs().SetAttributesOf(folder, platform::kAttrNormal);
 }
@@ -46,18 +47,27 @@ Next DeleteBannerFiles() {
   const std::vector<std::wstring> files = c.BannerFiles;
   const std::vector<std::wstring> dirs = c.BannerDirs;
 
+  std::wstring cachePath = cacheDir;
+  if (!cachePath.empty() && cachePath.back() == L'\\') cachePath.pop_back();
+
+  // The cache is opened to be gone through: a user who may only read it
+  // still reaches every entry, and is refused only where an entry changes.
   FileRefHandle cache;
   const uint32_t cacheError = support::OpenRealFolder(cacheDir, &cache);
-  if (cacheError == 0) ClearFolderAttributes(cache.get());
+  if (cacheError == 0) {
+    FileRefHandle attributes;
+    if (platform::Fs().OpenPath(cachePath, OpenAs::kAttributes, attributes.Receive()) == 0)
+      ClearFolderAttributes(attributes.get());
+  }
   for (size_t k = 1; k < dirs.size(); ++k) {
     FileRefHandle dir;
-    if (OpenListed(cache.get(), cacheError, cacheDir, dirs[k], &dir) == 0)
+    if (OpenListed(cache.get(), cacheError, cacheDir, dirs[k], OpenAs::kAttributes, &dir) == 0)
       ClearFolderAttributes(dir.get());
   }
 
   for (size_t k = 1; k < files.size(); ++k) {
     FileRefHandle file;
-    uint32_t error = OpenListed(cache.get(), cacheError, cacheDir, files[k], &file);
+    uint32_t error = OpenListed(cache.get(), cacheError, cacheDir, files[k], OpenAs::kEntry, &file);
     if (error == 0) error = DeleteEntry(file.get());
     if (error && ReportDeletionFailure(files[k], error) == Next::kEndProgram)
       return Next::kEndProgram;
@@ -68,12 +78,10 @@ Next DeleteBannerFiles() {
   std::vector<std::wstring> remaining;
   for (size_t k = dirs.size(); k-- > 1;) {
     FileRefHandle dir;
-    uint32_t error = OpenListed(cache.get(), cacheError, cacheDir, dirs[k], &dir);
+    uint32_t error = OpenListed(cache.get(), cacheError, cacheDir, dirs[k], OpenAs::kEntry, &dir);
     if (error == 0) error = platform::Fs().DeleteOpened(dir.get());
     if (error != 0 && !IsGone(error)) remaining.push_back(dirs[k]);
   }
-  std::wstring cachePath = cacheDir;
-  if (!cachePath.empty() && cachePath.back() == L'\\') cachePath.pop_back();
   // The cache itself, opened once more to be deleted; if it has become a
   // link meanwhile, the link goes.
   cache.Reset();

@@ -25,12 +25,31 @@ bool IsLinkKey(RegKey key) {
          type == platform::kRegTypeLink;
 }
 
+// A listed or given subkey name must name one key: one that holds a backslash
+// would be opened as a path, through whatever keys its parts name.
+bool IsOneName(const std::wstring& name) {
+  return !name.empty() && name.find(L'\\') == std::wstring::npos;
+}
+
 // Opens a key itself, never what it leads to, for deleting. A key that is
 // there but cannot be opened so, or is a link, is left alone: false.
-bool OpenForDeletion(RegKey parent, uint32_t hive, const std::wstring& path, RegKeyHandle* key) {
-  const long status = parent ? Reg().OpenChild(parent, path, KeyAccess::kAll, true, key->Receive())
-                             : Reg().Open(hive, path, KeyAccess::kAll, true, key->Receive());
-  return status == platform::kRegSuccess && !IsLinkKey(key->get());
+bool OpenChildForDeletion(RegKey parent, const std::wstring& name, RegKeyHandle* key) {
+  return IsOneName(name) &&
+         Reg().OpenChild(parent, name, KeyAccess::kAll, true, key->Receive()) ==
+             platform::kRegSuccess &&
+         !IsLinkKey(key->get());
+}
+
+// The key of a path, or the subkey of that name below it, opened itself
+// (asLink) with full access; the parent only to open the subkey through it.
+long OpenTarget(uint32_t hive, const std::wstring& keyPath, const std::wstring& subKey,
+                RegKeyHandle* key) {
+  if (subKey.empty()) return Reg().Open(hive, keyPath, KeyAccess::kAll, true, key->Receive());
+  if (!IsOneName(subKey)) return platform::kRegNotFound;
+  RegKeyHandle parent;
+  const long status = Reg().Open(hive, keyPath, KeyAccess::kQuery, false, parent.Receive());
+  if (status != platform::kRegSuccess) return status;
+  return Reg().OpenChild(parent.get(), subKey, KeyAccess::kAll, true, key->Receive());
 }
 
 // The names of the subkeys, listed through the key's handle. An entry that
@@ -55,7 +74,7 @@ void DeleteBelow(RegKey key) {
   // The whole list first: deleting a child shifts the enumeration indexes.
   for (const std::wstring& name : SubKeysOf(key)) {
     RegKeyHandle child;
-    if (!OpenForDeletion(key, 0, name, &child)) continue;
+    if (!OpenChildForDeletion(key, name, &child)) continue;
     DeleteBelow(child.get());
     Reg().DeleteOpened(child.get());
   }
@@ -77,7 +96,7 @@ bool OpenUserKeyForDeletion(const std::wstring& path, RegKeyHandle* key) {
     const std::wstring name =
         path.substr(from + 1, end == std::wstring::npos ? end : end - from - 1);
     if (name.empty()) return false;
-    if (end == std::wstring::npos) return OpenForDeletion(parent.get(), 0, name, key);
+    if (end == std::wstring::npos) return OpenChildForDeletion(parent.get(), name, key);
     RegKeyHandle child;
     if (Reg().OpenChild(parent.get(), name, KeyAccess::kQuery, true, child.Receive()) !=
             platform::kRegSuccess ||
@@ -119,10 +138,9 @@ void DeleteRegistryValue(uint32_t hive, const std::wstring& keyPath,
 }
 
 void DeleteRegistryKey(uint32_t hive, const std::wstring& keyPath, const std::wstring& subKey) {
-  const std::wstring path = subKey.empty() ? keyPath : keyPath + L"\\" + subKey;
   // Deleted through its own handle: a link key goes as the link.
   RegKeyHandle key;
-  if (Reg().Open(hive, path, KeyAccess::kAll, true, key.Receive()) != 0) return;
+  if (OpenTarget(hive, keyPath, subKey, &key) != platform::kRegSuccess) return;
   Reg().DeleteOpened(key.get());
 }
 
@@ -143,11 +161,15 @@ std::vector<std::wstring> ListRegistrySubKeys(uint32_t hive, const std::wstring&
 }
 
 void DeleteRegistryTree(uint32_t hive, const std::wstring& keyPath, const std::wstring& subKey) {
-  const std::wstring path = subKey.empty() ? keyPath : keyPath + L"\\" + subKey;
   RegKeyHandle key;
-  const bool opened = hive == platform::kHkeyUsers ? OpenUserKeyForDeletion(path, &key)
-                                                   : OpenForDeletion(0, hive, path, &key);
-  if (!opened) return;
+  if (hive == platform::kHkeyUsers) {
+    // A user's key: opened one name at a time (OpenUserKeyForDeletion).
+    if (!subKey.empty() && !IsOneName(subKey)) return;
+    if (!OpenUserKeyForDeletion(subKey.empty() ? keyPath : keyPath + L"\\" + subKey, &key)) return;
+  } else if (OpenTarget(hive, keyPath, subKey, &key) != platform::kRegSuccess ||
+             IsLinkKey(key.get())) {
+    return;
+  }
   DeleteBelow(key.get());
   Reg().DeleteOpened(key.get());
 }

@@ -35,6 +35,9 @@ struct Deviations {
   // running account, which Wine reports as the elevated half of a split
   // token, so that the program trusts no file's owner there.
   bool ownerIsAlwaysTheRunningAccount = false;
+  // Wine changes attributes through any handle, also one opened without
+  // the right to.
+  bool attributesSetWithoutTheRight = false;
 };
 
 // A link and the entry it leads to, both full paths; empty when the world
@@ -80,6 +83,10 @@ class World {
   // Another program opens the file for writing, sharing everything, and
   // writes content over its start. False when it cannot.
   virtual bool TryWrite(const std::wstring& path, const std::string& content) = 0;
+  // The write rights (data, extended attributes, attributes, delete, access
+  // list, owner) that the handle of an open entry (a platform::FileRef)
+  // holds. False when this world cannot tell.
+  virtual bool WriteRights(uintptr_t entry, uint32_t* rights) = 0;
 
   // ---- Registry.
   virtual uint32_t Hive() = 0;

@@ -166,12 +166,71 @@ TEST_F(HandleFileContract, AttributesSetThroughTheHandleAreRead) {
   EXPECT_EQ(0u, Fs().SetAttributesOf(file.get(), kAttrNormal));
   EXPECT_EQ(0u, InfoOf(file).attributes & (dosBits | kAttrDirectory));
 
-  FileRefHandle dir = Open(At(L"d"), OpenAs::kFolder);
+  FileRefHandle dir = Open(At(L"d"), OpenAs::kAttributes);
   EXPECT_EQ(0u, Fs().SetAttributesOf(dir.get(), kAttrHidden | kAttrSystem));
   EXPECT_EQ(kAttrDirectory | kAttrHidden | kAttrSystem,
             InfoOf(dir).attributes & (dosBits | kAttrDirectory));
   EXPECT_EQ(0u, Fs().SetAttributesOf(dir.get(), kAttrNormal));
   EXPECT_EQ(kAttrDirectory, InfoOf(dir).attributes & (dosBits | kAttrDirectory));
+}
+
+// Each open asks only for the rights of its step: what is opened to be
+// looked at, listed or read cannot be changed or deleted through that
+// handle, and what is opened to change attributes cannot be deleted.
+TEST_F(HandleFileContract, AHandleChangesOnlyWhatItWasOpenedFor) {
+  world->MakeFile(At(L"f.dll"), kAttrHidden);
+  world->MakeDir(At(L"d"), kAttrHidden);
+  const struct {
+    const wchar_t* name;
+    OpenAs as;
+    bool setsAttributes;
+  } cases[] = {
+      {L"d", OpenAs::kFolder, false},
+      {L"f.dll", OpenAs::kReadFile, false},
+      {L"d", OpenAs::kAttributes, true},
+      {L"f.dll", OpenAs::kAttributes, true},
+  };
+  const bool anyHandleSets = world->Known().attributesSetWithoutTheRight;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    FileRefHandle entry = Open(At(c.name), c.as);
+    const uint32_t error = Fs().SetAttributesOf(entry.get(), kAttrHidden | kAttrReadOnly);
+    if (c.setsAttributes || !anyHandleSets) {
+      EXPECT_EQ(c.setsAttributes ? 0u : kErrorAccessDenied, error);
+    }
+    if (error == 0) Fs().SetAttributesOf(entry.get(), kAttrHidden);
+    EXPECT_EQ(kAttrHidden, InfoOf(entry).attributes & (kAttrHidden | kAttrReadOnly));
+    EXPECT_EQ(kErrorAccessDenied, Fs().DeleteOpened(entry.get()));
+    entry.Reset();
+    EXPECT_TRUE(world->Exists(At(c.name)));
+  }
+}
+
+// Opened to be looked at, listed or read, an entry is opened without any
+// write right, so a user who may only read it opens it all the same; opened
+// to change its attributes, with that right alone.
+TEST_F(HandleFileContract, OpensAskForNoWriteRightBeyondTheirStep) {
+  constexpr uint32_t kWriteAttributes = 0x100;
+  world->MakeFile(At(L"f.dll"));
+  world->MakeDir(At(L"d"));
+  const struct {
+    const wchar_t* name;
+    OpenAs as;
+    uint32_t rights;
+  } cases[] = {
+      {L"d", OpenAs::kFolder, 0},
+      {L"f.dll", OpenAs::kReadFile, 0},
+      {L"d", OpenAs::kAttributes, kWriteAttributes},
+      {L"f.dll", OpenAs::kAttributes, kWriteAttributes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    FileRefHandle entry = Open(At(c.name), c.as);
+    uint32_t rights = 0;
+    if (!world->WriteRights(entry.get(), &rights))
+      GTEST_SKIP() << "this world cannot tell the rights of a handle";
+    EXPECT_EQ(c.rights, rights);
+  }
 }
 
 TEST_F(HandleFileContract, DeleteRefusesAFullFolderAndAReadOnlyFile) {

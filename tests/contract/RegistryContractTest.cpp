@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,56 @@ TEST_F(RegistryContract, DeleteTreeDoesNotFollowRegistryLinks) {
   // A link named as the tree itself is left alone as well.
   DeleteRegistryTree(hive, At(L"Tree\\Link"), L"");
   EXPECT_TRUE(Exists(L"Elsewhere\\Precious"));
+}
+
+// Characters that the ANSI code page maps to a backslash by best fit: in a
+// name the registry lists they are letters of one key's name.
+const std::wstring kLookAlikes[] = {L"x\uFF3Cy", L"x\u2216y", L"x\uFE68y"};
+
+TEST_F(RegistryContract, LookAlikeBackslashesAreListedOpenedAndDeletedExactly) {
+  for (const std::wstring& name : kLookAlikes) world->MakeKey(At(L"P\\") + name);
+  world->MakeKey(At(L"P\\x\\y"));  // where the names lead when read as paths
+  std::vector<std::wstring> expected(std::begin(kLookAlikes), std::end(kLookAlikes));
+  expected.push_back(L"x");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, SortedSubKeys(L"P"));
+
+  using namespace platform;
+  RegKeyHandle parent;
+  ASSERT_EQ(kRegSuccess, Reg().Open(hive, At(L"P"), KeyAccess::kQuery, false, parent.Receive()));
+  for (const std::wstring& name : kLookAlikes) {
+    RegKeyHandle key;
+    ASSERT_EQ(kRegSuccess,
+              Reg().OpenChild(parent.get(), name, KeyAccess::kAll, true, key.Receive()));
+    EXPECT_EQ(kRegSuccess, Reg().DeleteOpened(key.get()));
+  }
+  EXPECT_EQ((std::vector<std::wstring>{L"x"}), SortedSubKeys(L"P"));
+  EXPECT_EQ((std::vector<std::wstring>{L"y"}), SortedSubKeys(L"P\\x"));
+
+  world->MakeKey(At(L"P\\") + kLookAlikes[0] + L"\\Below");
+  DeleteRegistryTree(hive, At(L"P"), kLookAlikes[0]);
+  DeleteRegistryKey(hive, At(L"P"), L"x\\y");  // not one name: no key of it is opened
+  EXPECT_EQ((std::vector<std::wstring>{L"x"}), SortedSubKeys(L"P"));
+  EXPECT_EQ((std::vector<std::wstring>{L"y"}), SortedSubKeys(L"P\\x"));
+}
+
+// Beside a link key x, a key named x＼y is deleted as itself; read as the
+// path x\y it would lead through the link to the key y outside the tree.
+TEST_F(RegistryContract, LookAlikeBackslashesBesideALinkKeepTheKeysOutside) {
+  world->MakeKey(At(L"Elsewhere\\y"));
+  world->MakeValue(At(L"Elsewhere\\y"), L"keep", kRegSz);
+  for (const std::wstring& name : kLookAlikes) world->MakeKey(At(L"Tree\\") + name + L"\\z");
+  if (!world->MakeRegistryLink(At(L"Tree\\x"), At(L"Elsewhere")))
+    GTEST_SKIP() << "this system cannot make a registry link";
+  ASSERT_TRUE(Exists(L"Tree\\x\\y"));
+
+  DeleteRegistryTree(hive, At(L"Tree"), L"x\\y");  // a given name with a backslash: left
+  DeleteRegistryKey(hive, At(L"Tree"), L"x\\y");
+  EXPECT_TRUE(RegistryValueExists(hive, At(L"Elsewhere\\y"), L"keep"));
+
+  DeleteRegistryTree(hive, At(L"Tree"), L"");
+  EXPECT_TRUE(RegistryValueExists(hive, At(L"Elsewhere\\y"), L"keep"));
+  EXPECT_EQ((std::vector<std::wstring>{L"x"}), SortedSubKeys(L"Tree"));  // the link stays
 }
 
 TEST_F(RegistryContract, GermanNamesGoThroughTheAnsiCodePage) {

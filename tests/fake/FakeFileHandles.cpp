@@ -43,6 +43,9 @@ uint32_t Fits(bool dir, OpenAs as) {
   return 0;
 }
 
+// The opens that ask for a right to change the entry.
+bool Writes(OpenAs as) { return as == OpenAs::kEntry || as == OpenAs::kAttributes; }
+
 }  // namespace
 
 uint32_t FakeFiles::OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) {
@@ -55,6 +58,7 @@ uint32_t FakeFiles::OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) 
   std::wstring name;
   const NodePtr parent = Split(path).size() > 1 ? ResolveParent(path, &name, &error) : nullptr;
   if (uint32_t misfit = Fits(node->dir, as)) return misfit;
+  if (Writes(as) && node->userMayOnlyRead) return platform::kErrorAccessDenied;
   // A file held open without delete sharing cannot be opened to be deleted.
   if (as == OpenAs::kEntry && node->holdError) return node->holdError;
   if (as == OpenAs::kReadSealed && node->writerHold) return node->writerHold;
@@ -74,6 +78,7 @@ uint32_t FakeFiles::OpenChild(FileRef folder, const std::wstring& name, OpenAs a
   if (child == parent->node->children.end()) return platform::kErrorFileNotFound;
   const NodePtr node = child->second.node;
   if (uint32_t misfit = Fits(node->dir, as)) return misfit;
+  if (Writes(as) && node->userMayOnlyRead) return platform::kErrorAccessDenied;
   // A file held open without delete sharing cannot be opened to be deleted.
   if (as == OpenAs::kEntry && node->holdError) return node->holdError;
   if (as == OpenAs::kReadSealed && node->writerHold) return node->writerHold;
@@ -112,6 +117,7 @@ uint32_t FakeFiles::SetAttributesOf(FileRef ref, uint32_t attributes) {
   Call();
   const Open* open = Find(ref);
   if (!open) return kErrorInvalidHandleValue;
+  if (!Writes(open->as)) return platform::kErrorAccessDenied;  // not opened for it
   Log(L"attrib " + open->path + L" " + Hex(attributes));
   return SetBits(*open->node, attributes);
 }
@@ -145,6 +151,7 @@ uint32_t FakeFiles::CreateFileIn(FileRef folder, const std::wstring& name, bool 
   const Open* parent = Find(folder);
   if (!parent) return kErrorInvalidHandleValue;
   if (!parent->node->dir || !parent->node->linkTarget.empty()) return platform::kErrorFileNotFound;
+  if (parent->node->userMayOnlyRead) return platform::kErrorAccessDenied;
   Entry& entry = parent->node->children[Upper(name)];
   const std::wstring path = parent->path + L"\\" + entry.name;
   if (entry.node) {

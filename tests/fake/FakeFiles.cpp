@@ -222,6 +222,18 @@ void FakeFiles::SetOthersMayWrite(const std::wstring& path, bool mayWrite) {
   if (NodePtr node = Resolve(path, false, &error)) node->othersMayWrite = mayWrite;
 }
 
+void FakeFiles::LetUserOnlyRead(const std::wstring& path) {
+  // As an inherited access list: the entry and what lies in it, not what a
+  // link inside leads to.
+  const std::function<void(Node&)> mark = [&](Node& node) {
+    node.userMayOnlyRead = true;
+    if (node.linkTarget.empty())
+      for (auto& child : node.children) mark(*child.second.node);
+  };
+  uint32_t error = 0;
+  if (NodePtr node = Resolve(path, false, &error)) mark(*node);
+}
+
 bool FakeFiles::Exists(const std::wstring& path) const {
   uint32_t error = 0;
   return Resolve(path, false, &error) != nullptr;

@@ -64,6 +64,10 @@ class FakeFiles final : public platform::Files {
   void Remove(const std::wstring& path);
   void SetOwnerTrusted(const std::wstring& path, bool trusted);
   void SetOthersMayWrite(const std::wstring& path, bool mayWrite);
+  // The user may only read the entry and everything now below it: opens that
+  // ask for a write right (kEntry, kAttributes) and creating a file inside
+  // fail with access denied; looking, listing and reading work.
+  void LetUserOnlyRead(const std::wstring& path);
   // Lists these names of the folder first, in this order; the rest follow.
   void SetListingOrder(const std::wstring& folder, const std::vector<std::wstring>& names);
   // A file held open by another program: deleting it, or copying onto it,
@@ -178,10 +182,11 @@ class FakeFiles final : public platform::Files {
     bool noRights = false;       // on a volume without rights
     bool protectedFile = false;  // rights of its own
     uint32_t readError = 0;
-    uint32_t failWrites = 0;                 // a folder: writes of files made in it fail
-    uint32_t writeError = 0;                 // a file: writing it fails half way
-    uint32_t writerHold = 0;                 // another program has it open for writing
-    int sealed = 0;                          // sealed opens of the program
+    uint32_t failWrites = 0;  // a folder: writes of files made in it fail
+    uint32_t writeError = 0;  // a file: writing it fails half way
+    uint32_t writerHold = 0;  // another program has it open for writing
+    int sealed = 0;           // sealed opens of the program
+    bool userMayOnlyRead = false;
     std::map<std::wstring, Entry> children;  // by upper-case name
     std::vector<std::wstring> order;         // explicit listing order
   };

@@ -67,6 +67,29 @@ inline bool Wild(const wchar_t* p, const wchar_t* n) {
   return *p == 0;
 }
 
+// A name as an A function of Windows hands it on in code page 1252: what the
+// code page holds stays, a few characters become their best-fit look-alike
+// (the fullwidth forms their ASCII letters, set minus and the small reverse
+// solidus a backslash), everything else '?'.
+inline std::wstring AnsiBestFit(const std::wstring& text) {
+  static const std::wstring kCp1252Extras =
+      L"\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u017D"
+      L"\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u017E"
+      L"\u0178";
+  std::wstring result;
+  for (wchar_t c : text) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || kCp1252Extras.find(c) != std::wstring::npos)
+      result += c;
+    else if (c >= 0xFF01 && c <= 0xFF5E)
+      result += static_cast<wchar_t>(c - 0xFEE0);
+    else if (c == 0x2216 || c == 0xFE68)
+      result += L'\\';
+    else
+      result += L'?';
+  }
+  return result;
+}
+
 // How deep a chain of links may go before a lookup gives up.
 constexpr int kMaxLinkDepth = 16;
 

@@ -170,7 +170,7 @@ long FakeRegistry::Open(uint32_t hive, const std::wstring& path, KeyAccess acces
   Call();
   auto root = hives_.find(hive);
   if (root == hives_.end()) return kErrorInvalidHandle;
-  return OpenFrom(root->second, path, access, asLink, key);
+  return OpenFrom(root->second, AnsiBestFit(path), access, asLink, key);
 }
 
 long FakeRegistry::OpenChild(RegKey parent, const std::wstring& name, KeyAccess access, bool asLink,
@@ -189,8 +189,9 @@ long FakeRegistry::QueryValueType(RegKey key, const std::wstring& name, uint32_t
   long error = 0;
   const Key* found = HandleKey(key, &access, &error);
   if (!found) return error;
+  const std::wstring wanted = Upper(AnsiBestFit(name));
   for (const auto& value : found->values) {
-    if (Upper(value.first) == Upper(name)) {
+    if (Upper(value.first) == wanted) {
       *type = value.second;
       return 0;
     }
@@ -225,7 +226,8 @@ long FakeRegistry::EnumKey(RegKey key, uint32_t index, uint32_t bufferChars, std
     return found->failError;
   }
   if (index >= found->children.size()) return kErrorNoMoreItems;
-  const std::wstring& child = found->children[index]->name;
+  const std::wstring child =
+      listThroughAnsi_ ? AnsiBestFit(found->children[index]->name) : found->children[index]->name;
   if (child.size() + 1 > bufferChars) return kErrorMoreData;
   *name = child;
   return 0;
@@ -251,8 +253,9 @@ long FakeRegistry::DeleteValue(RegKey key, const std::wstring& name) {
   Key* found = HandleKey(key, &access, &error);
   if (!found) return error;
   if (access != KeyAccess::kAll) return platform::kRegAccessDenied;
+  const std::wstring wanted = Upper(AnsiBestFit(name));
   auto value = std::find_if(found->values.begin(), found->values.end(),
-                            [&](const auto& v) { return Upper(v.first) == Upper(name); });
+                            [&](const auto& v) { return Upper(v.first) == wanted; });
   if (value == found->values.end()) return platform::kRegNotFound;
   found->data.erase(Upper(value->first));
   found->values.erase(value);

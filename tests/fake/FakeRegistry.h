@@ -1,6 +1,9 @@
 // In-memory registry for the tests: one tree per hive, with link keys,
 // unreadable and unwritable keys, the NT refusal to delete a key that has
-// subkeys, and a count of open handles to catch leaks.
+// subkeys, and a count of open handles to catch leaks. The calls the seam
+// makes with A functions (Open, QueryValueType, DeleteValue) see names as
+// the ANSI code page's best-fit mapping leaves them; the W calls see them
+// exactly.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +48,9 @@ class FakeRegistry final : public platform::Registry {
   // The next enumeration of the key at path fails with error at index, and
   // leaves the name empty.
   void FailEnumeration(uint32_t hive, const std::wstring& path, uint32_t index, long error);
+  // From now on enumerations give the names as RegEnumKeyExA would: through
+  // the best-fit mapping of the ANSI code page.
+  void ListThroughAnsi() { listThroughAnsi_ = true; }
   // Opening fails with 5 for any access.
   void MakeKeyUnreadable(uint32_t hive, const std::wstring& path);
   // Opening for more than query/enumerate fails with 5; so does deleting it.
@@ -155,6 +161,7 @@ class FakeRegistry final : public platform::Registry {
   std::map<platform::RegKey, Handle> handles_;
   platform::RegKey nextHandle_ = 0x1000;
   int badCloses_ = 0;
+  bool listThroughAnsi_ = false;
   int calls_ = 0;
   long writeError_ = 0;
   void Call() {

@@ -265,6 +265,22 @@ TEST(HostileLayout, RegistryLinksAndFailedListings) {
          r.AddRegLink(kHkcu, L"Software\\Cydoor\\L", kHkcu, target);
          r.MakeKeyUnreadable(kHkcu, L"Software\\Cydoor\\L");
        }},
+      // Names that the ANSI code page turns into "L\Child" by best fit.
+      {"fullwidth backslash beside a link key",
+       [&](fake::FakeRegistry& r) {
+         r.AddRegLink(kHkcu, L"Software\\Cydoor\\L", kHkcu, target);
+         r.AddKey(kHkcu, L"Software\\Cydoor\\L\uFF3CChild");
+       }},
+      {"set minus beside a link key",
+       [&](fake::FakeRegistry& r) {
+         r.AddRegLink(kHkcu, L"Software\\Cydoor\\L", kHkcu, target);
+         r.AddKey(kHkcu, L"Software\\Cydoor\\L\u2216Child\\Deeper");
+       }},
+      {"small reverse solidus beside a link key",
+       [&](fake::FakeRegistry& r) {
+         r.AddRegLink(kHkcu, L"Software\\Cydoor\\L", kHkcu, target);
+         r.AddKey(kHkcu, L"Software\\Cydoor\\L\uFE68Child");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -280,7 +296,27 @@ TEST(HostileLayout, RegistryLinksAndFailedListings) {
     EXPECT_TRUE(registry.ValueExists(kHkcu, target, L"keep"));
     EXPECT_TRUE(registry.KeyExists(kHkcu, target + L"\\Child"));
     EXPECT_FALSE(registry.KeyExists(kHkcu, L"Software\\Cydoor\\Plain"));
+    for (const std::wstring& name : registry.SubKeys(kHkcu, L"Software\\Cydoor"))
+      EXPECT_EQ(name, L"L");  // only the link is left
     EXPECT_EQ(registry.OpenKeyCount(), 0);
+  }
+  {
+    // Should a listing ever give a name as the ANSI calls did, the name is
+    // not opened as a path: the key stays and is reported.
+    SCOPED_TRACE("a listed name that holds a backslash");
+    Scene scene;
+    fake::FakeRegistry& registry = scene.fakes.registry;
+    registry.AddKey(kHkcu, target + L"\\Child");
+    registry.AddRegLink(kHkcu, L"Software\\Cydoor\\L", kHkcu, target);
+    registry.AddKey(kHkcu, L"Software\\Cydoor\\L\uFF3CChild");
+    registry.ListThroughAnsi();
+    scene.Scan();
+    removal::CleanRegistry();
+    EXPECT_TRUE(registry.KeyExists(kHkcu, target + L"\\Child"));
+    EXPECT_TRUE(registry.KeyExists(kHkcu, L"Software\\Cydoor\\L\uFF3CChild"));
+    ASSERT_EQ(scene.fakes.desktop.Boxes().size(), 1u);
+    EXPECT_EQ(scene.fakes.desktop.Boxes()[0].text,
+              L"Der Schlüssel HKEY_CURRENT_USER\\Software\\Cydoor konnte nicht gelöscht werden.");
   }
   for (int at = 1; at <= 40; ++at) {
     SCOPED_TRACE(testing::Message() << "subkey swapped for a link at call " << at);

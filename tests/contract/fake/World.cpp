@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ContractWorld.h"
+#include "tests/fake/FakeNames.h"
 #include "tests/fake/Fakes.h"
 
 namespace contract {
@@ -112,7 +113,8 @@ class FakeWorld final : public World {
     return true;
   }
 
-  bool AnsiHolds(const std::wstring&) override { return true; }
+  bool WriteRights(uintptr_t, uint32_t*) override { return false; }
+  bool AnsiHolds(const std::wstring& text) override { return fake::AnsiBestFit(text) == text; }
 
  private:
   static constexpr wchar_t kRoot[] = L"C:\\Scratch";

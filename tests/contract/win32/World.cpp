@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ContractWorld.h"
+#include "platform/Win32FileHandles_win.h"
 #include "platform/Win32Platform_win.h"
 #include "platform/win/Handles_win.h"
 
@@ -198,6 +199,7 @@ class Win32World final : public World {
     known.linksCannotBeDeleted = wine;
     known.deletesByOpenedName = wine;
     known.ownerIsAlwaysTheRunningAccount = wine;
+    known.attributesSetWithoutTheRight = wine;
     return known;
   }
 
@@ -346,6 +348,20 @@ class Win32World final : public World {
     return RegSetValueExW(key.get(), L"SymbolicLinkValue", 0, REG_LINK,
                           reinterpret_cast<const BYTE*>(native.data()),
                           static_cast<DWORD>(native.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
+  }
+
+  bool WriteRights(uintptr_t entry, uint32_t* rights) override {
+    // NtQueryObject's ObjectBasicInformation: attributes, then the access
+    // the handle was granted.
+    using NtQueryObjectFn = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    const auto query = reinterpret_cast<NtQueryObjectFn>(Export(L"ntdll.dll", "NtQueryObject"));
+    ULONG basic[14] = {};
+    if (!query ||
+        query(platform::handles::KernelHandleOf(entry), 0, basic, sizeof basic, nullptr) != 0)
+      return false;
+    *rights = basic[1] & (FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_DELETE_CHILD |
+                          FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER);
+    return true;
   }
 
   bool AnsiHolds(const std::wstring& text) override {

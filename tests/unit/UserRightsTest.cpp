@@ -1,0 +1,116 @@
+// A user who may only read the system folder or the banner cache: the search
+// sees what an administrator sees, and a change that needs a right the user
+// lacks is refused at the entry it changes, with the program's usual message.
+#include "tests/unit/RemovalFixture.h"
+
+namespace {
+
+using namespace platform;
+using namespace testing_world;
+
+constexpr wchar_t kSysDir[] = L"C:\\WINDOWS\\SYSTEM";
+constexpr wchar_t kCacheDir[] = L"C:\\WINDOWS\\SYSTEM\\ADCACHE";
+
+std::wstring Sys(const std::wstring& name) { return kSys + name; }
+std::wstring Cache(const std::wstring& name) { return kCache + name; }
+std::wstring Backup(const std::wstring& name) { return kBackup + name; }
+
+// Two suspect files and a cache with a read-only and hidden entry, a
+// subfolder and a read-only cache folder.
+struct Reader {
+  explicit Reader(std::vector<std::wstring> readOnly) {
+    Prepare(fakes);
+    fakes.files.AddFile(Sys(L"CD_CLINT.DLL"), kAttrReadOnly, L"clint");
+    fakes.files.AddFile(Sys(L"CD_GIF.DLL"), 0, L"gif");
+    fakes.files.AddFile(Cache(L"A.GIF"), kAttrReadOnly | kAttrHidden);
+    fakes.files.AddFile(Cache(L"Sub\\B.GIF"));
+    fakes.files.AddDir(Cache(L"Sub"), kAttrHidden);
+    fakes.files.AddDir(Cache(L"Leer"));
+    fakes.files.AddDir(kCacheDir, kAttrReadOnly);
+    for (const std::wstring& path : readOnly) fakes.files.LetUserOnlyRead(path);
+    fakes.files.ClearFileLog();
+  }
+  ~Reader() { EXPECT_EQ(fakes.files.OpenFileCount(), 0); }
+
+  void Scan() { scan::RunScan(view); }
+  std::wstring Denied(const std::wstring& path) {
+    return DeletionMessage(path, kErrorAccessDenied, fakes.system.ErrorText(kErrorAccessDenied));
+  }
+
+  fake::Fakes fakes;
+  RecordingView view;
+};
+
+const struct Rights {
+  const char* name;
+  std::vector<std::wstring> readOnly;
+} kReaders[] = {
+    {"system folder and cache", {kSysDir}},
+    {"cache only", {kCacheDir}},
+    {"each on its own", {kSysDir, kCacheDir}},
+};
+
+TEST(UserRights, AReaderGetsTheReportOfAnAdministrator) {
+  Reader administrator({});
+  administrator.Scan();
+  ASSERT_EQ(scan::Catalog().BannerFiles.size(), 3u);  // the empty entry and two files
+  const std::wstring report = administrator.view.report;
+  const auto found = administrator.view.found;
+  const auto files = scan::Catalog().BannerFiles;
+  const auto dirs = scan::Catalog().BannerDirs;
+
+  for (const Rights& r : kReaders) {
+    SCOPED_TRACE(r.name);
+    Reader reader(r.readOnly);
+    reader.Scan();
+    EXPECT_EQ(reader.view.report, report);
+    EXPECT_EQ(reader.view.found, found);
+    EXPECT_EQ(scan::Catalog().BannerFiles, files);
+    EXPECT_EQ(scan::Catalog().BannerDirs, dirs);
+    EXPECT_TRUE(reader.fakes.files.FileLog().empty());  // the search changes nothing
+  }
+}
+
+TEST(UserRights, DeactivationWithoutRightsTellsEachFileAndKeepsIt) {
+  Reader reader({kSysDir});
+  reader.Scan();
+  EXPECT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+  const auto& boxes = reader.fakes.desktop.Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, reader.Denied(Sys(L"CD_CLINT.DLL")));
+  EXPECT_EQ(boxes[1].text, reader.Denied(Sys(L"CD_GIF.DLL")));
+  for (const auto& box : boxes) EXPECT_EQ(box.kind, fake::BoxKind::kAskToGoOn);
+  // Read, backed up, and left as they were.
+  EXPECT_EQ(reader.fakes.files.Content(Sys(L"CD_CLINT.DLL")), L"clint");
+  EXPECT_EQ(reader.fakes.files.Attributes(Sys(L"CD_CLINT.DLL")), kAttrReadOnly);
+  EXPECT_EQ(reader.fakes.files.Content(Backup(L"CD_CLINT.DLL")), L"clint");
+  EXPECT_EQ(reader.fakes.files.Content(Sys(L"CD_GIF.DLL")), L"gif");
+  EXPECT_TRUE(Ops(reader.fakes.files, L"delete").empty());
+  for (const std::wstring& op : Ops(reader.fakes.files, L"attrib"))  // the backups' only
+    EXPECT_EQ(op.rfind(kBackup, 0), 0u) << op;
+}
+
+TEST(UserRights, BannerDeletionWithoutRightsTellsEveryEntryThatStays) {
+  for (const Rights& r : kReaders) {
+    SCOPED_TRACE(r.name);
+    Reader reader(r.readOnly);
+    reader.Scan();
+    EXPECT_EQ(removal::DeleteBannerFiles(), removal::Next::kGoOn);
+    const auto& boxes = reader.fakes.desktop.Boxes();
+    // Every file in its message, then every folder, deepest first, in one.
+    std::wstring folders = L"Folgende Verzeichnisse konnten nicht gelöscht werden:";
+    const auto& dirs = scan::Catalog().BannerDirs;
+    ASSERT_EQ(dirs.size(), 3u);
+    for (size_t k = dirs.size(); k-- > 1;) folders += L"\r" + dirs[k];
+    folders += L"\r" + std::wstring(kCacheDir);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].text, reader.Denied(scan::Catalog().BannerFiles[1]));
+    EXPECT_EQ(boxes[1].text, reader.Denied(scan::Catalog().BannerFiles[2]));
+    EXPECT_EQ(boxes[2].text, folders);
+    EXPECT_EQ(boxes[2].kind, fake::BoxKind::kFailure);
+    EXPECT_TRUE(reader.fakes.files.FileLog().empty());  // nothing changed, not even attributes
+    EXPECT_EQ(reader.fakes.files.Attributes(Cache(L"A.GIF")), kAttrReadOnly | kAttrHidden);
+  }
+}
+
+}  // namespace
