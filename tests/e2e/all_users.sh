@@ -9,18 +9,6 @@
 # report of the search that follows it, while the hive is still loaded.
 source "$(dirname "$0")/lib.sh"
 
-# Runs Tilvaro with arguments; exit code in cli_status, output (code page
-# 850) in cli_out.
-cli() {
-  set +e
-  "$repo/scripts/wine-run.sh" "$app_win\\Tilvaro.exe" "$@" >"$work/cli.raw" 2>/dev/null
-  cli_status=$?
-  set -e
-  cli_out=$(iconv -f CP850 -t UTF-8 "$work/cli.raw" | tr -d '\r')
-}
-expect_printed() {  # what text
-  grep -qF -- "$2" <<<"$cli_out" || fail "$1: not printed: $2"$'\n'"$cli_out"
-}
 expect_not_printed() {  # what text
   if grep -qF -- "$2" <<<"$cli_out"; then fail "$1: printed: $2"; fi
 }

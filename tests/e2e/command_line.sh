@@ -6,18 +6,6 @@
 # code page (850 for a German Windows).
 source "$(dirname "$0")/lib.sh"
 
-# Runs Tilvaro with arguments; its exit code lands in cli_status, its output,
-# read as code page 850, in cli_out.
-cli() {
-  set +e
-  "$repo/scripts/wine-run.sh" "$app_win\\Tilvaro.exe" "$@" >"$work/cli.raw" 2>/dev/null
-  cli_status=$?
-  set -e
-  cli_out=$(iconv -f CP850 -t UTF-8 "$work/cli.raw" | tr -d '\r')
-}
-expect_printed() {  # what text
-  grep -qF -- "$2" <<<"$cli_out" || fail "$1: not printed: $2"
-}
 
 # Starts Tilvaro with arguments, as start_tilvaro does without, and waits
 # for its main window.

@@ -241,6 +241,20 @@ wait_box() {
 }
 
 # ---- checks --------------------------------------------------------------
+# Runs Tilvaro with arguments (an unattended mode); its exit code lands in
+# cli_status, its output, read as code page 850 (a German console's), in
+# cli_out.
+cli() {
+  set +e
+  "$repo/scripts/wine-run.sh" "$app_win\\Tilvaro.exe" "$@" >"$work/cli.raw" 2>/dev/null
+  cli_status=$?
+  set -e
+  cli_out=$(iconv -f CP850 -t UTF-8 "$work/cli.raw" | tr -d '\r')
+}
+expect_printed() {  # what text
+  grep -qF -- "$2" <<<"$cli_out" || fail "$1: not printed: $2"$'\n'"$cli_out"
+}
+
 
 expect_eq() {  # what expected actual
   if [ "$2" != "$3" ]; then
