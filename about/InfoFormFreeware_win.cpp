@@ -8,12 +8,12 @@
 
 #include "about/AboutTexts.h"
 #include "about/Version.h"
-#include "platform/win/Form_win.h"
-#include "platform/win/Picture_win.h"
-#include "platform/win/Window_win.h"
 #include "resources/Layout.h"
 #include "resources/ResourceIds.h"
 #include "support/Help.h"
+#include "ui/Form_win.h"
+#include "ui/Picture_win.h"
+#include "ui/Window_win.h"
 
 namespace about {
 
@@ -56,7 +56,7 @@ HWND HiddenOwner() {
   return owner;
 }
 
-class InfoFormFreeware final : public win::Form {
+class InfoFormFreeware final : public ui::Form {
  public:
   InfoFormFreeware() = default;
 
@@ -64,7 +64,7 @@ class InfoFormFreeware final : public win::Form {
   void Show();
 
  private:
-  // win::Form
+  // ui::Form
   void OnCreate() override;
   void Layout(int dpi) override;
   void OnCommand(int id, int code) override;
@@ -77,9 +77,9 @@ class InfoFormFreeware final : public win::Form {
   HWND btn_[4] = {};
   HWND label_ = nullptr;
   HWND line1_ = nullptr;
-  win::Picture image1_;
-  win::Font buttonFont_;
-  win::Font labelFont_;
+  ui::Picture image1_;
+  ui::Font buttonFont_;
+  ui::Font labelFont_;
 };
 
 // The one instance while the dialog is loaded.
@@ -89,14 +89,14 @@ std::unique_ptr<InfoFormFreeware>& Instance() {
 }
 
 bool InfoFormFreeware::Load() {
-  const win::FormLook look = {.className = kInfoFormClass,
-                              .style = kInfoStyle,
-                              .exStyle = kInfoExStyle,
-                              .owner = HiddenOwner(),
-                              .icon = LoadIconW(nullptr, IDI_INFORMATION),
-                              .clientWidth = layout::kInfoClientWidth,
-                              .clientHeight = layout::kInfoClientHeight,
-                              .holdsProgram = true};
+  const ui::FormLook look = {.className = kInfoFormClass,
+                             .style = kInfoStyle,
+                             .exStyle = kInfoExStyle,
+                             .owner = HiddenOwner(),
+                             .icon = LoadIconW(nullptr, IDI_INFORMATION),
+                             .clientWidth = layout::kInfoClientWidth,
+                             .clientHeight = layout::kInfoClientHeight,
+                             .holdsProgram = true};
   if (!Create(look)) return false;
   PlaceOnScreen();
   SetWindowTextW(hwnd(), AboutDialogTitle().c_str());
@@ -110,37 +110,37 @@ void InfoFormFreeware::OnCreate() {
   SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
   for (int index : kBtnTabOrder) {
     btn_[index] =
-        win::CreateChild(hwnd(), L"BUTTON", kBtnCaptions[index],
-                         WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, kIdInfoBtnBase + index);
+        ui::CreateChild(hwnd(), L"BUTTON", kBtnCaptions[index],
+                        WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, kIdInfoBtnBase + index);
   }
-  label_ = win::CreateChild(hwnd(), L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kIdInfoLabel);
-  line1_ = win::CreateChild(hwnd(), L"STATIC", L"", SS_ETCHEDHORZ, 0);
+  label_ = ui::CreateChild(hwnd(), L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kIdInfoLabel);
+  line1_ = ui::CreateChild(hwnd(), L"STATIC", L"", SS_ETCHEDHORZ, 0);
   CreatePicture(image1_, kIdInfoImage1, IDB_BANNER_TALL);
   image1_.SetLink(kImage1Tooltip, IDC_MOUSE_POINTER, [] { support::OpenMakerSite(); });
 }
 
 void InfoFormFreeware::Layout(int dpi) {
-  buttonFont_.Reset(win::CreatePointFont(layout::kButtonFontCentipoints, dpi, FW_NORMAL,
-                                         ANSI_CHARSET, L"MS Sans Serif"));
-  labelFont_.Reset(win::CreatePointFont(layout::kInfoLabelFontCentipoints, dpi, FW_NORMAL,
-                                        DEFAULT_CHARSET, L"Arial"));
+  buttonFont_.Reset(ui::CreatePointFont(layout::kButtonFontCentipoints, dpi, FW_NORMAL,
+                                        ANSI_CHARSET, L"MS Sans Serif"));
+  labelFont_.Reset(ui::CreatePointFont(layout::kInfoLabelFontCentipoints, dpi, FW_NORMAL,
+                                       DEFAULT_CHARSET, L"Arial"));
   for (int index : kBtnTabOrder) {
-    win::SetFont(btn_[index], buttonFont_.get());
-    win::Place(btn_[index], layout::kInfoBtn[index], dpi);
+    ui::SetFont(btn_[index], buttonFont_.get());
+    ui::Place(btn_[index], layout::kInfoBtn[index], dpi);
   }
-  win::SetFont(label_, labelFont_.get());
-  win::Place(label_, layout::kInfoLabel, dpi);
+  ui::SetFont(label_, labelFont_.get());
+  ui::Place(label_, layout::kInfoLabel, dpi);
   image1_.Place(layout::kInfoImage1, dpi);
   // An etched line is two pixels high whatever the DPI.
   const layout::Box line = layout::kInfoLine1;
-  SetWindowPos(line1_, nullptr, win::Scale(line.left, dpi), win::Scale(line.top, dpi),
-               win::Scale(line.left + line.width, dpi) - win::Scale(line.left, dpi), 2,
+  SetWindowPos(line1_, nullptr, ui::Scale(line.left, dpi), ui::Scale(line.top, dpi),
+               ui::Scale(line.left + line.width, dpi) - ui::Scale(line.left, dpi), 2,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void InfoFormFreeware::PlaceOnScreen() {
   // In twips, as the placement rule counts; a pixel is 1440 / dpi twips.
-  const int dpi = win::SystemDpi();
+  const int dpi = ui::SystemDpi();
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
   RECT outer = {};

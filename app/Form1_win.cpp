@@ -7,7 +7,7 @@
 
 #include "about/InfoFormFreeware_win.h"
 #include "app/Commands.h"
-#include "platform/Win32Platform_win.h"
+#include "platform/win32/Services_win.h"
 #include "resources/Layout.h"
 #include "resources/ResourceIds.h"
 #include "scan/TargetCatalog.h"
@@ -57,13 +57,13 @@ void ShowUnhandledError(uint32_t code) {
 }  // namespace
 
 bool Form1::Start(HINSTANCE instance, int showCommand) {
-  const win::FormLook look = {.className = kForm1Class,
-                              .style = kForm1Style,
-                              .icon = ProgramIcon(instance, SM_CXICON, SM_CYICON),
-                              .smallIcon = ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON),
-                              .clientWidth = layout::kForm1ClientWidth,
-                              .clientHeight = layout::kForm1ClientHeight,
-                              .holdsProgram = true};
+  const ui::FormLook look = {.className = kForm1Class,
+                             .style = kForm1Style,
+                             .icon = ProgramIcon(instance, SM_CXICON, SM_CYICON),
+                             .smallIcon = ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON),
+                             .clientWidth = layout::kForm1ClientWidth,
+                             .clientHeight = layout::kForm1ClientHeight,
+                             .holdsProgram = true};
   if (!Create(look)) return false;
 
   SetWindowTextW(hwnd(), L"Tilvaro");
@@ -89,41 +89,41 @@ void Form1::OnCreate() {
     // A button that acts on a finding waits for the first scan to enable it.
     const DWORD style = WS_TABSTOP | BS_PUSHBUTTON | (index == kBtnRestore ? 0 : BS_MULTILINE) |
                         (EnabledByScan(index) ? WS_DISABLED : 0);
-    btn_[index] = win::CreateChild(hwnd(), L"BUTTON", kBtnCaptions[index], WS_CLIPSIBLINGS | style,
-                                   kIdBtnBase + index);
+    btn_[index] = ui::CreateChild(hwnd(), L"BUTTON", kBtnCaptions[index], WS_CLIPSIBLINGS | style,
+                                  kIdBtnBase + index);
   }
-  report_ = win::CreateChild(
+  report_ = ui::CreateChild(
       hwnd(), L"EDIT", L"",
       WS_CLIPSIBLINGS | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
       kIdReport, WS_EX_CLIENTEDGE);
   // The report may be far longer than the 32K characters an edit takes by default.
   SendMessageW(report_, EM_SETLIMITTEXT, 0, 0);
   // Transparent frames: a themed frame leaves its inside to the window.
-  frame1_[0] = win::CreateChild(hwnd(), L"BUTTON", L"Zustandsbericht",
-                                WS_CLIPSIBLINGS | BS_GROUPBOX, kIdFrameReport, WS_EX_TRANSPARENT);
-  frame1_[1] = win::CreateChild(hwnd(), L"BUTTON", L"Steuerung", WS_CLIPSIBLINGS | BS_GROUPBOX,
-                                kIdFrameCommands, WS_EX_TRANSPARENT);
+  frame1_[0] = ui::CreateChild(hwnd(), L"BUTTON", L"Zustandsbericht", WS_CLIPSIBLINGS | BS_GROUPBOX,
+                               kIdFrameReport, WS_EX_TRANSPARENT);
+  frame1_[1] = ui::CreateChild(hwnd(), L"BUTTON", L"Steuerung", WS_CLIPSIBLINGS | BS_GROUPBOX,
+                               kIdFrameCommands, WS_EX_TRANSPARENT);
   image1_.SetLink(kImage1Tooltip, IDC_MOUSE_POINTER, [this] { OnImage1Click(); });
 }
 
 void Form1::Layout(int dpi) {
-  textFont_.Reset(win::CreatePointFont(layout::kButtonFontCentipoints, dpi, FW_BOLD, ANSI_CHARSET,
-                                       L"MS Sans Serif"));
-  symbolFont_.Reset(win::CreatePointFont(layout::kSymbolFontCentipoints, dpi, FW_NORMAL,
-                                         SYMBOL_CHARSET, L"Wingdings"));
-  frameFont_.Reset(win::CreateDefaultGuiFont(dpi));
+  textFont_.Reset(ui::CreatePointFont(layout::kButtonFontCentipoints, dpi, FW_BOLD, ANSI_CHARSET,
+                                      L"MS Sans Serif"));
+  symbolFont_.Reset(ui::CreatePointFont(layout::kSymbolFontCentipoints, dpi, FW_NORMAL,
+                                        SYMBOL_CHARSET, L"Wingdings"));
+  frameFont_.Reset(ui::CreateDefaultGuiFont(dpi));
   for (int index = 0; index < 8; ++index) {
-    win::SetFont(btn_[index], index == kBtnRestore ? symbolFont_.get() : textFont_.get());
-    win::Place(btn_[index], layout::Inside(layout::kForm1FrameCommands, layout::kForm1Btn[index]),
-               dpi);
+    ui::SetFont(btn_[index], index == kBtnRestore ? symbolFont_.get() : textFont_.get());
+    ui::Place(btn_[index], layout::Inside(layout::kForm1FrameCommands, layout::kForm1Btn[index]),
+              dpi);
   }
-  win::SetFont(report_, textFont_.get());
-  win::SetFont(frame1_[0], frameFont_.get());
-  win::SetFont(frame1_[1], frameFont_.get());
+  ui::SetFont(report_, textFont_.get());
+  ui::SetFont(frame1_[0], frameFont_.get());
+  ui::SetFont(frame1_[1], frameFont_.get());
   image3_.Place(layout::kForm1Image3, dpi);
-  win::Place(frame1_[0], layout::kForm1FrameReport, dpi);
-  win::Place(report_, layout::Inside(layout::kForm1FrameReport, layout::kForm1Report), dpi);
-  win::Place(frame1_[1], layout::kForm1FrameCommands, dpi);
+  ui::Place(frame1_[0], layout::kForm1FrameReport, dpi);
+  ui::Place(report_, layout::Inside(layout::kForm1FrameReport, layout::kForm1Report), dpi);
+  ui::Place(frame1_[1], layout::kForm1FrameCommands, dpi);
   image1_.Place(layout::Inside(layout::kForm1FrameCommands, layout::kForm1Image1), dpi);
 }
 

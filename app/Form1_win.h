@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/Commands.h"
-#include "platform/win/Form_win.h"
-#include "platform/win/Picture_win.h"
-#include "platform/win/Window_win.h"
 #include "scan/Scan.h"
+#include "ui/Form_win.h"
+#include "ui/Picture_win.h"
+#include "ui/Window_win.h"
 
 namespace app {
 
@@ -24,7 +24,7 @@ constexpr int kIdFrameCommands = 301;  // Frame1 index 1
 constexpr int kIdImage1 = 400;
 constexpr int kIdImage3 = 401;
 
-class Form1 final : public win::Form, public scan::MainView {
+class Form1 final : public ui::Form, public scan::MainView {
  public:
   Form1() = default;
 
@@ -38,7 +38,7 @@ class Form1 final : public win::Form, public scan::MainView {
   void SetReport(const std::wstring& text) override;
 
  private:
-  // win::Form
+  // ui::Form
   void OnCreate() override;
   void Layout(int dpi) override;
   void OnCommand(int id, int code) override;
@@ -52,14 +52,14 @@ class Form1 final : public win::Form, public scan::MainView {
   void OnImage1Click();
   void CloseWhenIdle();
 
-  win::Picture image3_;
-  win::Picture image1_;
+  ui::Picture image3_;
+  ui::Picture image1_;
   HWND btn_[8] = {};
   HWND report_ = nullptr;
   HWND frame1_[2] = {};
-  win::Font textFont_;
-  win::Font symbolFont_;
-  win::Font frameFont_;
+  ui::Font textFont_;
+  ui::Font symbolFont_;
+  ui::Font frameFont_;
   // A command or scan is running: further clicks are dropped, and the end
   // waits until it has finished.
   CommandGuard guard_;

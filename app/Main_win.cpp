@@ -12,10 +12,11 @@
 #include "app/Form1_win.h"
 #include "app/Interrupt_win.h"
 #include "app/Unattended.h"
-#include "platform/SystemDlls_win.h"
-#include "platform/Win32Platform_win.h"
-#include "platform/win/MessageLoop_win.h"
+#include "platform/win32/Services_win.h"
+#include "platform/win32/SystemDlls_win.h"
 #include "progress/ProgressBarForm_win.h"
+#include "ui/Desktop_win.h"
+#include "ui/MessageLoop_win.h"
 
 // The program catches no exception, so anything the C++ library throws can
 // only end it: std::terminate, then abort. These replacements of the
@@ -51,7 +52,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // Before anything can load a DLL: none from the program's folder, which
   // others may be able to write, nor from the current folder.
   platform::RestrictDllSearch();
-  platform::Install(platform::Win32Services(progress::OpenProgressBarForm));
+  platform::Services services = platform::Win32Services();
+  services.desktop = &ui::WindowDesktop(progress::OpenProgressBarForm);
+  platform::Install(services);
   const std::vector<std::wstring> arguments = app::SplitCommandLine(GetCommandLineW());
   const app::Mode mode = app::ModeFromArguments(arguments);
   if (mode != app::Mode::kWindow) {
@@ -69,6 +72,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   if (!form1.Start(instance, showCommand)) return 1;
 
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) platform::DispatchOneMessage(msg);
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) ui::DispatchOneMessage(msg);
   return static_cast<int>(msg.wParam);
 }

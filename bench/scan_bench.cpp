@@ -8,11 +8,12 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Win32Platform_win.h"
+#include "platform/win32/Services_win.h"
 #include "progress/ProgressBarForm_win.h"
 #include "scan/Scan.h"
 #include "scan/TargetCatalog.h"
 #include "support/Paths.h"
+#include "ui/Desktop_win.h"
 
 namespace {
 
@@ -131,10 +132,16 @@ std::wstring CachePath() {
   return std::wstring(system) + L"\\ADCACHE";
 }
 
+void Install(ui::ProgressWindowOpener openProgressWindow) {
+  platform::Services services = platform::Win32Services();
+  services.desktop = &ui::WindowDesktop(openProgressWindow);
+  platform::Install(services);
+}
+
 int Search() {
   const std::wstring cache = CachePath();
   RemoveTree(cache);
-  platform::Install(platform::Win32Services(OpenNoWait));
+  Install(OpenNoWait);
   scan::InitTargets();
   std::printf("files    plain-listing  search+report  ratio  show-report\n");
   for (int files : {1000, 10000, 100000}) {
@@ -162,7 +169,7 @@ int Search() {
 }
 
 int Cpu() {
-  platform::Install(platform::Win32Services(progress::OpenProgressBarForm));
+  Install(progress::OpenProgressBarForm);
   scan::InitTargets();
   ReportSink sink;
   const double wall = Seconds();

@@ -6,11 +6,11 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
-#include "platform/win/Form_win.h"
-#include "platform/win/MessageLoop_win.h"
-#include "platform/win/Window_win.h"
 #include "progress/BarSteps.h"
 #include "resources/Layout.h"
+#include "ui/Form_win.h"
+#include "ui/MessageLoop_win.h"
+#include "ui/Window_win.h"
 
 namespace progress {
 
@@ -21,7 +21,7 @@ constexpr UINT_PTR kMonoFlopId = 1;
 // yet; its WM_TIMER wakes the wait earlier.
 constexpr DWORD kTickGraceMs = 50;
 
-class ProgressBarForm final : public win::Form, public platform::ProgressWindow {
+class ProgressBarForm final : public ui::Form, public platform::ProgressWindow {
  public:
   ProgressBarForm();
 
@@ -29,7 +29,7 @@ class ProgressBarForm final : public win::Form, public platform::ProgressWindow 
   void Wait(int ms) override;
 
  private:
-  // win::Form
+  // ui::Form
   void OnCreate() override;
   void Layout(int dpi) override;
   // The script decides when the window goes (Alt+F4 changes nothing).
@@ -39,7 +39,7 @@ class ProgressBarForm final : public win::Form, public platform::ProgressWindow 
 
   HWND pbar_ = nullptr;
   HWND label1_ = nullptr;
-  win::Font font_;
+  ui::Font font_;
   // MonoFlop's enabled state: armed by Wait, cleared by its single tick.
   bool monoFlopEnabled_ = false;
 };
@@ -47,27 +47,27 @@ class ProgressBarForm final : public win::Form, public platform::ProgressWindow 
 ProgressBarForm::ProgressBarForm() {
   // A caption without a system menu: no icon, no close box, nothing to
   // cancel. Not owned and not topmost, so no other window is disabled.
-  const win::FormLook look = {.className = kProgressBarFormClass,
-                              .caption = L" Tilvaro",
-                              .style = WS_OVERLAPPED | WS_CAPTION,
-                              .clientWidth = layout::kProgressClientWidth,
-                              .clientHeight = layout::kProgressClientHeight};
+  const ui::FormLook look = {.className = kProgressBarFormClass,
+                             .caption = L" Tilvaro",
+                             .style = WS_OVERLAPPED | WS_CAPTION,
+                             .clientWidth = layout::kProgressClientWidth,
+                             .clientHeight = layout::kProgressClientHeight};
   if (!Create(look)) return;
   ShowWindow(hwnd(), SW_SHOWNORMAL);
   UpdateWindow(hwnd());
 }
 
 void ProgressBarForm::OnCreate() {
-  pbar_ = win::CreateChild(hwnd(), PROGRESS_CLASSW, nullptr, 0, kIdPBar);
+  pbar_ = ui::CreateChild(hwnd(), PROGRESS_CLASSW, nullptr, 0, kIdPBar);
   SendMessageW(pbar_, PBM_SETRANGE32, 0, 100);
-  label1_ = win::CreateChild(hwnd(), L"STATIC", L"Bitte warten ...", SS_CENTER, kIdLabel1);
+  label1_ = ui::CreateChild(hwnd(), L"STATIC", L"Bitte warten ...", SS_CENTER, kIdLabel1);
 }
 
 void ProgressBarForm::Layout(int dpi) {
-  font_.Reset(win::CreateDefaultGuiFont(dpi));
-  win::SetFont(label1_, font_.get());
-  win::Place(pbar_, layout::kProgressPBar, dpi);
-  win::Place(label1_, layout::kProgressLabel1, dpi);
+  font_.Reset(ui::CreateDefaultGuiFont(dpi));
+  ui::SetFont(label1_, font_.get());
+  ui::Place(pbar_, layout::kProgressPBar, dpi);
+  ui::Place(label1_, layout::kProgressLabel1, dpi);
 }
 
 void ProgressBarForm::SetValue(int percent) {
@@ -87,7 +87,7 @@ void ProgressBarForm::Wait(int ms) {
   const DWORD start = GetTickCount();
   monoFlopEnabled_ = hwnd() && SetTimer(hwnd(), kMonoFlopId, static_cast<UINT>(ms), nullptr);
   for (;;) {
-    if (!platform::PumpPendingMessages()) break;  // WM_QUIT: the program is ending
+    if (!ui::PumpPendingMessages()) break;  // WM_QUIT: the program is ending
     // Unsigned differences stay right when the tick count wraps.
     const DWORD elapsed = GetTickCount() - start;
     const bool due = elapsed >= static_cast<DWORD>(ms);

@@ -1,40 +1,79 @@
 #!/usr/bin/env bash
-# Fails when a program file includes a file of a higher layer: the program's
-# folders form layers, and includes only point down or sideways. tests/ and
+# Fails when a program file includes a file of a higher layer, or when files
+# include each other round in a circle: the program's folders form layers,
+# and includes only point down or sideways, at every depth. tests/ and
 # bench/ stand outside and may include anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The layers, bottom to top; a folder below another counts as that folder.
-LAYERS=(resources platform support progress scan removal about app)
+exec python3 - <<'PY'
+import re, subprocess, sys
 
-rank() {  # path -> layer number, or nothing outside the layers
-  local top=${1%%/*} i
-  for i in "${!LAYERS[@]}"; do
-    if [[ ${LAYERS[$i]} == "$top" ]]; then
-      echo "$i"
-      return
-    fi
-  done
-}
+# The layers, bottom to top. A folder inside another is a layer of its own
+# when listed (platform/win32 lies above the seam in platform/); otherwise
+# it counts as the folder around it.
+LAYERS = ["resources", "platform", "platform/win32", "support", "ui", "progress", "scan",
+          "removal", "about", "app"]
 
-failed=0
-for dir in "${LAYERS[@]}"; do
-  while IFS= read -r file; do
-    own=$(rank "$file")
-    while IFS=: read -r line included; do
-      [[ -n $line ]] || continue
-      theirs=$(rank "$included")
-      [[ -n $theirs && $theirs -gt $own ]] || continue
-      echo "$file:$line: includes $included (${LAYERS[$own]} is below ${LAYERS[$theirs]})" >&2
-      failed=1
-    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
-      sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/')
-  done < <(git ls-files --cached --others --exclude-standard "$dir/*.cpp" "$dir/*.h" "$dir/*.rc")
-done
+def rank(path):
+    best = None
+    for i, layer in enumerate(LAYERS):
+        if path.startswith(layer + "/") and (best is None or len(layer) > len(LAYERS[best])):
+            best = i
+    return best
 
-if ((failed)); then
-  echo "check-layers: an include above points up; move the code or the include" >&2
-  exit 1
-fi
-echo "check-layers: every include points down or sideways"
+files = subprocess.run(
+    ["git", "ls-files", "--cached", "--others", "--exclude-standard", "--"]
+    + [f"{d}/*.{e}" for d in LAYERS for e in ("cpp", "h", "rc")],
+    capture_output=True, text=True, check=True).stdout.split()
+include = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+# A module is a header and its source file together.
+def module(path):
+    return re.sub(r"\.(cpp|h|rc)$", "", path)
+
+failed = False
+edges = {}
+for file in sorted(set(files)):
+    own = rank(file)
+    with open(file, encoding="utf-8", errors="replace") as text:
+        for number, line in enumerate(text, 1):
+            found = include.match(line)
+            if not found:
+                continue
+            included = found.group(1)
+            theirs = rank(included)
+            if theirs is None:
+                continue
+            if theirs > own:
+                print(f"{file}:{number}: includes {included} "
+                      f"({LAYERS[own]} is below {LAYERS[theirs]})", file=sys.stderr)
+                failed = True
+            if module(included) != module(file):
+                edges.setdefault(module(file), set()).add(module(included))
+
+# Inside a layer, a circle of includes is an arrow back up that no ranking
+# of folders shows: one of its files would have to stand above the other.
+state, stack = {}, []
+def visit(node):
+    global failed
+    state[node] = "open"
+    stack.append(node)
+    for nxt in sorted(edges.get(node, ())):
+        if state.get(nxt) == "open":
+            circle = stack[stack.index(nxt):] + [nxt]
+            print("circle of includes: " + " -> ".join(circle), file=sys.stderr)
+            failed = True
+        elif nxt not in state:
+            visit(nxt)
+    stack.pop()
+    state[node] = "done"
+for node in sorted(edges):
+    if node not in state:
+        visit(node)
+
+if failed:
+    print("check-layers: an include points up; move the code or the include", file=sys.stderr)
+    sys.exit(1)
+print("check-layers: every include points down or sideways, and none goes round in a circle")
+PY

@@ -2,14 +2,14 @@
 // access keys only with Alt, Enter on a focused button.
 #include <gtest/gtest.h>
 
-#include "platform/Keys.h"
+#include "ui/Keys.h"
 
 namespace {
 
-using platform::KeyAction;
-using platform::KeyMessage;
-using platform::KeyPress;
-using platform::NamedKey;
+using ui::KeyAction;
+using ui::KeyMessage;
+using ui::KeyPress;
+using ui::NamedKey;
 
 TEST(ActionFor, EachKeyInEachPlace) {
   const struct {
@@ -39,7 +39,7 @@ TEST(ActionFor, EachKeyInEachPlace) {
       {{KeyMessage::kOther, NamedKey::kOther, false, false}, KeyAction::kAsDialog},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::ActionFor(c.press), c.action)
+    EXPECT_EQ(ui::ActionFor(c.press), c.action)
         << static_cast<int>(c.press.message) << " " << static_cast<int>(c.press.key) << " "
         << c.press.shift << " " << c.press.focusOnButton;
   }
@@ -65,7 +65,7 @@ TEST(IsAccessKey, TheLetterAfterASingleAmpersand) {
       {L"", L'e', false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::IsAccessKey(c.caption, c.typed), c.matches)
+    EXPECT_EQ(ui::IsAccessKey(c.caption, c.typed), c.matches)
         << c.caption << " " << static_cast<int>(c.typed);
   }
 }

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/Win32Platform_win.h"
+#include "platform/win32/Services_win.h"
 #include "support/Registry.h"
 #include "support/UserHives.h"
 
@@ -25,7 +25,7 @@ constexpr wchar_t kLoadedAs[] = L"TilvaroContractLoaded";
 class UserHivesWin32 : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::Install(platform::Win32Services(nullptr));
+    platform::Install(platform::Win32Services());
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     file = std::wstring(temp) + L"TilvaroContract.hiv";

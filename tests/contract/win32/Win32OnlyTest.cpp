@@ -2,7 +2,7 @@
 // root handles and the folders Windows reports.
 #include <gtest/gtest.h>
 
-#include "platform/Win32Platform_win.h"
+#include "platform/win32/Services_win.h"
 #include "support/Paths.h"
 #include "support/Registry.h"
 
@@ -16,7 +16,7 @@ TEST(Win32Platform, HiveValuesAreThePredefinedKeys) {
 }
 
 TEST(Win32Platform, SystemAndProgramFolders) {
-  platform::Install(platform::Win32Services(nullptr));
+  platform::Install(platform::Win32Services());
   wchar_t expected[MAX_PATH] = {};
   GetSystemDirectoryW(expected, MAX_PATH);
   EXPECT_EQ(std::wstring(expected) + L"\\", support::SystemDirWithSlash());
@@ -31,7 +31,7 @@ TEST(Win32Platform, SystemAndProgramFolders) {
 }
 
 TEST(Win32Platform, HiveRootIsOpenedForAnEmptyPath) {
-  platform::Install(platform::Win32Services(nullptr));
+  platform::Install(platform::Win32Services());
   EXPECT_TRUE(support::RegistryKeyExists(platform::kHkeyCurrentUser, L""));
   EXPECT_TRUE(support::RegistryKeyExists(platform::kHkeyLocalMachine, L"Software"));
 }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ContractWorld.h"
-#include "platform/Win32FileHandles_win.h"
-#include "platform/Win32Platform_win.h"
-#include "platform/win/Handles_win.h"
+#include "platform/win32/FileHandles_win.h"
+#include "platform/win32/Handles_win.h"
+#include "platform/win32/Services_win.h"
 
 namespace contract {
 
@@ -172,7 +172,7 @@ class Held final : public HeldFile {
 class Win32World final : public World {
  public:
   Win32World() {
-    platform::Install(platform::Win32Services(nullptr));
+    platform::Install(platform::Win32Services());
     wchar_t temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, temp);
     root_ = std::wstring(temp) + L"tilvaro-contract-" + UniqueName();  // temp ends in a backslash

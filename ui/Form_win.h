@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "platform/win/Picture_win.h"
+#include "ui/Picture_win.h"
 
-namespace win {
+namespace ui {
 
 // How a form's window looks and behaves; sizes in twips.
 struct FormLook {
@@ -85,4 +85,4 @@ class Form {
   std::vector<Picture*> pictures_;
 };
 
-}  // namespace win
+}  // namespace ui

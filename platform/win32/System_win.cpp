@@ -4,11 +4,11 @@
 #include <iterator>
 #include <string>
 
-#include "platform/Win32Platform_win.h"
+#include "platform/win32/Services_win.h"
 // After windows.h, which it needs.
 #include <sddl.h>
 
-#include "platform/win/Handles_win.h"
+#include "platform/win32/Handles_win.h"
 
 // wincrypt.h needs the types of windows.h.
 #include <wincrypt.h>
@@ -275,5 +275,7 @@ System& Win32System() {
   static Win32Sys system;
   return system;
 }
+
+Services Win32Services() { return {&Win32Registry(), &Win32Files(), nullptr, &Win32System()}; }
 
 }  // namespace platform

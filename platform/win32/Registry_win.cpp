@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Ansi_win.h"
-#include "platform/Nt_win.h"
-#include "platform/Win32FileHandles_win.h"
-#include "platform/Win32Platform_win.h"
+#include "platform/win32/Ansi_win.h"
+#include "platform/win32/FileHandles_win.h"
+#include "platform/win32/Nt_win.h"
+#include "platform/win32/Services_win.h"
 
 // sddl.h needs the types of windows.h.
 #include <sddl.h>

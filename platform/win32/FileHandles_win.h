@@ -8,7 +8,7 @@
 #include <string>
 
 // Brings windows.h without its DeleteFile macro.
-#include "platform/Win32Platform_win.h"
+#include "platform/win32/Services_win.h"
 
 namespace platform::handles {
 

@@ -1,9 +1,9 @@
 // Small helpers for the program's windows (see Window_win.h).
-#include "platform/win/Window_win.h"
+#include "ui/Window_win.h"
 
 #include <commctrl.h>
 
-namespace win {
+namespace ui {
 
 namespace {
 
@@ -131,4 +131,4 @@ void MoveToSuggestedRect(HWND hwnd, LPARAM lParam) {
                suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-}  // namespace win
+}  // namespace ui

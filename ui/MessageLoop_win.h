@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-namespace platform {
+namespace ui {
 
 // Lets the form of the message pre-translate it (keyboard navigation), or
 // translates and dispatches it.
@@ -15,9 +15,4 @@ void DispatchOneMessage(MSG& msg);
 // is posted again so the outer loop ends too.
 bool PumpPendingMessages();
 
-// The program's top-level windows (the main window and the about dialog)
-// hold the program open; when the last one lets go, the message loop ends.
-void HoldProgram();
-void ReleaseProgram();
-
-}  // namespace platform
+}  // namespace ui

@@ -1,19 +1,18 @@
 // The base of the program's windows (see Form_win.h).
-#include "platform/win/Form_win.h"
+#include "ui/Form_win.h"
 
 #include <algorithm>
 #include <string>
 
-#include "platform/Keys.h"
-#include "platform/win/MessageLoop_win.h"
-#include "platform/win/Window_win.h"
+#include "ui/Keys.h"
+#include "ui/Window_win.h"
 
-namespace win {
+namespace ui {
 
 namespace {
 
-// The forms with keyboard navigation; few ever register (the main window and
-// the about dialog).
+// The forms with keyboard navigation, which also hold the program open: the
+// main window and the about dialog. The message loop ends with the last.
 std::vector<Form*>& NavigatingForms() {
   static std::vector<Form*> forms;
   return forms;
@@ -29,32 +28,32 @@ bool IsPushButton(HWND control) {
          (SendMessageW(control, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
 }
 
-platform::NamedKey NamedKeyOf(WPARAM key) {
+NamedKey NamedKeyOf(WPARAM key) {
   switch (key) {
     case VK_TAB:
-      return platform::NamedKey::kTab;
+      return NamedKey::kTab;
     case VK_ESCAPE:
-      return platform::NamedKey::kEscape;
+      return NamedKey::kEscape;
     case VK_RETURN:
-      return platform::NamedKey::kEnter;
+      return NamedKey::kEnter;
   }
-  return platform::NamedKey::kOther;
+  return NamedKey::kOther;
 }
 
-platform::KeyPress KeyPressOf(HWND window, const MSG& msg) {
-  platform::KeyPress press;
+KeyPress KeyPressOf(HWND window, const MSG& msg) {
+  KeyPress press;
   switch (msg.message) {
     case WM_KEYDOWN:
-      press.message = platform::KeyMessage::kKeyDown;
+      press.message = KeyMessage::kKeyDown;
       press.key = NamedKeyOf(msg.wParam);
       break;
     case WM_CHAR:
       // The characters of Tab, Esc and Enter are their key codes.
-      press.message = platform::KeyMessage::kChar;
+      press.message = KeyMessage::kChar;
       press.key = NamedKeyOf(msg.wParam);
       break;
     case WM_SYSCHAR:
-      press.message = platform::KeyMessage::kSysChar;
+      press.message = KeyMessage::kSysChar;
       break;
     default:
       return press;
@@ -77,7 +76,7 @@ std::wstring WindowText(HWND window) {
 HWND AccessKeyButton(HWND window, wchar_t typed) {
   for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     if (!IsWindowVisible(child) || !IsWindowEnabled(child) || !IsPushButton(child)) continue;
-    if (platform::IsAccessKey(WindowText(child), typed)) return child;
+    if (IsAccessKey(WindowText(child), typed)) return child;
   }
   return nullptr;
 }
@@ -117,19 +116,19 @@ bool Form::PreTranslateMessage(MSG& msg) {
   // A pressed button may end in the destruction of this form: nothing of it
   // is used after that.
   const HWND hwnd = hwnd_;
-  switch (platform::ActionFor(KeyPressOf(hwnd, msg))) {
-    case platform::KeyAction::kNextControl:
+  switch (ActionFor(KeyPressOf(hwnd, msg))) {
+    case KeyAction::kNextControl:
       MoveFocus(false);
       return true;
-    case platform::KeyAction::kPreviousControl:
+    case KeyAction::kPreviousControl:
       MoveFocus(true);
       return true;
-    case platform::KeyAction::kNothing:
+    case KeyAction::kNothing:
       return true;
-    case platform::KeyAction::kPressButton:
+    case KeyAction::kPressButton:
       SendMessageW(GetFocus(), BM_CLICK, 0, 0);
       return true;
-    case platform::KeyAction::kAccessKey: {
+    case KeyAction::kAccessKey: {
       // The button is clicked from where the focus is; the focus stays.
       const HWND button = AccessKeyButton(hwnd, static_cast<wchar_t>(msg.wParam));
       if (!button) return false;
@@ -137,9 +136,9 @@ bool Form::PreTranslateMessage(MSG& msg) {
                    reinterpret_cast<LPARAM>(button));
       return true;
     }
-    case platform::KeyAction::kToControl:
+    case KeyAction::kToControl:
       return false;
-    case platform::KeyAction::kAsDialog:
+    case KeyAction::kAsDialog:
       break;
   }
   return IsDialogMessageW(hwnd, &msg);
@@ -173,7 +172,6 @@ bool Form::Create(const FormLook& look) {
   if (!hwnd_) return false;
   if (look.holdsProgram) {
     holdsProgram_ = true;
-    platform::HoldProgram();
     NavigatingForms().push_back(this);
   }
   OnCreate();
@@ -257,7 +255,8 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!holdsProgram_) break;
       Unregister(this);
       holdsProgram_ = false;
-      platform::ReleaseProgram();
+      // The last window that holds the program ends its message loop.
+      if (NavigatingForms().empty()) PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY: {
       const HWND hwnd = hwnd_;
@@ -271,4 +270,4 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return OnMessage(message, wParam, lParam);
 }
 
-}  // namespace win
+}  // namespace ui

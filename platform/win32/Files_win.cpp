@@ -3,10 +3,10 @@
 // (Win32FileHandles_win.h).
 #include <string>
 
-#include "platform/Ansi_win.h"
-#include "platform/Win32FileHandles_win.h"
-#include "platform/Win32Platform_win.h"
-#include "platform/win/Handles_win.h"
+#include "platform/win32/Ansi_win.h"
+#include "platform/win32/FileHandles_win.h"
+#include "platform/win32/Handles_win.h"
+#include "platform/win32/Services_win.h"
 
 namespace platform {
 

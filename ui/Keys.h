@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace ui {
 
 // The keyboard message, as far as the decision needs it.
 enum class KeyMessage {
@@ -42,4 +42,4 @@ KeyAction ActionFor(const KeyPress& press);
 // "&&" is a plain ampersand); letters match in either case.
 bool IsAccessKey(std::wstring_view caption, wchar_t typed);
 
-}  // namespace platform
+}  // namespace ui

@@ -1,9 +1,9 @@
 // The keyboard decisions of the program's windows (see Keys.h).
-#include "platform/Keys.h"
+#include "ui/Keys.h"
 
 #include <cwctype>
 
-namespace platform {
+namespace ui {
 
 KeyAction ActionFor(const KeyPress& press) {
   switch (press.message) {
@@ -46,4 +46,4 @@ bool IsAccessKey(std::wstring_view caption, wchar_t typed) {
   return false;
 }
 
-}  // namespace platform
+}  // namespace ui

@@ -9,12 +9,16 @@
 
 #include <string>
 
-#include "platform/Ansi_win.h"
-#include "platform/SystemDlls_win.h"
-#include "platform/Win32Platform_win.h"
-#include "platform/win/MessageLoop_win.h"
+#include "platform/win32/Ansi_win.h"
+#include "platform/win32/SystemDlls_win.h"
+#include "ui/Desktop_win.h"
+#include "ui/MessageLoop_win.h"
 
-namespace platform {
+namespace ui {
+
+using platform::ProgressWindow;
+using platform::SystemFunction;
+using platform::ToAnsi;
 
 namespace {
 
@@ -126,7 +130,7 @@ bool OpenThroughDesktopShell(const Com& com, const std::wstring& target, const s
                                        verb.get(), showCommand));
 }
 
-class Win32Desk final : public Desktop {
+class WindowDesk final : public platform::Desktop {
  public:
   void SetOpener(ProgressWindowOpener open) { open_ = open; }
 
@@ -170,14 +174,10 @@ class Win32Desk final : public Desktop {
 
 }  // namespace
 
-Desktop& Win32Desktop(ProgressWindowOpener openProgressWindow) {
-  static Win32Desk desktop;
+platform::Desktop& WindowDesktop(ProgressWindowOpener openProgressWindow) {
+  static WindowDesk desktop;
   desktop.SetOpener(openProgressWindow);
   return desktop;
 }
 
-Services Win32Services(ProgressWindowOpener openProgressWindow) {
-  return {&Win32Registry(), &Win32Files(), &Win32Desktop(openProgressWindow), &Win32System()};
-}
-
-}  // namespace platform
+}  // namespace ui

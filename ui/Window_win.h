@@ -6,7 +6,7 @@
 
 #include "resources/Layout.h"
 
-namespace win {
+namespace ui {
 
 // Hidden by _WIN32_WINNT 0x0501, sent by Windows 8.1 and later.
 constexpr UINT kWmDpiChanged = 0x02E0;
@@ -79,4 +79,4 @@ HBITMAP LoadBitmapResource(int id);
 HWND CreateTooltip(HWND parent, HWND tool, const wchar_t* text, int dpi);
 void SetTooltipWidth(HWND tooltip, int dpi);
 
-}  // namespace win
+}  // namespace ui

@@ -8,7 +8,6 @@
 #undef DeleteFile
 
 #include <cstdint>
-#include <memory>
 
 #include "platform/Platform.h"
 
@@ -18,13 +17,9 @@ Registry& Win32Registry();
 Files& Win32Files();
 System& Win32System();
 
-// The desktop needs the program's waiting window, which lives above this
-// layer: the program start hands over the function that opens one.
-using ProgressWindowOpener = std::unique_ptr<ProgressWindow> (*)();
-Desktop& Win32Desktop(ProgressWindowOpener openProgressWindow);
-
-// All four, for Install.
-Services Win32Services(ProgressWindowOpener openProgressWindow);
+// The registry, the files and the system, for Install; the desktop is the
+// program start's choice (windows or printed text) and left empty here.
+Services Win32Services();
 
 // The HKEY of a predefined root from its 32-bit value. The value is sign
 // extended, so 0x80000001 becomes HKEY_CURRENT_USER in the 64-bit build too.

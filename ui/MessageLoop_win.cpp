@@ -1,20 +1,13 @@
 // Message dispatch shared by the main loop and the nested waits: the forms'
-// keyboard navigation, WM_QUIT passed on, and the count of windows that keep
-// the program running.
-#include "platform/win/MessageLoop_win.h"
+// keyboard navigation first, and WM_QUIT passed on.
+#include "ui/MessageLoop_win.h"
 
-#include "platform/win/Form_win.h"
+#include "ui/Form_win.h"
 
-namespace platform {
-
-namespace {
-
-int heldWindows = 0;
-
-}  // namespace
+namespace ui {
 
 void DispatchOneMessage(MSG& msg) {
-  if (win::Form::PreTranslate(msg)) return;
+  if (Form::PreTranslate(msg)) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
 }
@@ -32,10 +25,4 @@ bool PumpPendingMessages() {
   return true;
 }
 
-void HoldProgram() { ++heldWindows; }
-
-void ReleaseProgram() {
-  if (heldWindows > 0 && --heldWindows == 0) PostQuitMessage(0);
-}
-
-}  // namespace platform
+}  // namespace ui

@@ -1,9 +1,9 @@
 // A picture control (see Picture_win.h).
-#include "platform/win/Picture_win.h"
+#include "ui/Picture_win.h"
 
 #include <utility>
 
-namespace win {
+namespace ui {
 
 void Picture::Create(HWND parent, int id, int bitmapId) {
   hwnd_ = CreateChild(parent, L"STATIC", L"", WS_CLIPSIBLINGS | SS_OWNERDRAW | SS_NOTIFY, id);
@@ -17,7 +17,7 @@ void Picture::SetLink(const wchar_t* tooltip, int pointerId, std::function<void(
 }
 
 void Picture::Place(const layout::Box& box, int dpi) {
-  win::Place(hwnd_, box, dpi);
+  ui::Place(hwnd_, box, dpi);
   SetTooltipWidth(tooltip_, dpi);
 }
 
@@ -35,4 +35,4 @@ bool Picture::Click() const {
   return true;
 }
 
-}  // namespace win
+}  // namespace ui

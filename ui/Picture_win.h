@@ -7,10 +7,10 @@
 
 #include <functional>
 
-#include "platform/win/Window_win.h"
 #include "resources/Layout.h"
+#include "ui/Window_win.h"
 
-namespace win {
+namespace ui {
 
 class Picture {
  public:
@@ -43,4 +43,4 @@ class Picture {
   std::function<void()> onClick_;
 };
 
-}  // namespace win
+}  // namespace ui

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Win32FileHandles_win.h"
-#include "platform/win/Handles_win.h"
+#include "platform/win32/FileHandles_win.h"
+#include "platform/win32/Handles_win.h"
 
 namespace platform::handles {
 
