@@ -19,9 +19,8 @@ GetDpiForWindowFn DpiForWindowFunction() {
 }  // namespace
 
 int SystemDpi() {
-  const HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
+  const ScreenDc screen(GetDC(nullptr));
+  const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
   return dpi > 0 ? dpi : 96;
 }
 
@@ -81,10 +80,10 @@ HWND CreateChild(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD sty
 void DrawStretched(const DRAWITEMSTRUCT& item, HBITMAP bitmap) {
   const RECT& r = item.rcItem;
   BITMAP info = {};
-  const HDC source = CreateCompatibleDC(item.hDC);
+  const MemoryDc memory(CreateCompatibleDC(item.hDC));
+  const HDC source = memory.get();
   if (!source || !bitmap || !GetObjectW(bitmap, sizeof(info), &info)) {
     FillRect(item.hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
-    if (source) DeleteDC(source);
     return;
   }
   const HGDIOBJ old = SelectObject(source, bitmap);
@@ -94,7 +93,6 @@ void DrawStretched(const DRAWITEMSTRUCT& item, HBITMAP bitmap) {
   StretchBlt(item.hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, source, 0, 0,
              info.bmWidth, info.bmHeight, SRCCOPY);
   SelectObject(source, old);
-  DeleteDC(source);
 }
 
 HBITMAP LoadBitmapResource(int id) {

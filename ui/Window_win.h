@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/Owned.h"
 #include "resources/Layout.h"
 
 namespace ui {
@@ -11,28 +12,31 @@ namespace ui {
 // Hidden by _WIN32_WINNT 0x0501, sent by Windows 8.1 and later.
 constexpr UINT kWmDpiChanged = 0x02E0;
 
-// Owner of a font, bitmap or brush; DeleteObject when it goes.
+// A font, bitmap or brush; DeleteObject when it goes.
 template <typename T>
-class GdiObject {
- public:
-  GdiObject() = default;
-  explicit GdiObject(T object) : object_(object) {}
-  ~GdiObject() { Reset(); }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-
-  T get() const { return object_; }
-  void Reset(T object = nullptr) {
-    if (object_) DeleteObject(object_);
-    object_ = object;
-  }
-
- private:
-  T object_ = nullptr;
+struct GdiTraits {
+  using Type = T;
+  static T None() { return nullptr; }
+  static void Close(T object) { DeleteObject(object); }
 };
+using Font = platform::Owned<GdiTraits<HFONT>>;
+using Bitmap = platform::Owned<GdiTraits<HBITMAP>>;
 
-using Font = GdiObject<HFONT>;
-using Bitmap = GdiObject<HBITMAP>;
+// A memory device context; DeleteDC when it goes.
+struct MemoryDcTraits {
+  using Type = HDC;
+  static HDC None() { return nullptr; }
+  static void Close(HDC dc) { DeleteDC(dc); }
+};
+using MemoryDc = platform::Owned<MemoryDcTraits>;
+
+// The screen's device context; ReleaseDC when it goes.
+struct ScreenDcTraits {
+  using Type = HDC;
+  static HDC None() { return nullptr; }
+  static void Close(HDC dc) { ReleaseDC(nullptr, dc); }
+};
+using ScreenDc = platform::Owned<ScreenDcTraits>;
 
 inline int Scale(int twips, int dpi) { return MulDiv(twips, dpi, 1440); }
 

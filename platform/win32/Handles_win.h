@@ -1,54 +1,81 @@
-// Owners for the kernel handles that the platform and its tests open:
-// file searches and open files. Both mark "none" with INVALID_HANDLE_VALUE.
+// The owners of what the Win32 services open, all of them platform::Owned:
+// kernel handles (two meanings of "none": INVALID_HANDLE_VALUE from the file
+// functions, null from the others), searches, registry keys, memory from
+// LocalAlloc, SIDs from AllocateAndInitializeSid and the CryptoAPI's objects.
 #pragma once
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <wincrypt.h>
+
+#include "platform/Owned.h"
 
 namespace platform {
 
-template <typename Closer>
-class KernelHandle {
- public:
-  KernelHandle() = default;
-  explicit KernelHandle(HANDLE handle) : handle_(handle) {}
-  ~KernelHandle() { Reset(); }
-  KernelHandle(KernelHandle&& other) noexcept : handle_(other.Release()) {}
-  KernelHandle& operator=(KernelHandle&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      handle_ = other.Release();
-    }
-    return *this;
-  }
-  KernelHandle(const KernelHandle&) = delete;
-  KernelHandle& operator=(const KernelHandle&) = delete;
-
-  HANDLE get() const { return handle_; }
-  explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE Release() {
-    HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return handle;
-  }
-  void Reset() {
-    if (handle_ != INVALID_HANDLE_VALUE) Closer::Close(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
-
- private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
-
-struct FindCloser {
-  static void Close(HANDLE handle) { FindClose(handle); }
-};
-struct FileCloser {
+// From CreateFileW and the native opens; "none" is INVALID_HANDLE_VALUE.
+struct FileHandleTraits {
+  using Type = HANDLE;
+  static HANDLE None() { return INVALID_HANDLE_VALUE; }
   static void Close(HANDLE handle) { CloseHandle(handle); }
 };
+using FileHandle = Owned<FileHandleTraits>;
 
-// From FindFirstFileW; closed with FindClose.
-using FindHandle = KernelHandle<FindCloser>;
-// From CreateFileW; closed with CloseHandle.
-using FileHandle = KernelHandle<FileCloser>;
+// From OpenProcessToken and the other kernel calls that answer null when
+// they fail.
+struct KernelHandleTraits {
+  using Type = HANDLE;
+  static HANDLE None() { return nullptr; }
+  static void Close(HANDLE handle) { CloseHandle(handle); }
+};
+using KernelHandle = Owned<KernelHandleTraits>;
+
+// From FindFirstFileW.
+struct FindHandleTraits {
+  using Type = HANDLE;
+  static HANDLE None() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE handle) { FindClose(handle); }
+};
+using FindHandle = Owned<FindHandleTraits>;
+
+// An HKEY the Win32 registry opened itself.
+struct HkeyTraits {
+  using Type = HKEY;
+  static HKEY None() { return nullptr; }
+  static void Close(HKEY key) { RegCloseKey(key); }
+};
+using Hkey = Owned<HkeyTraits>;
+
+// What the security functions allocate with LocalAlloc: descriptors, SIDs
+// from their text form, lists of rights.
+template <typename T>
+struct LocalTraits {
+  using Type = T;
+  static T None() { return nullptr; }
+  static void Close(T memory) { LocalFree(memory); }
+};
+template <typename T>
+using LocalMemory = Owned<LocalTraits<T>>;
+
+// A SID from AllocateAndInitializeSid.
+struct AllocatedSidTraits {
+  using Type = PSID;
+  static PSID None() { return nullptr; }
+  static void Close(PSID sid) { FreeSid(sid); }
+};
+using AllocatedSid = Owned<AllocatedSidTraits>;
+
+struct CryptProviderTraits {
+  using Type = HCRYPTPROV;
+  static HCRYPTPROV None() { return 0; }
+  static void Close(HCRYPTPROV provider) { CryptReleaseContext(provider, 0); }
+};
+using CryptProvider = Owned<CryptProviderTraits>;
+
+struct CryptHashTraits {
+  using Type = HCRYPTHASH;
+  static HCRYPTHASH None() { return 0; }
+  static void Close(HCRYPTHASH hash) { CryptDestroyHash(hash); }
+};
+using CryptHash = Owned<CryptHashTraits>;
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include "platform/win32/Ansi_win.h"
 #include "platform/win32/FileHandles_win.h"
+#include "platform/win32/Handles_win.h"
 #include "platform/win32/Nt_win.h"
 #include "platform/win32/Services_win.h"
 
@@ -38,25 +39,6 @@ long Opened(LONG status, HKEY opened, RegKey* key) {
   return status;
 }
 
-// A security descriptor from its text form; freed with LocalFree.
-class Descriptor {
- public:
-  explicit Descriptor(const wchar_t* text) {
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text, SDDL_REVISION_1, &descriptor_,
-                                                              nullptr))
-      descriptor_ = nullptr;
-  }
-  ~Descriptor() {
-    if (descriptor_) LocalFree(descriptor_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  PSECURITY_DESCRIPTOR get() const { return descriptor_; }
-
- private:
-  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
-};
-
 // The rights that change a key's values, keys, rights or owner.
 constexpr ACCESS_MASK kKeyChangeRights =
     KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
@@ -65,8 +47,10 @@ constexpr ACCESS_MASK kKeyChangeRights =
 // key that it makes.
 LONG CreateOne(HKEY parent, const std::wstring& name, const wchar_t* rights, REGSAM access,
                HKEY* key) {
-  Descriptor descriptor(rights);
-  if (!descriptor.get()) return static_cast<LONG>(GetLastError());
+  LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(rights, SDDL_REVISION_1,
+                                                            descriptor.Receive(), nullptr))
+    return static_cast<LONG>(GetLastError());
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
   DWORD disposition = 0;
   return RegCreateKeyExA(parent, ToAnsi(name).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
@@ -136,7 +120,7 @@ class Win32Reg final : public Registry {
   long CreateProtectedKey(uint32_t hive, const std::wstring& path, RegKey* key) override {
     *key = 0;
     HKEY at = HiveKey(hive);
-    bool own = false;
+    Hkey held;  // the key reached so far, once it is one this walk opened
     size_t begin = 0;
     for (;;) {
       const size_t end = path.find(L'\\', begin);
@@ -149,14 +133,13 @@ class Win32Reg final : public Registry {
       LONG status = CreateOne(at, part, L"O:BAD:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)", access, &next);
       if (status == ERROR_INVALID_OWNER)
         status = CreateOne(at, part, L"D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)", access, &next);
-      if (own) RegCloseKey(at);
       if (status != ERROR_SUCCESS) return status;
+      held.Reset(next);
       at = next;
-      own = true;
       if (last) break;
       begin = end + 1;
     }
-    *key = reinterpret_cast<RegKey>(at);
+    *key = reinterpret_cast<RegKey>(held.Release());
     return ERROR_SUCCESS;
   }
 

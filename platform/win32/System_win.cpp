@@ -10,9 +10,6 @@
 
 #include "platform/win32/Handles_win.h"
 
-// wincrypt.h needs the types of windows.h.
-#include <wincrypt.h>
-
 namespace platform {
 
 namespace {
@@ -38,14 +35,12 @@ struct TokenElevation {
 // administrator's program has all of its rights).
 bool InAdministrators() {
   SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-  PSID administrators = nullptr;
+  AllocatedSid administrators;
   if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0,
-                                0, 0, 0, 0, &administrators))
+                                0, 0, 0, 0, administrators.Receive()))
     return false;
   BOOL member = FALSE;
-  const BOOL ok = CheckTokenMembership(nullptr, administrators, &member);
-  FreeSid(administrators);
-  return ok && member;
+  return CheckTokenMembership(nullptr, administrators.get(), &member) && member;
 }
 
 // SHA-256 needs the AES provider: on Windows XP SP3 it is named
@@ -56,36 +51,6 @@ const wchar_t* const kAesProviders[] = {
     L"Microsoft Enhanced RSA and AES Cryptographic Provider (Prototype)", nullptr};
 constexpr ALG_ID kSha256 = ALG_CLASS_HASH | ALG_TYPE_ANY | 12;  // CALG_SHA_256
 constexpr DWORD kProvRsaAes = 24;                               // PROV_RSA_AES
-
-class CryptProvider {
- public:
-  CryptProvider() = default;
-  ~CryptProvider() {
-    if (provider_) CryptReleaseContext(provider_, 0);
-  }
-  CryptProvider(const CryptProvider&) = delete;
-  CryptProvider& operator=(const CryptProvider&) = delete;
-  HCRYPTPROV* Receive() { return &provider_; }
-  HCRYPTPROV get() const { return provider_; }
-
- private:
-  HCRYPTPROV provider_ = 0;
-};
-
-class CryptHash {
- public:
-  CryptHash() = default;
-  ~CryptHash() {
-    if (hash_) CryptDestroyHash(hash_);
-  }
-  CryptHash(const CryptHash&) = delete;
-  CryptHash& operator=(const CryptHash&) = delete;
-  HCRYPTHASH* Receive() { return &hash_; }
-  HCRYPTHASH get() const { return hash_; }
-
- private:
-  HCRYPTHASH hash_ = 0;
-};
 
 // Ctrl+C and Ctrl+Break while the breaks are held: remembered, not obeyed.
 volatile LONG breaksHeld = 0;
@@ -173,13 +138,12 @@ class Win32Sys final : public System {
   }
 
   bool Elevated() override {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-    FileHandle owned(token);
+    KernelHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) return false;
     TokenElevation elevation{};
     DWORD size = 0;
     // Vista and later know the elevation; XP refuses the question.
-    if (GetTokenInformation(token, static_cast<TOKEN_INFORMATION_CLASS>(kTokenElevation),
+    if (GetTokenInformation(token.get(), static_cast<TOKEN_INFORMATION_CLASS>(kTokenElevation),
                             &elevation, sizeof elevation, &size))
       return elevation.elevated != 0;
     return InAdministrators();
@@ -187,13 +151,13 @@ class Win32Sys final : public System {
 
   uint32_t EnableHivePrivileges(uint32_t* enabled) override {
     *enabled = 0;
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+    KernelHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY,
+                          token.Receive()))
       return GetLastError();
-    FileHandle owned(token);
     for (uint32_t i = 0; i < std::size(kHivePrivileges); ++i) {
       bool changed = false;
-      const DWORD error = SetPrivilege(token, kHivePrivileges[i], true, &changed);
+      const DWORD error = SetPrivilege(token.get(), kHivePrivileges[i], true, &changed);
       if (error != ERROR_SUCCESS) {
         RestorePrivileges(*enabled);
         *enabled = 0;
@@ -206,27 +170,26 @@ class Win32Sys final : public System {
 
   void RestorePrivileges(uint32_t enabled) override {
     if (!enabled) return;
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+    KernelHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY,
+                          token.Receive()))
       return;
-    FileHandle owned(token);
     for (uint32_t i = 0; i < std::size(kHivePrivileges); ++i) {
       bool changed = false;
-      if (enabled & (1u << i)) SetPrivilege(token, kHivePrivileges[i], false, &changed);
+      if (enabled & (1u << i)) SetPrivilege(token.get(), kHivePrivileges[i], false, &changed);
     }
   }
 
   std::wstring AccountName(const std::wstring& sid) override {
-    PSID binary = nullptr;
-    if (!ConvertStringSidToSidW(sid.c_str(), &binary)) return std::wstring();
+    LocalMemory<PSID> binary;
+    if (!ConvertStringSidToSidW(sid.c_str(), binary.Receive())) return std::wstring();
     wchar_t name[256] = {};
     wchar_t domain[256] = {};
     DWORD nameChars = static_cast<DWORD>(std::size(name));
     DWORD domainChars = static_cast<DWORD>(std::size(domain));
     SID_NAME_USE use = SidTypeUnknown;
     const BOOL found =
-        LookupAccountSidW(nullptr, binary, name, &nameChars, domain, &domainChars, &use);
-    LocalFree(binary);
+        LookupAccountSidW(nullptr, binary.get(), name, &nameChars, domain, &domainChars, &use);
     if (!found || !name[0]) return std::wstring();
     return domain[0] ? std::wstring(domain) + L"\\" + name : std::wstring(name);
   }
