@@ -169,15 +169,18 @@ uint32_t WriteNewFile(FileRef folder, const std::wstring& name, const FileData& 
 uint32_t ReplaceFile(FileRef folder, const std::wstring& name, const FileData& file,
                      FileRefHandle* written) {
   // Room is made for the new file by the rules of what may be written
-  // over; a folder stays and makes the replacing fail.
+  // over; a folder stays and makes the replacing fail. What stands there
+  // is looked at through a handle that may change its attributes, and
+  // opened to be deleted only when it goes.
   FileRefHandle old;
   platform::FileInfo oldInfo;
   EntryKind oldKind;
   bool cleared = false;
-  if (Fs().OpenChild(folder, name, OpenAs::kEntry, old.Receive()) == 0 &&
+  if (Fs().OpenChild(folder, name, OpenAs::kAttributes, old.Receive()) == 0 &&
       ReadKind(old.get(), &oldKind, &oldInfo) == 0) {
     if (oldKind == EntryKind::kLink || oldKind == EntryKind::kSharedFile) {
-      if (uint32_t error = DeleteEntry(std::move(old))) return error;
+      old.Reset();
+      if (uint32_t error = DeleteName(folder, name)) return error;
     } else if (oldKind == EntryKind::kRealFile && (oldInfo.attributes & kInTheWayOfReplacing)) {
       if (uint32_t error = Fs().SetAttributesOf(old.get(), platform::kAttrNormal)) return error;
       cleared = true;
@@ -194,7 +197,7 @@ uint32_t ReplaceFile(FileRef folder, const std::wstring& name, const FileData& f
   if (!error) error = Fs().ReplaceWith(folder, copy.get(), name);
   if (error) {
     if (copy) DeleteEntry(std::move(copy));
-    if (cleared && Fs().OpenChild(folder, name, OpenAs::kEntry, old.Receive()) == 0)
+    if (cleared && Fs().OpenChild(folder, name, OpenAs::kAttributes, old.Receive()) == 0)
       Fs().SetAttributesOf(old.get(), oldInfo.attributes);
     return error;
   }
