@@ -7,8 +7,7 @@
 
 #include "platform/Platform.h"
 #include "removal/BackupRecords.h"
-#include "removal/Removal.h"
-#include "support/FileWalk.h"
+#include "support/Entries.h"
 
 namespace removal {
 
@@ -17,23 +16,7 @@ namespace {
 using platform::FileRefHandle;
 using platform::Fs;
 using platform::OpenAs;
-
-constexpr uint32_t kCopiedAttributes = platform::kAttrReadOnly | platform::kAttrHidden |
-                                       platform::kAttrSystem | platform::kAttrArchive;
-
-bool IsPlainFile(platform::FileRef ref, platform::FileInfo* info) {
-  return Fs().Info(ref, info) == 0 &&
-         !(info->attributes & (platform::kAttrDirectory | platform::kAttrReparsePoint));
-}
-
-// Removes whatever entry stands under name in the open folder, so that a new
-// file can take its place: a link as the link. 0 also when there is none.
-uint32_t ClearName(platform::FileRef folder, const std::wstring& name) {
-  FileRefHandle old;
-  const uint32_t error = Fs().OpenChild(folder, name, OpenAs::kEntry, old.Receive());
-  if (error == platform::kErrorFileNotFound) return 0;
-  return error ? error : DeleteEntry(old.get());
-}
+using support::EntryKind;
 
 // Whether a backup without a record may go into the system directory: with
 // administrator rights in force only one that the program or an
@@ -51,25 +34,19 @@ Refusal JudgeUnproven(platform::FileRef backups, platform::FileRef backup) {
   return Refusal::kNone;
 }
 
-// The name of the new file that takes the place of name in the system
-// directory.
-std::wstring PendingName(const std::wstring& name) { return name + L".tilvaro-neu"; }
-
 }  // namespace
 
 uint32_t WriteBackup(const std::wstring& sourcePath, const std::wstring& backupDir,
                      const std::wstring& name) {
-  const size_t slash = sourcePath.rfind(L'\\');
-  if (slash == std::wstring::npos) return platform::kErrorPathNotFound;
   FileRefHandle sourceFolder;
   FileRefHandle source;
-  if (uint32_t error = support::OpenRealFolder(sourcePath.substr(0, slash + 1), &sourceFolder))
-    return error;
-  if (uint32_t error = Fs().OpenChild(sourceFolder.get(), sourcePath.substr(slash + 1),
-                                      OpenAs::kReadFile, source.Receive()))
+  if (uint32_t error = support::OpenInFolder(sourcePath, OpenAs::kReadFile, &sourceFolder, &source))
     return error;
   platform::FileInfo info;
-  if (!IsPlainFile(source.get(), &info)) return platform::kErrorReparsePointEncountered;
+  EntryKind kind;
+  if (support::ReadKind(source.get(), &kind, &info) != 0 || kind == EntryKind::kLink ||
+      kind == EntryKind::kRealFolder)
+    return platform::kErrorReparsePointEncountered;
   std::string data;
   std::string fingerprint;
   if (uint32_t error = Fs().ReadAll(source.get(), &data)) return error;
@@ -80,18 +57,18 @@ uint32_t WriteBackup(const std::wstring& sourcePath, const std::wstring& backupD
   // The old record goes with the old backup, so that no record ever
   // speaks for another file's data.
   if (long error = ForgetRecord(name)) return static_cast<uint32_t>(error);
-  if (uint32_t error = ClearName(backups.get(), name)) return error;
+  // Whatever stands under the name goes first (a link as the link): the
+  // copy is a new file, never a write through what lay there.
+  if (uint32_t error = support::DeleteName(backups.get(), name)) return error;
   FileRefHandle copy;
-  if (uint32_t error = Fs().CreateProtectedFileIn(backups.get(), name, copy.Receive()))
+  if (uint32_t error =
+          support::WriteNewFile(backups.get(), name, {data, info.lastWrite}, true, &copy))
     return error;
-  uint32_t error = Fs().WriteAll(copy.get(), data);
-  if (!error) error = Fs().SetLastWrite(copy.get(), info.lastWrite);
-  if (!error) error = static_cast<uint32_t>(Record(name, fingerprint));
-  if (error) {
-    Fs().DeleteOpened(copy.get());
-    return error;
+  if (long error = Record(name, fingerprint)) {
+    support::DeleteEntry(std::move(copy));
+    return static_cast<uint32_t>(error);
   }
-  if (info.attributes & kCopiedAttributes) Fs().SetAttributesOf(copy.get(), info.attributes);
+  support::CopyAttributes(copy.get(), info.attributes);
   return 0;
 }
 
@@ -107,8 +84,10 @@ RestoreResult RestoreBackup(const std::wstring& backupDir, const std::wstring& t
   if (uint32_t error = Fs().OpenChild(backups.get(), name, OpenAs::kReadSealed, backup.Receive()))
     return {error, Refusal::kNone};
   platform::FileInfo info;
-  if (uint32_t error = Fs().Info(backup.get(), &info)) return {error, Refusal::kNone};
-  if ((info.attributes & platform::kAttrReparsePoint) || info.links > 1)
+  EntryKind kind;
+  if (uint32_t error = support::ReadKind(backup.get(), &kind, &info))
+    return {error, Refusal::kNone};
+  if (kind == EntryKind::kLink || kind == EntryKind::kSharedFile)
     return {platform::kErrorAccessDenied, Refusal::kLink};
   std::string data;
   std::string fingerprint;
@@ -127,40 +106,11 @@ RestoreResult RestoreBackup(const std::wstring& backupDir, const std::wstring& t
 
   FileRefHandle target;
   if (uint32_t error = support::OpenRealFolder(targetDir, &target)) return {error, Refusal::kNone};
-  // The new file replaces one of the same name, also one that is read-only
-  // or hidden, such as an earlier restored read-only copy; a link there
-  // goes as the link.
-  FileRefHandle old;
-  platform::FileInfo oldInfo;
-  bool cleared = false;
-  if (Fs().OpenChild(target.get(), name, OpenAs::kEntry, old.Receive()) == 0 &&
-      Fs().Info(old.get(), &oldInfo) == 0) {
-    if ((oldInfo.attributes & platform::kAttrReparsePoint) || oldInfo.links > 1) {
-      if (uint32_t error = Fs().DeleteOpened(old.get())) return {error, Refusal::kNone};
-    } else if (oldInfo.attributes & kCopiedAttributes & ~platform::kAttrArchive) {
-      if (uint32_t error = Fs().SetAttributesOf(old.get(), platform::kAttrNormal))
-        return {error, Refusal::kNone};
-      cleared = true;
-    }
-  }
-  // Windows replaces no file that is open, also not by the program.
-  old.Reset();
-  // Written in full under a name of its own first, then put in place in
-  // one step: a failure leaves the old file as it was.
-  const std::wstring pending = PendingName(name);
+  // Also over an earlier restored read-only copy.
   FileRefHandle copy;
-  uint32_t error = ClearName(target.get(), pending);
-  if (!error) error = Fs().CreateFileIn(target.get(), pending, false, copy.Receive());
-  if (!error) error = Fs().WriteAll(copy.get(), data);
-  if (!error) error = Fs().SetLastWrite(copy.get(), info.lastWrite);
-  if (!error) error = Fs().ReplaceWith(target.get(), copy.get(), name);
-  if (error) {
-    if (copy) Fs().DeleteOpened(copy.get());
-    if (cleared && Fs().OpenChild(target.get(), name, OpenAs::kEntry, old.Receive()) == 0)
-      Fs().SetAttributesOf(old.get(), oldInfo.attributes);
+  if (uint32_t error = support::ReplaceFile(target.get(), name, {data, info.lastWrite}, &copy))
     return {error, Refusal::kNone};
-  }
-  if (info.attributes & kCopiedAttributes) Fs().SetAttributesOf(copy.get(), info.attributes);
+  support::CopyAttributes(copy.get(), info.attributes);
   return {0, Refusal::kNone};
 }
 

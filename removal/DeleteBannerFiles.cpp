@@ -8,7 +8,7 @@
 #include "removal/FailureTexts.h"
 #include "removal/Removal.h"
 #include "scan/TargetCatalog.h"
-#include "support/FileWalk.h"
+#include "support/Entries.h"
 
 namespace removal {
 
@@ -68,7 +68,7 @@ Next DeleteBannerFiles() {
   for (size_t k = 1; k < files.size(); ++k) {
     FileRefHandle file;
     uint32_t error = OpenListed(cache.get(), cacheError, cacheDir, files[k], OpenAs::kEntry, &file);
-    if (error == 0) error = DeleteEntry(file.get());
+    if (error == 0) error = support::DeleteEntry(std::move(file));
     if (error && ReportDeletionFailure(files[k], error) == Next::kEndProgram)
       return Next::kEndProgram;
   }
@@ -79,7 +79,7 @@ Next DeleteBannerFiles() {
   for (size_t k = dirs.size(); k-- > 1;) {
     FileRefHandle dir;
     uint32_t error = OpenListed(cache.get(), cacheError, cacheDir, dirs[k], OpenAs::kEntry, &dir);
-    if (error == 0) error = platform::Fs().DeleteOpened(dir.get());
+    if (error == 0) error = support::DeleteEntry(std::move(dir));
     if (error != 0 && !IsGone(error)) remaining.push_back(dirs[k]);
   }
   // The cache itself, opened once more to be deleted; if it has become a
@@ -88,13 +88,13 @@ Next DeleteBannerFiles() {
   uint32_t error = cacheError;
   if (error == 0 || error == platform::kErrorReparsePointEncountered) {
     error = platform::Fs().OpenPath(cachePath, OpenAs::kEntry, cache.Receive());
-    if (error == 0 && cacheError && !support::IsLink(cache.get()))
+    support::EntryKind kind;
+    if (error == 0 && cacheError &&
+        (support::ReadKind(cache.get(), &kind) != 0 || kind != support::EntryKind::kLink))
       error = platform::kErrorAccessDenied;
   }
-  if (error == 0) error = platform::Fs().DeleteOpened(cache.get());
-  // A folder marked for deletion stays in its parent until its last handle
-  // closes (before Windows 10, and under Wine): closed now, so that the cache
-  // is gone before the waiting window shows.
+  // Gone when the deletion returns, before the waiting window shows.
+  if (error == 0) error = support::DeleteEntry(std::move(cache));
   cache.Reset();
   if (error != 0 && !IsGone(error)) remaining.push_back(cachePath);
   if (!remaining.empty()) platform::Desk().ShowFailure(FoldersFailureText(remaining));

@@ -6,7 +6,7 @@
 #include "platform/Platform.h"
 #include "scan/Scan.h"
 #include "scan/TargetCatalog.h"
-#include "support/FileWalk.h"
+#include "support/Entries.h"
 #include "support/Paths.h"
 
 namespace scan {
@@ -19,10 +19,12 @@ void SearchFolder(platform::FileRef folder, const std::wstring& d) {
   TargetCatalog& c = Catalog();
   // The whole folder is listed before any subfolder is searched, so only
   // one listing is ever open. The attributes come with the listing.
+  std::vector<platform::DirEntry> entries;
+  support::ListFolder(folder, &entries);
   std::vector<std::wstring> subfolders;
-  platform::Fs().List(folder, [&](const platform::DirEntry& entry) {
-    if (entry.name.empty() || entry.name[0] == L'.') return true;  // ".", ".." and dot names
-    if (entry.attributes & platform::kAttrVolume) return true;
+  for (const platform::DirEntry& entry : entries) {
+    if (entry.name.empty() || entry.name[0] == L'.') continue;  // dot names
+    if (entry.attributes & platform::kAttrVolume) continue;
     if (entry.attributes & platform::kAttrDirectory) {
       c.BannerDirs.push_back(d + entry.name);
       // A link is listed, but what it leads to is not the banner cache.
@@ -30,8 +32,7 @@ void SearchFolder(platform::FileRef folder, const std::wstring& d) {
     } else {
       c.BannerFiles.push_back(d + entry.name);
     }
-    return true;
-  });
+  }
   platform::Desk().ProcessPendingMessages();
 
   // Last listed first, each one completely before the next.

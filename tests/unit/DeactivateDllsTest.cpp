@@ -1,5 +1,7 @@
 // DLL deactivation: backup first, then DeleteFileChecked, with its two
 // failure messages and what Cancel does in each.
+#include <algorithm>
+
 #include "tests/unit/RemovalFixture.h"
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 using namespace platform;
 using namespace testing_world;
 
-using DeactivateTest = World;
+using DeactivateTest = RemovalWorld;
 
 TEST_F(DeactivateTest, NothingFoundOnlyTheWindow) {
   Scan();
@@ -55,38 +57,50 @@ TEST_F(DeactivateTest, AReadOnlyBackupOfAnEarlierRunIsReplaced) {
   EXPECT_FALSE(fakes.files.Exists(Sys(L"CD_GIF.DLL")));
 }
 
-TEST_F(DeactivateTest, HeldOpenFileKeepsItsBackupAndOkGoesOn) {
-  fakes.files.AddFile(Sys(L"CD_CLINT.DLL"));
-  fakes.files.AddFile(Sys(L"CD_HTM.DLL"));
-  fakes.files.HoldOpen(Sys(L"CD_CLINT.DLL"));
-  Scan();
-  EXPECT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+// A file held open by another program: it keeps its backup and stays; OK
+// goes on with the next file, Cancel ends everything.
+struct HeldCase {
+  const char* name;
+  HeldLayout layout;  // names in the system directory
+  removal::Next next;
+  std::vector<std::wstring> staying;      // of layout.files; the others are gone
+  std::vector<std::wstring> notBackedUp;  // of layout.files; the others are backed up
+};
+
+class DeactivateHeldTest : public RemovalWorld, public testing::WithParamInterface<HeldCase> {};
+
+TEST_P(DeactivateHeldTest, TheHeldFileStaysWithItsBackup) {
+  const HeldCase& c = GetParam();
+  HeldLayout layout = c.layout;
+  for (std::wstring& name : layout.files) name = Sys(name);
+  layout.held = Sys(layout.held);
+  PlantAndScan(layout);
+  EXPECT_EQ(removal::DeactivateDlls(), c.next);
   ASSERT_EQ(fakes.desktop.Boxes().size(), 1u);
-  EXPECT_EQ(fakes.desktop.Boxes()[0].text,
-            DeletionMessage(Sys(L"CD_CLINT.DLL"), kErrorSharingViolation,
-                            fakes.system.ErrorText(kErrorSharingViolation)));
+  EXPECT_EQ(fakes.desktop.Boxes()[0].text, HeldMessage(layout.held));
   EXPECT_EQ(fakes.desktop.Boxes()[0].kind, fake::BoxKind::kAskToGoOn);
-  EXPECT_TRUE(fakes.files.Exists(Sys(L"CD_CLINT.DLL")));
-  EXPECT_TRUE(fakes.files.Exists(Backup(L"CD_CLINT.DLL")));
-  EXPECT_FALSE(fakes.files.Exists(Sys(L"CD_HTM.DLL")));
-  EXPECT_TRUE(fakes.files.Exists(Backup(L"CD_HTM.DLL")));
+  for (const std::wstring& name : c.layout.files) {
+    const bool stays = std::count(c.staying.begin(), c.staying.end(), name) > 0;
+    const bool backedUp = std::count(c.notBackedUp.begin(), c.notBackedUp.end(), name) == 0;
+    EXPECT_EQ(fakes.files.Exists(Sys(name)), stays) << name;
+    EXPECT_EQ(fakes.files.Exists(Backup(name)), backedUp) << name;
+  }
 }
 
-TEST_F(DeactivateTest, CancelInTheDeletionMessageEndsEverything) {
-  fakes.files.AddFile(Sys(L"CD_CLINT.DLL"));
-  fakes.files.AddFile(Sys(L"CD_GIF.DLL"));
-  fakes.files.AddFile(Sys(L"CD_SWF.DLL"));
-  fakes.files.HoldOpen(Sys(L"CD_GIF.DLL"));
-  Scan();
-  fakes.desktop.QueueAnswers({false});
-  EXPECT_EQ(removal::DeactivateDlls(), removal::Next::kEndProgram);
-  EXPECT_EQ(fakes.desktop.Boxes().size(), 1u);
-  EXPECT_FALSE(fakes.files.Exists(Sys(L"CD_CLINT.DLL")));
-  EXPECT_TRUE(fakes.files.Exists(Sys(L"CD_GIF.DLL")));
-  EXPECT_TRUE(fakes.files.Exists(Backup(L"CD_GIF.DLL")));
-  EXPECT_TRUE(fakes.files.Exists(Sys(L"CD_SWF.DLL")));
-  EXPECT_FALSE(fakes.files.Exists(Backup(L"CD_SWF.DLL")));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DeactivateHeldTest,
+    testing::Values(
+        HeldCase{"OkGoesOn",
+                 {{L"CD_CLINT.DLL", L"CD_HTM.DLL"}, {}, L"CD_CLINT.DLL", {}, true},
+                 removal::Next::kGoOn,
+                 {L"CD_CLINT.DLL"},
+                 {}},
+        HeldCase{"CancelEndsEverything",
+                 {{L"CD_CLINT.DLL", L"CD_GIF.DLL", L"CD_SWF.DLL"}, {}, L"CD_GIF.DLL", {}, false},
+                 removal::Next::kEndProgram,
+                 {L"CD_GIF.DLL", L"CD_SWF.DLL"},
+                 {L"CD_SWF.DLL"}}),
+    [](const testing::TestParamInfo<HeldCase>& info) { return info.param.name; });
 
 TEST_F(DeactivateTest, NoBackupNoDeletion) {
   fakes.files.AddFile(Sys(L"CD_CLINT.DLL"));

@@ -7,7 +7,7 @@ namespace {
 using namespace platform;
 using namespace testing_world;
 
-using BannerTest = World;
+using BannerTest = RemovalWorld;
 
 TEST_F(BannerTest, FilesThenFoldersDeepestFirstThenTheCache) {
   fakes.files.AddFile(Cache(L"A.GIF"), kAttrReadOnly);
@@ -20,8 +20,13 @@ TEST_F(BannerTest, FilesThenFoldersDeepestFirstThenTheCache) {
   Scan();
   fakes.files.ClearFileLog();
   size_t opsWhenWindowRan = 0;
+  bool cacheAtWindow = true;
+  int handlesAtWindow = -1;
   fakes.desktop.onPump = [&] {
-    if (!opsWhenWindowRan) opsWhenWindowRan = fakes.files.FileLog().size();
+    if (opsWhenWindowRan) return;
+    opsWhenWindowRan = fakes.files.FileLog().size();
+    cacheAtWindow = fakes.files.Exists(kCache);
+    handlesAtWindow = fakes.files.OpenFileCount();
   };
   EXPECT_EQ(removal::DeleteBannerFiles(), removal::Next::kGoOn);
   EXPECT_EQ(Ops(fakes.files, L"delete"),
@@ -33,42 +38,77 @@ TEST_F(BannerTest, FilesThenFoldersDeepestFirstThenTheCache) {
   EXPECT_FALSE(fakes.files.Exists(kCache));
   EXPECT_TRUE(fakes.desktop.Boxes().empty());
   EXPECT_EQ(opsWhenWindowRan, fakes.files.FileLog().size());  // the window comes after the work
+  // Every deleted entry is gone when the window shows: no handle keeps one.
+  EXPECT_FALSE(cacheAtWindow);
+  EXPECT_EQ(handlesAtWindow, 0);
 }
 
-TEST_F(BannerTest, CancelInTheFirstMessageEndsBeforeAnyFolder) {
-  fakes.files.AddFile(Cache(L"A.GIF"));
-  fakes.files.AddFile(Cache(L"B.GIF"));
-  fakes.files.AddFile(Cache(L"X\\C.GIF"));
-  fakes.files.HoldOpen(Cache(L"A.GIF"));
-  Scan();
+// A file held open by another program: Cancel in its message ends before
+// any folder; OK goes on, and the folders that stay are named in one message
+// before the waiting window.
+struct HeldCase {
+  const char* name;
+  HeldLayout layout;  // names below the cache
+  removal::Next next;
+  std::vector<std::wstring> folderMessage;  // the folders named, none: no message
+  std::vector<std::wstring> removedDirs;    // in order
+  std::vector<std::wstring> staying;
+  std::vector<std::wstring> gone;
+};
+
+class BannerHeldTest : public RemovalWorld, public testing::WithParamInterface<HeldCase> {};
+
+TEST_P(BannerHeldTest, TheHeldFileIsToldAndStays) {
+  const HeldCase& c = GetParam();
+  HeldLayout layout = c.layout;
+  for (auto* paths : {&layout.files, &layout.dirs, &layout.addedAfterScan})
+    for (std::wstring& path : *paths) path = Cache(path);
+  layout.held = Cache(layout.held);
+  PlantAndScan(layout);
   const size_t windowsBefore = fakes.desktop.ProgressWindows().size();
-  fakes.desktop.QueueAnswers({false});
-  EXPECT_EQ(removal::DeleteBannerFiles(), removal::Next::kEndProgram);
-  EXPECT_EQ(fakes.desktop.Boxes().size(), 1u);
-  EXPECT_TRUE(fakes.files.Exists(Cache(L"B.GIF")));
-  EXPECT_TRUE(Ops(fakes.files, L"rmdir").empty());
-  EXPECT_EQ(fakes.desktop.ProgressWindows().size(), windowsBefore);
+  EXPECT_EQ(removal::DeleteBannerFiles(), c.next);
+  const size_t boxes = c.folderMessage.empty() ? 1 : 2;
+  ASSERT_EQ(fakes.desktop.Boxes().size(), boxes);
+  EXPECT_EQ(fakes.desktop.Boxes()[0].text, HeldMessage(layout.held));
+  if (!c.folderMessage.empty()) {
+    std::wstring text = L"Folgende Verzeichnisse konnten nicht gelöscht werden:";
+    for (const std::wstring& dir : c.folderMessage) text += L"\r" + dir;
+    EXPECT_EQ(fakes.desktop.Boxes()[1].text, text);
+    EXPECT_EQ(fakes.desktop.Boxes()[1].kind, fake::BoxKind::kFailure);
+  }
+  EXPECT_EQ(Ops(fakes.files, L"rmdir"), c.removedDirs);
+  for (const std::wstring& path : c.staying) EXPECT_TRUE(fakes.files.Exists(path)) << path;
+  for (const std::wstring& path : c.gone) EXPECT_FALSE(fakes.files.Exists(path)) << path;
+  if (c.next == removal::Next::kEndProgram) {
+    EXPECT_EQ(fakes.desktop.ProgressWindows().size(), windowsBefore);
+  } else {
+    ASSERT_EQ(fakes.desktop.ProgressWindows().size(), windowsBefore + 1);
+    EXPECT_EQ(fakes.desktop.ProgressWindows().back().events.size(), 10u);
+  }
 }
 
-TEST_F(BannerTest, FoldersThatStayAreNamedInOneMessage) {
-  fakes.files.AddFile(Cache(L"X\\HELD.GIF"));
-  fakes.files.AddFile(Cache(L"Y\\Y1.GIF"));
-  fakes.files.AddDir(Cache(L"W"));
-  fakes.files.HoldOpen(Cache(L"X\\HELD.GIF"));
-  Scan();
-  fakes.files.AddFile(Cache(L"W\\NEW.GIF"));  // came after the scan
-  EXPECT_EQ(removal::DeleteBannerFiles(), removal::Next::kGoOn);
-  ASSERT_EQ(fakes.desktop.Boxes().size(), 2u);
-  EXPECT_EQ(fakes.desktop.Boxes()[0].text,
-            DeletionMessage(Cache(L"X\\HELD.GIF"), kErrorSharingViolation,
-                            fakes.system.ErrorText(kErrorSharingViolation)));
-  EXPECT_EQ(fakes.desktop.Boxes()[1].text,
-            L"Folgende Verzeichnisse konnten nicht gelöscht werden:\r" + Cache(L"X") + L"\r" +
-                Cache(L"W") + L"\rC:\\WINDOWS\\SYSTEM\\ADCACHE");
-  EXPECT_EQ(fakes.desktop.Boxes()[1].kind, fake::BoxKind::kFailure);
-  EXPECT_FALSE(fakes.files.Exists(Cache(L"Y")));
-  EXPECT_EQ(fakes.desktop.ProgressWindows().back().events.size(), 10u);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Answers, BannerHeldTest,
+    testing::Values(HeldCase{"CancelEndsBeforeAnyFolder",
+                             {{L"A.GIF", L"B.GIF", L"X\\C.GIF"}, {}, L"A.GIF", {}, false},
+                             removal::Next::kEndProgram,
+                             {},
+                             {},
+                             {kCache + std::wstring(L"B.GIF")},
+                             {}},
+                    HeldCase{"OkNamesTheFoldersThatStayInOneMessage",
+                             {{L"X\\HELD.GIF", L"Y\\Y1.GIF"},
+                              {L"W"},
+                              L"X\\HELD.GIF",
+                              {L"W\\NEW.GIF"},  // came after the scan
+                              true},
+                             removal::Next::kGoOn,
+                             {kCache + std::wstring(L"X"), kCache + std::wstring(L"W"),
+                              L"C:\\WINDOWS\\SYSTEM\\ADCACHE"},
+                             {kCache + std::wstring(L"Y")},
+                             {kCache + std::wstring(L"X\\HELD.GIF")},
+                             {kCache + std::wstring(L"Y")}}),
+    [](const testing::TestParamInfo<HeldCase>& info) { return info.param.name; });
 
 TEST_F(BannerTest, ALinkInTheCacheIsRemovedAsALink) {
   fakes.files.AddFile(L"C:\\Dokumente\\Brief.doc", kAttrReadOnly);

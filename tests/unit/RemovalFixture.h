@@ -30,4 +30,31 @@ inline std::vector<std::wstring> Ops(const fake::FakeFiles& files, const std::ws
   return ops;
 }
 
+// A layout in which one file is held open by another program, and the
+// user's answer to the first question it brings.
+struct HeldLayout {
+  std::vector<std::wstring> files;           // planted before the scan
+  std::vector<std::wstring> dirs;            // planted before the scan
+  std::wstring held;                         // one of files
+  std::vector<std::wstring> addedAfterScan;  // files that come after it
+  bool firstAnswer = true;                   // OK (true) or Cancel
+};
+
+class RemovalWorld : public World {
+ protected:
+  void PlantAndScan(const HeldLayout& layout) {
+    for (const std::wstring& path : layout.files) fakes.files.AddFile(path);
+    for (const std::wstring& path : layout.dirs) fakes.files.AddDir(path);
+    fakes.files.HoldOpen(layout.held);
+    Scan();
+    for (const std::wstring& path : layout.addedAfterScan) fakes.files.AddFile(path);
+    fakes.desktop.QueueAnswers({layout.firstAnswer});
+  }
+  // The message of a deletion that the held file refused.
+  std::wstring HeldMessage(const std::wstring& path) {
+    return DeletionMessage(path, platform::kErrorSharingViolation,
+                           fakes.system.ErrorText(platform::kErrorSharingViolation));
+  }
+};
+
 }  // namespace testing_world

@@ -1,0 +1,212 @@
+// Entries through handles: the kinds, the walk from folder to folder, and
+// deleting, writing and replacing as one set of rules.
+#include "support/Entries.h"
+
+namespace support {
+
+namespace {
+
+using platform::FileRef;
+using platform::FileRefHandle;
+using platform::Fs;
+using platform::OpenAs;
+
+wchar_t FoldCase(wchar_t c) { return (c >= L'a' && c <= L'z') ? c - 0x20 : c; }
+
+bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (FoldCase(text[i]) != FoldCase(prefix[i])) return false;
+  return true;
+}
+
+// The attributes a copy takes over from its original; all but the archive
+// bit also keep a real file from being written over.
+constexpr uint32_t kCopiedAttributes = platform::kAttrReadOnly | platform::kAttrHidden |
+                                       platform::kAttrSystem | platform::kAttrArchive;
+constexpr uint32_t kInTheWayOfReplacing = kCopiedAttributes & ~platform::kAttrArchive;
+
+// The name under which a replacing file is written in full before it takes
+// the place of name.
+std::wstring PendingName(const std::wstring& name) { return name + L".tilvaro-neu"; }
+
+uint32_t WriteData(FileRef file, const FileData& data) {
+  uint32_t error = Fs().WriteAll(file, data.data);
+  if (!error) error = Fs().SetLastWrite(file, data.lastWrite);
+  return error;
+}
+
+}  // namespace
+
+EntryKind KindOf(const platform::FileInfo& info) {
+  if (info.attributes & platform::kAttrReparsePoint) return EntryKind::kLink;
+  if (info.attributes & platform::kAttrDirectory) return EntryKind::kRealFolder;
+  return info.links > 1 ? EntryKind::kSharedFile : EntryKind::kRealFile;
+}
+
+uint32_t ReadKind(FileRef ref, EntryKind* kind, platform::FileInfo* info) {
+  platform::FileInfo read;
+  if (uint32_t error = Fs().Info(ref, &read)) return error;
+  *kind = KindOf(read);
+  if (info) *info = read;
+  return 0;
+}
+
+bool IsRealFolder(FileRef ref) {
+  EntryKind kind;
+  return ReadKind(ref, &kind) == 0 && kind == EntryKind::kRealFolder;
+}
+
+bool SplitPath(const std::wstring& path, std::wstring* folder, std::wstring* name) {
+  const size_t slash = path.rfind(L'\\');
+  if (slash == std::wstring::npos) return false;
+  *folder = path.substr(0, slash + 1);
+  *name = path.substr(slash + 1);
+  return true;
+}
+
+std::wstring PathBelow(const std::wstring& folder, const std::wstring& path) {
+  std::wstring prefix = folder;
+  if (prefix.empty() || prefix.back() != L'\\') prefix += L'\\';
+  if (path.size() <= prefix.size() || !StartsWithNoCase(path, prefix)) return {};
+  const std::wstring relative = path.substr(prefix.size());
+  size_t from = 0;
+  for (;;) {
+    const size_t slash = relative.find(L'\\', from);
+    const std::wstring part =
+        relative.substr(from, slash == std::wstring::npos ? slash : slash - from);
+    if (part.empty() || part == L"." || part == L"..") return {};
+    if (slash == std::wstring::npos) return relative;
+    from = slash + 1;
+  }
+}
+
+uint32_t OpenRealFolder(const std::wstring& path, FileRefHandle* folder) {
+  std::wstring exact = path;
+  if (exact.size() > 3 && exact.back() == L'\\') exact.pop_back();  // "C:\" keeps its backslash
+  if (uint32_t error = Fs().OpenPath(exact, OpenAs::kFolder, folder->Receive())) return error;
+  return IsRealFolder(folder->get()) ? 0 : platform::kErrorReparsePointEncountered;
+}
+
+uint32_t OpenBelow(FileRef root, const std::wstring& relative, OpenAs as, FileRefHandle* entry) {
+  FileRefHandle folder;
+  FileRef at = root;
+  size_t from = 0;
+  for (size_t slash; (slash = relative.find(L'\\', from)) != std::wstring::npos; from = slash + 1) {
+    FileRefHandle next;
+    if (uint32_t error = Fs().OpenChild(at, relative.substr(from, slash - from), OpenAs::kFolder,
+                                        next.Receive()))
+      return error;
+    if (!IsRealFolder(next.get())) return platform::kErrorReparsePointEncountered;
+    folder = std::move(next);
+    at = folder.get();
+  }
+  return Fs().OpenChild(at, relative.substr(from), as, entry->Receive());
+}
+
+uint32_t OpenInFolder(const std::wstring& path, OpenAs as, FileRefHandle* folder,
+                      FileRefHandle* entry) {
+  std::wstring folderPath;
+  std::wstring name;
+  if (!SplitPath(path, &folderPath, &name)) return platform::kErrorPathNotFound;
+  if (uint32_t error = OpenRealFolder(folderPath, folder)) return error;
+  return Fs().OpenChild(folder->get(), name, as, entry->Receive());
+}
+
+uint32_t ListFolder(FileRef folder, std::vector<platform::DirEntry>* entries) {
+  entries->clear();
+  return Fs().List(folder, [&](const platform::DirEntry& entry) {
+    entries->push_back(entry);
+    return true;
+  });
+}
+
+uint32_t DeleteEntry(FileRefHandle&& entry) {
+  FileRefHandle owned = std::move(entry);  // closed when this returns
+  platform::FileInfo info;
+  EntryKind kind;
+  if (uint32_t error = ReadKind(owned.get(), &kind, &info)) return error;
+  // The attributes of a link are its own, those of a file with further
+  // names are the other names' too: both are left alone.
+  const bool own = kind == EntryKind::kRealFile || kind == EntryKind::kRealFolder;
+  const bool clear = own && (info.attributes & platform::kAttrReadOnly);
+  if (clear) {
+    if (uint32_t error = Fs().SetAttributesOf(owned.get(), platform::kAttrNormal)) return error;
+  }
+  const uint32_t error = Fs().DeleteOpened(owned.get());
+  if (error && clear) Fs().SetAttributesOf(owned.get(), info.attributes);
+  return error;
+}
+
+uint32_t DeleteName(FileRef folder, const std::wstring& name) {
+  FileRefHandle old;
+  const uint32_t error = Fs().OpenChild(folder, name, OpenAs::kEntry, old.Receive());
+  if (error == platform::kErrorFileNotFound) return 0;
+  return error ? error : DeleteEntry(std::move(old));
+}
+
+uint32_t DeleteAtPath(const std::wstring& path) {
+  FileRefHandle folder;
+  FileRefHandle entry;
+  if (uint32_t error = OpenInFolder(path, OpenAs::kEntry, &folder, &entry)) return error;
+  return DeleteEntry(std::move(entry));
+}
+
+uint32_t WriteNewFile(FileRef folder, const std::wstring& name, const FileData& file,
+                      bool protectedRights, FileRefHandle* written) {
+  FileRefHandle created;
+  if (uint32_t error = protectedRights ? Fs().CreateProtectedFileIn(folder, name, created.Receive())
+                                       : Fs().CreateFileIn(folder, name, false, created.Receive()))
+    return error;
+  if (uint32_t error = WriteData(created.get(), file)) {
+    DeleteEntry(std::move(created));
+    return error;
+  }
+  *written = std::move(created);
+  return 0;
+}
+
+uint32_t ReplaceFile(FileRef folder, const std::wstring& name, const FileData& file,
+                     FileRefHandle* written) {
+  // Room is made for the new file by the rules of what may be written
+  // over; a folder stays and makes the replacing fail. What stands there
+  // is looked at through a handle that may change its attributes, and
+  // opened to be deleted only when it goes.
+  FileRefHandle old;
+  platform::FileInfo oldInfo;
+  EntryKind oldKind;
+  bool cleared = false;
+  if (Fs().OpenChild(folder, name, OpenAs::kAttributes, old.Receive()) == 0 &&
+      ReadKind(old.get(), &oldKind, &oldInfo) == 0) {
+    if (oldKind == EntryKind::kLink || oldKind == EntryKind::kSharedFile) {
+      old.Reset();
+      if (uint32_t error = DeleteName(folder, name)) return error;
+    } else if (oldKind == EntryKind::kRealFile && (oldInfo.attributes & kInTheWayOfReplacing)) {
+      if (uint32_t error = Fs().SetAttributesOf(old.get(), platform::kAttrNormal)) return error;
+      cleared = true;
+    }
+  }
+  // Windows replaces no file that is open, also not by the program.
+  old.Reset();
+  // Written in full under a name of its own first, then put in place in
+  // one step: a failure leaves the old file as it was.
+  const std::wstring pending = PendingName(name);
+  FileRefHandle copy;
+  uint32_t error = DeleteName(folder, pending);
+  if (!error) error = WriteNewFile(folder, pending, file, false, &copy);
+  if (!error) error = Fs().ReplaceWith(folder, copy.get(), name);
+  if (error) {
+    if (copy) DeleteEntry(std::move(copy));
+    if (cleared && Fs().OpenChild(folder, name, OpenAs::kAttributes, old.Receive()) == 0)
+      Fs().SetAttributesOf(old.get(), oldInfo.attributes);
+    return error;
+  }
+  *written = std::move(copy);
+  return 0;
+}
+
+void CopyAttributes(FileRef written, uint32_t attributes) {
+  if (attributes & kCopiedAttributes) Fs().SetAttributesOf(written, attributes);
+}
+
+}  // namespace support

@@ -1,0 +1,102 @@
+// Every step the program takes on a file or folder, through handles: each
+// entry is opened by its exact name through the handle of a folder that was
+// checked to be a real one, a link is never entered and goes as a link, and
+// every open asks only for the rights of its step. Whatever changes between
+// two calls, no name on the way can lead the program elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace support {
+
+// What an open entry is, decided from its information alone.
+enum class EntryKind {
+  kRealFolder,  // a folder of its own
+  kRealFile,    // a file with this one name
+  kLink,        // a link (reparse point) to a folder or file
+  kSharedFile,  // a file with further names (hard links) elsewhere
+};
+EntryKind KindOf(const platform::FileInfo& info);
+// The kind of an open entry; 0 or the error of reading its information.
+uint32_t ReadKind(platform::FileRef ref, EntryKind* kind, platform::FileInfo* info = nullptr);
+// Whether an open entry is a folder of its own (not a link to one).
+bool IsRealFolder(platform::FileRef ref);
+
+// ---- Opening
+
+// Splits a full path at its last backslash into the folder (with that
+// backslash) and the name in it; false when there is no backslash.
+bool SplitPath(const std::wstring& path, std::wstring* folder, std::wstring* name);
+// The part of path below folder (which may end in a backslash), or empty
+// when path does not lie below it or holds an empty, "." or ".." name.
+std::wstring PathBelow(const std::wstring& folder, const std::wstring& path);
+
+// Opens a folder by its full path (trailing backslash allowed) to be looked
+// at and listed, and checks that it is a real folder:
+// kErrorReparsePointEncountered when it is a link.
+uint32_t OpenRealFolder(const std::wstring& path, platform::FileRefHandle* folder);
+// Opens the entry at `relative` (names separated by backslashes) below an
+// open folder: every folder on the way must be a real one; the last entry is
+// opened as `as` and not checked.
+uint32_t OpenBelow(platform::FileRef root, const std::wstring& relative, platform::OpenAs as,
+                   platform::FileRefHandle* entry);
+// Opens the entry at a full path as `as` through its real folder, which
+// stays open in `folder`.
+uint32_t OpenInFolder(const std::wstring& path, platform::OpenAs as,
+                      platform::FileRefHandle* folder, platform::FileRefHandle* entry);
+
+// ---- Listing
+
+// The entries of an open folder, without "." and "..", in the order the
+// file system yields them; read in one go, so that no listing stays open
+// while the caller goes on.
+uint32_t ListFolder(platform::FileRef folder, std::vector<platform::DirEntry>* entries);
+
+// ---- Deleting. A deleted entry is gone when the call returns: its handle
+// is closed inside, as a folder marked for deletion stays in its parent
+// until its last handle closes (before Windows 10, and under Wine).
+
+// Deletes an entry opened as kEntry and closes its handle, also on failure.
+// A link goes as the link and a file with further names as this name, both
+// without touching the attributes they share; of any other entry read-only
+// is cleared only when it is in the way, and put back when the deletion
+// fails all the same. 0 or the error.
+uint32_t DeleteEntry(platform::FileRefHandle&& entry);
+// Deletes whatever entry stands under name in the open folder (a link as
+// the link); 0 also when there is none.
+uint32_t DeleteName(platform::FileRef folder, const std::wstring& name);
+// Deletes the entry at a full path, opened through its real folder.
+uint32_t DeleteAtPath(const std::wstring& path);
+
+// ---- Writing
+
+// A file to be written: its data and when that last changed (a FILETIME).
+struct FileData {
+  const std::string& data;
+  uint64_t lastWrite = 0;
+};
+
+// Writes a new file under name into the open folder, where nothing of that
+// name may stand: with rights of its own (CreateProtectedFileIn) or the
+// folder's. On failure nothing stays; on success the file stays open in
+// `written` for the steps that follow.
+uint32_t WriteNewFile(platform::FileRef folder, const std::wstring& name, const FileData& file,
+                      bool protectedRights, platform::FileRefHandle* written);
+// Puts a file with that data in the place of name in the open folder, in
+// one step: afterwards the folder holds either the new file under name or
+// what it held before, never a part. What stands there is written over by
+// these rules: a real file also when it is read-only, hidden or system (its
+// attributes put back when the replacing fails), a link or a file with
+// further names by deleting that name first, a folder never. On success
+// the new file stays open in `written`.
+uint32_t ReplaceFile(platform::FileRef folder, const std::wstring& name, const FileData& file,
+                     platform::FileRefHandle* written);
+// Gives a written file the attributes of the file it copies, where those
+// are more than plain.
+void CopyAttributes(platform::FileRef written, uint32_t attributes);
+
+}  // namespace support
