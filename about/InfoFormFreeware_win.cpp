@@ -11,6 +11,7 @@
 #include "resources/Layout.h"
 #include "resources/ResourceIds.h"
 #include "support/Help.h"
+#include "support/Text.h"
 #include "ui/Form_win.h"
 #include "ui/Picture_win.h"
 #include "ui/Window_win.h"
@@ -35,18 +36,6 @@ constexpr int kBtnTabOrder[3] = {kBtnVersionSearch, kBtnMail, kBtnClose};
 
 constexpr wchar_t kImage1Tooltip[] =
     L"Klicken Sie hier, um noch mehr interessante Movarin-Programme kennenzulernen ...";
-
-// A static shows only CR LF as a line break; the text breaks lines with a
-// lone CR.
-std::wstring WithWindowsLineBreaks(const std::wstring& text) {
-  std::wstring result;
-  result.reserve(text.size() + 16);
-  for (size_t i = 0; i < text.size(); ++i) {
-    result += text[i];
-    if (text[i] == L'\r' && (i + 1 == text.size() || text[i + 1] != L'\n')) result += L'\n';
-  }
-  return result;
-}
 
 // The dialog stays out of the taskbar by belonging to this window, which is
 // never shown; it is not the main window, so the dialog outlives that.
@@ -100,7 +89,9 @@ bool InfoFormFreeware::Load() {
   if (!Create(look)) return false;
   PlaceOnScreen();
   SetWindowTextW(hwnd(), AboutDialogTitle().c_str());
-  SetWindowTextW(label_, WithWindowsLineBreaks(AboutDialogText()).c_str());
+  // A static shows only CR LF as a line break; the text breaks lines with a
+  // lone CR.
+  SetWindowTextW(label_, support::WithCrLf(AboutDialogText()).c_str());
   return true;
 }
 

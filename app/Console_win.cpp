@@ -2,6 +2,8 @@
 // program: it has no console of its own and borrows its parent's.
 #include "app/Console_win.h"
 
+#include "platform/win32/Ansi_win.h"
+
 namespace app {
 
 ConsoleOutput::ConsoleOutput() {
@@ -29,11 +31,7 @@ ConsoleOutput::~ConsoleOutput() {
 
 void ConsoleOutput::Write(const std::wstring& text) {
   if (!handle_ || text.empty()) return;
-  const int size = static_cast<int>(text.size());
-  const int length =
-      WideCharToMultiByte(codePage_, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string bytes(length, '\0');
-  WideCharToMultiByte(codePage_, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
+  const std::string bytes = platform::ToCodePage(text, codePage_);
   DWORD written = 0;
   WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }

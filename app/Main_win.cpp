@@ -1,6 +1,7 @@
-// Program entry: installs the Win32 platform, then either runs an unattended
-// mode given on the command line or opens the main window and runs the
-// message loop until the last of the program's windows has closed.
+// Program entry: picks the services of the mode given on the command line
+// and installs them once, then either runs that unattended mode, printing,
+// or opens the main window and runs the message loop until the last of the
+// program's windows has closed.
 #include <windows.h>
 
 #include <cstdlib>
@@ -52,18 +53,20 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // Before anything can load a DLL: none from the program's folder, which
   // others may be able to write, nor from the current folder.
   platform::RestrictDllSearch();
-  platform::Services services = platform::Win32Services();
-  services.desktop = &ui::WindowDesktop(progress::OpenProgressBarForm);
-  platform::Install(services);
   const std::vector<std::wstring> arguments = app::SplitCommandLine(GetCommandLineW());
   const app::Mode mode = app::ModeFromArguments(arguments);
   if (mode != app::Mode::kWindow) {
     app::ConsoleOutput console;
+    app::PrintingDesktop desktop([&](const std::wstring& text) { console.Write(text); });
+    app::InstallPrinting(platform::Win32Services(), desktop);
     app::ConsoleInterruption interruption;
-    return app::RunUnattended(
-        mode, app::AllUsersAsked(arguments), [&](const std::wstring& text) { console.Write(text); },
-        &interruption);
+    return app::RunUnattended(mode, app::AllUsersAsked(arguments), desktop, &interruption);
   }
+
+  platform::Services services = platform::Win32Services();
+  services.desktop = &ui::WindowDesktop();
+  platform::Install(services);
+  progress::InstallOpener(progress::OpenProgressBarForm);
 
   // The progress bar and the tooltips come from the common controls.
   platform::InitCommonControls95();

@@ -7,60 +7,16 @@
 #include <memory>
 
 #include "platform/Platform.h"
+#include "progress/ProgressWindow.h"
 #include "removal/Removal.h"
 #include "scan/Scan.h"
 #include "scan/TargetCatalog.h"
+#include "support/Text.h"
 #include "support/UserHives.h"
 
 namespace app {
 
 namespace {
-
-const wchar_t kCrLf[] = L"\r\n";
-
-// Message boxes break lines with a lone CR; a console wants CR LF.
-std::wstring WithCrLf(const std::wstring& text) {
-  std::wstring out;
-  out.reserve(text.size() + 8);
-  for (size_t i = 0; i < text.size(); ++i) {
-    out += text[i];
-    if (text[i] == L'\r' && (i + 1 == text.size() || text[i + 1] != L'\n')) out += L'\n';
-  }
-  return out;
-}
-
-// The desktop without windows: boxes printed, no waiting, nothing opened.
-class PrintingDesktop final : public platform::Desktop {
- public:
-  explicit PrintingDesktop(const Print& print) : print_(print) {}
-  bool Confirm(const std::wstring&) override { return true; }
-  bool AskToGoOn(const std::wstring& text) override {
-    Say(text);
-    ++failures;
-    return true;
-  }
-  void Inform(const std::wstring& text) override { Say(text); }
-  void ShowFailure(const std::wstring& text) override {
-    Say(text);
-    ++failures;
-  }
-  void ShellOpen(const std::wstring&, const std::wstring&, int) override {}
-  bool ShellOpenAsUser(const std::wstring&, const std::wstring&, int) override { return true; }
-  void ProcessPendingMessages() override {}
-  std::unique_ptr<platform::ProgressWindow> OpenProgressWindow() override {
-    return std::make_unique<NoWindow>();
-  }
-
-  int failures = 0;
-
- private:
-  struct NoWindow final : platform::ProgressWindow {
-    void SetValue(int) override {}
-    void Wait(int) override {}
-  };
-  void Say(const std::wstring& text) { print_(WithCrLf(text) + kCrLf); }
-  const Print& print_;
-};
 
 // Collects what the scan finds; prints the report when asked to.
 class Findings final : public scan::MainView {
@@ -79,20 +35,6 @@ class Findings final : public scan::MainView {
   std::wstring report;
 };
 
-// Installs a desktop for the time of a run and puts the old one back.
-class DesktopSwap {
- public:
-  explicit DesktopSwap(platform::Desktop* desktop) : saved_(platform::Installed()) {
-    platform::Services services = saved_;
-    services.desktop = desktop;
-    platform::Install(services);
-  }
-  ~DesktopSwap() { platform::Install(saved_); }
-
- private:
-  platform::Services saved_;
-};
-
 bool EqualsNoCase(const std::wstring& a, const wchar_t* b) {
   size_t i = 0;
   for (; i < a.size() && b[i]; ++i) {
@@ -104,6 +46,26 @@ bool EqualsNoCase(const std::wstring& a, const wchar_t* b) {
 }
 
 }  // namespace
+
+bool PrintingDesktop::AskToGoOn(const std::wstring& text) {
+  Say(text);
+  ++failures_;
+  return true;
+}
+
+void PrintingDesktop::ShowFailure(const std::wstring& text) {
+  Say(text);
+  ++failures_;
+}
+
+// Message boxes break lines with a lone CR; a console wants CR LF.
+void PrintingDesktop::Say(const std::wstring& text) { print_(support::WithCrLf(text) + L"\r\n"); }
+
+void InstallPrinting(platform::Services services, PrintingDesktop& desktop) {
+  services.desktop = &desktop;
+  platform::Install(services);
+  progress::InstallOpener(progress::OpenNoWindow);
+}
 
 const wchar_t kUsageText[] =
     L"Tilvaro findet und entfernt die Bestandteile der CyDoor-Werbesoftware.\r\n"
@@ -275,17 +237,12 @@ Mode ModeFromArguments(const std::vector<std::wstring>& arguments) {
   return Mode::kUnknown;
 }
 
-int RunUnattended(Mode mode, const Print& print) {
-  return RunUnattended(mode, false, print, nullptr);
-}
-
-int RunUnattended(Mode mode, bool allUsers, const Print& print, Interruption* interruption) {
+int RunUnattended(Mode mode, bool allUsers, PrintingDesktop& desktop, Interruption* interruption) {
+  const Print print = [&desktop](const std::wstring& text) { desktop.Write(text); };
   if (mode == Mode::kUsage || mode == Mode::kUnknown || mode == Mode::kWindow) {
     print(kUsageText);
     return mode == Mode::kUsage ? kExitClean : kExitCannotRun;
   }
-  PrintingDesktop desktop(print);
-  DesktopSwap swap(&desktop);
   if (const uint32_t error = scan::InitTargets()) {
     print(L"Der Sicherungsordner " + scan::Catalog().BackupDir +
           L" konnte nicht angelegt werden (Fehler " + std::to_wstring(error) + L": " +
@@ -328,7 +285,7 @@ int RunUnattended(Mode mode, bool allUsers, const Print& print, Interruption* in
     }
     if (profiles) profiles->Close();
     print(findings.report);
-    return desktop.failures ? kExitTraces : kExitClean;
+    return desktop.Failures() ? kExitTraces : kExitClean;
   }
   // Unloaded before the report, which then ends the output.
   const bool complete = !profiles || profiles->Close();

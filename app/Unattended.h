@@ -4,7 +4,14 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/Desktop.h"
+
+namespace platform {
+struct Services;
+}  // namespace platform
 
 namespace app {
 
@@ -34,10 +41,37 @@ using Print = std::function<void(const std::wstring& text)>;
 
 extern const wchar_t kUsageText[];
 
-// Runs a mode other than kWindow with the installed platform and prints
-// through print, which is installed as the desktop meanwhile. Returns the
-// exit code.
-int RunUnattended(Mode mode, const Print& print);
+// The desktop of a printed run: boxes printed (line breaks as CR LF), every
+// question answered as its OK would be, no waiting, nothing opened.
+class PrintingDesktop final : public platform::Desktop {
+ public:
+  explicit PrintingDesktop(Print print) : print_(std::move(print)) {}
+
+  // Prints text as it is.
+  void Write(const std::wstring& text) const { print_(text); }
+  // The failures printed so far.
+  int Failures() const { return failures_; }
+
+  // platform::Desktop
+  bool Confirm(const std::wstring&) override { return true; }
+  bool AskToGoOn(const std::wstring& text) override;
+  void Inform(const std::wstring& text) override { Say(text); }
+  void ShowFailure(const std::wstring& text) override;
+  void ShellOpen(const std::wstring&, const std::wstring&, int) override {}
+  bool ShellOpenAsUser(const std::wstring&, const std::wstring&, int) override { return true; }
+  void ProcessPendingMessages() override {}
+
+ private:
+  void Say(const std::wstring& text);
+
+  Print print_;
+  int failures_ = 0;
+};
+
+// Installs the services of a printed run: those given, with desktop as
+// their desktop, and waiting windows that show nothing. The program start
+// does so once, before the run.
+void InstallPrinting(platform::Services services, PrintingDesktop& desktop);
 
 // How a run hears of a request to end it (Ctrl+C in its console), and tells
 // while it holds users' hives loaded, which it unloads before it ends.
@@ -48,9 +82,11 @@ class Interruption {
   virtual void HoldingHives(bool holding) = 0;
 };
 
-// The same, and with allUsers the HKEY_CURRENT_USER targets in every user
-// profile's hive. A requested end stops the run between its steps, after
-// the hives are unloaded. interruption may be null.
-int RunUnattended(Mode mode, bool allUsers, const Print& print, Interruption* interruption);
+// Runs a mode other than kWindow with the installed services, printing
+// through desktop, which is the installed desktop. Returns the exit code.
+// With allUsers also the HKEY_CURRENT_USER targets in every user profile's
+// hive. A requested end stops the run between its steps, after the hives
+// are unloaded. interruption may be null.
+int RunUnattended(Mode mode, bool allUsers, PrintingDesktop& desktop, Interruption* interruption);
 
 }  // namespace app

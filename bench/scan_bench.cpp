@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/win32/Services_win.h"
 #include "progress/ProgressBarForm_win.h"
@@ -32,13 +33,6 @@ double CpuSeconds() {
   };
   return value(kernel) + value(user);
 }
-
-// Waiting windows that do not wait, for the timings of the search alone.
-struct NoWait final : platform::ProgressWindow {
-  void SetValue(int) override {}
-  void Wait(int) override {}
-};
-std::unique_ptr<platform::ProgressWindow> OpenNoWait() { return std::make_unique<NoWait>(); }
 
 struct ReportSink final : scan::MainView {
   std::wstring report;
@@ -132,16 +126,18 @@ std::wstring CachePath() {
   return std::wstring(system) + L"\\ADCACHE";
 }
 
-void Install(ui::ProgressWindowOpener openProgressWindow) {
+void Install(progress::ProgressWindowOpener openProgressWindow) {
   platform::Services services = platform::Win32Services();
-  services.desktop = &ui::WindowDesktop(openProgressWindow);
+  services.desktop = &ui::WindowDesktop();
   platform::Install(services);
+  progress::InstallOpener(std::move(openProgressWindow));
 }
 
 int Search() {
   const std::wstring cache = CachePath();
   RemoveTree(cache);
-  Install(OpenNoWait);
+  // Waiting windows that do not wait, for the timings of the search alone.
+  Install(progress::OpenNoWindow);
   scan::InitTargets();
   std::printf("files    plain-listing  search+report  ratio  show-report\n");
   for (int files : {1000, 10000, 100000}) {

@@ -1,22 +1,10 @@
 // The desktop as the program sees it: message boxes by what they are for,
-// the shell, the waiting window and the pumping of pending messages.
+// the shell and the pumping of pending messages.
 #pragma once
 
-#include <memory>
 #include <string>
 
 namespace platform {
-
-// The waiting window: shown while it exists, closed when destroyed.
-class ProgressWindow {
- public:
-  virtual ~ProgressWindow() = default;
-  // Sets the bar (0-100).
-  virtual void SetValue(int percent) = 0;
-  // Arms the one-shot timer for ms and returns when it has fired, while the
-  // program's windows stay responsive.
-  virtual void Wait(int ms) = 0;
-};
 
 class Desktop {
  public:
@@ -46,8 +34,6 @@ class Desktop {
 
   // Lets the program's windows handle their pending messages once.
   virtual void ProcessPendingMessages() = 0;
-  // Opens a fresh waiting window, centred, captioned " Tilvaro".
-  virtual std::unique_ptr<ProgressWindow> OpenProgressWindow() = 0;
 };
 
 }  // namespace platform

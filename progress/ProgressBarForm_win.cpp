@@ -21,7 +21,7 @@ constexpr UINT_PTR kMonoFlopId = 1;
 // yet; its WM_TIMER wakes the wait earlier.
 constexpr DWORD kTickGraceMs = 50;
 
-class ProgressBarForm final : public ui::Form, public platform::ProgressWindow {
+class ProgressBarForm final : public ui::Form, public ProgressWindow {
  public:
   ProgressBarForm();
 
@@ -117,7 +117,7 @@ void ProgressBarForm::OnFinalMessage() {
 
 }  // namespace
 
-std::unique_ptr<platform::ProgressWindow> OpenProgressBarForm() {
+std::unique_ptr<ProgressWindow> OpenProgressBarForm() {
   return std::make_unique<ProgressBarForm>();
 }
 

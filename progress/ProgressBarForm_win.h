@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/Platform.h"
+#include "progress/ProgressWindow.h"
 
 namespace progress {
 
@@ -14,6 +14,6 @@ constexpr int kIdPBar = 500;
 constexpr int kIdLabel1 = 501;
 
 // Creates and shows a fresh waiting window (centred, caption " Tilvaro").
-std::unique_ptr<platform::ProgressWindow> OpenProgressBarForm();
+std::unique_ptr<ProgressWindow> OpenProgressBarForm();
 
 }  // namespace progress

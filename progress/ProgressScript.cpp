@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Platform.h"
+#include "progress/ProgressWindow.h"
 
 namespace progress {
 
@@ -70,7 +70,7 @@ std::vector<ProgressStep> ParseProgressScript(const std::wstring& script) {
 
 void RunProgressScript(const std::wstring& script) {
   const std::vector<ProgressStep> steps = ParseProgressScript(script);
-  std::unique_ptr<platform::ProgressWindow> window = platform::Desk().OpenProgressWindow();
+  std::unique_ptr<ProgressWindow> window = OpenProgressWindow();
   for (const ProgressStep& step : steps) {
     window->SetValue(static_cast<int>(std::nearbyint(step.percent)));
     window->Wait(step.ms);

@@ -52,22 +52,6 @@ long OpenTarget(uint32_t hive, const std::wstring& keyPath, const std::wstring& 
   return Reg().OpenChild(parent.get(), subKey, KeyAccess::kAll, true, key->Receive());
 }
 
-// The names of the subkeys, listed through the key's handle. An entry that
-// cannot be read is skipped: an empty name would stand for the key itself.
-std::vector<std::wstring> SubKeysOf(RegKey key) {
-  std::vector<std::wstring> names;
-  uint32_t count = 0;
-  uint32_t longest = 0;
-  if (Reg().QueryInfo(key, &count, &longest) != platform::kRegSuccess) return names;
-  names.reserve(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    std::wstring name;
-    if (Reg().EnumKey(key, i, longest + 1, &name) == platform::kRegSuccess && !name.empty())
-      names.push_back(name);
-  }
-  return names;
-}
-
 // Deletes everything below an open key, children first, each opened through
 // its parent's handle and deleted through its own.
 void DeleteBelow(RegKey key) {
@@ -109,14 +93,6 @@ bool OpenUserKeyForDeletion(const std::wstring& path, RegKeyHandle* key) {
 
 }  // namespace
 
-bool IsRegistryLink(uint32_t hive, const std::wstring& keyPath) {
-  RegKeyHandle key;
-  const long status = Reg().Open(hive, keyPath, KeyAccess::kQuery, true, key.Receive());
-  if (status == platform::kRegNotFound) return false;
-  // A key that is there but will not show what it is counts as a link.
-  return status != platform::kRegSuccess || IsLinkKey(key.get());
-}
-
 bool RegistryKeyExists(uint32_t hive, const std::wstring& keyPath) {
   RegKeyHandle key;
   return Reg().Open(hive, keyPath, KeyAccess::kQuery, false, key.Receive()) == 0;
@@ -144,20 +120,25 @@ void DeleteRegistryKey(uint32_t hive, const std::wstring& keyPath, const std::ws
   Reg().DeleteOpened(key.get());
 }
 
-std::vector<std::wstring> ListRegistrySubKeys(uint32_t hive, const std::wstring& keyPath) {
+std::vector<std::wstring> SubKeysOf(RegKey key) {
   std::vector<std::wstring> names;
-  RegKeyHandle key;
   uint32_t count = 0;
   uint32_t longest = 0;
-  if (Reg().Open(hive, keyPath, KeyAccess::kAll, false, key.Receive()) == 0)
-    Reg().QueryInfo(key.get(), &count, &longest);
+  if (Reg().QueryInfo(key, &count, &longest) != platform::kRegSuccess) return names;
   names.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     std::wstring name;
-    Reg().EnumKey(key.get(), i, longest + 1, &name);
-    names.push_back(name);
+    if (Reg().EnumKey(key, i, longest + 1, &name) == platform::kRegSuccess && !name.empty())
+      names.push_back(name);
   }
   return names;
+}
+
+std::vector<std::wstring> ListRegistrySubKeys(uint32_t hive, const std::wstring& keyPath) {
+  RegKeyHandle key;
+  if (Reg().Open(hive, keyPath, KeyAccess::kRead, false, key.Receive()) != platform::kRegSuccess)
+    return {};
+  return SubKeysOf(key.get());
 }
 
 void DeleteRegistryTree(uint32_t hive, const std::wstring& keyPath, const std::wstring& subKey) {

@@ -1,4 +1,5 @@
-// Text routines: backslash escapes and numbered placeholders %1 to %10.
+// Text routines: backslash escapes, numbered placeholders %1 to %10 and
+// line breaks.
 #include "support/Text.h"
 
 namespace support {
@@ -72,6 +73,16 @@ std::wstring ReplacePlaceholders(const std::wstring& tmpl, const std::vector<std
 
 std::wstring FillTemplate(const std::wstring& tmpl, const std::vector<std::wstring>& args) {
   return ExpandEscapes(ReplacePlaceholders(tmpl, args));
+}
+
+std::wstring WithCrLf(const std::wstring& text) {
+  std::wstring result;
+  result.reserve(text.size() + 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    result += text[i];
+    if (text[i] == L'\r' && (i + 1 == text.size() || text[i + 1] != L'\n')) result += L'\n';
+  }
+  return result;
 }
 
 }  // namespace support

@@ -1,4 +1,5 @@
-// Text routines: backslash escapes and numbered placeholders %1 to %10.
+// Text routines: backslash escapes, numbered placeholders %1 to %10 and
+// line breaks.
 #pragma once
 
 #include <string>
@@ -12,5 +13,8 @@ std::wstring ExpandEscapes(const std::wstring& text);
 std::wstring ReplacePlaceholders(const std::wstring& tmpl, const std::vector<std::wstring>& args);
 // ReplacePlaceholders, then ExpandEscapes.
 std::wstring FillTemplate(const std::wstring& tmpl, const std::vector<std::wstring>& args = {});
+// Every lone CR (the line break of a message box) as CR LF, the line break
+// of a static control and of a console; CR LF stays as it is.
+std::wstring WithCrLf(const std::wstring& text);
 
 }  // namespace support

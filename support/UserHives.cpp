@@ -4,6 +4,7 @@
 #include "support/UserHives.h"
 
 #include "platform/Platform.h"
+#include "support/Registry.h"
 
 namespace support {
 
@@ -33,24 +34,6 @@ bool IsProfileHiveName(const std::wstring& name) {
   const size_t suffix = sizeof kClassesSuffix / sizeof kClassesSuffix[0] - 1;
   if (name.size() < 3 || !SameNoCase(name.substr(0, 2), L"S-")) return false;
   return name.size() < suffix || !SameNoCase(name.substr(name.size() - suffix), kClassesSuffix);
-}
-
-// The subkey names of a key opened for reading; entries that cannot be
-// read are skipped.
-std::vector<std::wstring> ReadSubKeys(uint32_t hive, const std::wstring& path) {
-  std::vector<std::wstring> names;
-  RegKeyHandle key;
-  if (Reg().Open(hive, path, KeyAccess::kRead, false, key.Receive()) != platform::kRegSuccess)
-    return names;
-  uint32_t count = 0;
-  uint32_t longest = 0;
-  if (Reg().QueryInfo(key.get(), &count, &longest) != platform::kRegSuccess) return names;
-  for (uint32_t i = 0; i < count; ++i) {
-    std::wstring name;
-    if (Reg().EnumKey(key.get(), i, longest + 1, &name) == platform::kRegSuccess && !name.empty())
-      names.push_back(name);
-  }
-  return names;
 }
 
 std::wstring AccountOf(const std::wstring& sid) {
@@ -83,14 +66,14 @@ void UserHives::Open() {
   files_.clear();
   unreachable_.clear();
   notUnloaded_.clear();
-  for (const std::wstring& name : ReadSubKeys(platform::kHkeyUsers, L"")) {
+  for (const std::wstring& name : ListRegistrySubKeys(platform::kHkeyUsers, L"")) {
     if (!IsProfileHiveName(name)) continue;
     hives_.push_back({name, name, AccountOf(name), false});
     files_.emplace_back();
   }
   const size_t signedIn = hives_.size();
   std::vector<std::wstring> toLoad;
-  for (const std::wstring& sid : ReadSubKeys(platform::kHkeyLocalMachine, kProfileList)) {
+  for (const std::wstring& sid : ListRegistrySubKeys(platform::kHkeyLocalMachine, kProfileList)) {
     bool loaded = false;
     for (size_t i = 0; i < signedIn; ++i) loaded = loaded || SameNoCase(hives_[i].Sid, sid);
     if (!loaded) toLoad.push_back(sid);

@@ -1,5 +1,5 @@
-// The desktop service on Windows: message boxes titled "Tilvaro", the shell,
-// the pumping of pending messages and the program's waiting window.
+// The desktop service on Windows: message boxes titled "Tilvaro", the shell
+// and the pumping of pending messages.
 #include <windows.h>
 // After windows.h, which they need.
 #include <exdisp.h>
@@ -16,7 +16,6 @@
 
 namespace ui {
 
-using platform::ProgressWindow;
 using platform::SystemFunction;
 using platform::ToAnsi;
 
@@ -132,8 +131,6 @@ bool OpenThroughDesktopShell(const Com& com, const std::wstring& target, const s
 
 class WindowDesk final : public platform::Desktop {
  public:
-  void SetOpener(ProgressWindowOpener open) { open_ = open; }
-
   // Cancel is the default button, so Enter alone changes nothing.
   bool Confirm(const std::wstring& text) override {
     return Box(text, MB_OKCANCEL | MB_ICONINFORMATION | MB_DEFBUTTON2) == IDOK;
@@ -165,18 +162,12 @@ class WindowDesk final : public platform::Desktop {
   }
 
   void ProcessPendingMessages() override { PumpPendingMessages(); }
-
-  std::unique_ptr<ProgressWindow> OpenProgressWindow() override { return open_(); }
-
- private:
-  ProgressWindowOpener open_ = nullptr;
 };
 
 }  // namespace
 
-platform::Desktop& WindowDesktop(ProgressWindowOpener openProgressWindow) {
+platform::Desktop& WindowDesktop() {
   static WindowDesk desktop;
-  desktop.SetOpener(openProgressWindow);
   return desktop;
 }
 

@@ -1,5 +1,6 @@
 // Text to and from the system's ANSI code page, for the calls that are ANSI
-// by design (the registry, the shell, the system folder).
+// by design (the registry, the shell, the system folder), and to another
+// code page (the console's).
 #pragma once
 
 #include <windows.h>
@@ -8,15 +9,19 @@
 
 namespace platform {
 
-inline std::string ToAnsi(const std::wstring& text) {
+// Text in the given code page; what it cannot show becomes its default
+// character.
+inline std::string ToCodePage(const std::wstring& text, UINT codePage) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
   const int length =
-      WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string ansi(length, '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.data(), size, ansi.data(), length, nullptr, nullptr);
-  return ansi;
+      WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string bytes(length, '\0');
+  WideCharToMultiByte(codePage, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
+  return bytes;
 }
+
+inline std::string ToAnsi(const std::wstring& text) { return ToCodePage(text, CP_ACP); }
 
 // Converts `size` bytes, NULs included.
 inline std::wstring FromAnsi(const char* text, size_t size) {

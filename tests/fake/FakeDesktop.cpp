@@ -8,7 +8,7 @@ namespace fake {
 
 namespace {
 
-class FakeProgressWindow : public platform::ProgressWindow {
+class FakeProgressWindow : public progress::ProgressWindow {
  public:
   FakeProgressWindow(std::shared_ptr<std::vector<ProgressLog>> logs, size_t index,
                      std::function<void()>* onPump)
@@ -52,7 +52,7 @@ void FakeDesktop::ProcessPendingMessages() {
   if (onPump) onPump();
 }
 
-std::unique_ptr<platform::ProgressWindow> FakeDesktop::OpenProgressWindow() {
+std::unique_ptr<progress::ProgressWindow> FakeDesktop::OpenProgressWindow() {
   progress_->push_back({});
   return std::make_unique<FakeProgressWindow>(progress_, progress_->size() - 1, &onPump);
 }

@@ -1,7 +1,8 @@
 // The desktop in the tests: message boxes answered from a queue and logged,
-// shell calls logged, and waiting windows that log what the program does
-// with them. Pumping runs a hook: the place where "the user clicks while a
-// window pumps".
+// shell calls logged, and (as the opener of the waiting windows, installed
+// beside it) waiting windows that log what the program does with them.
+// Pumping runs a hook: the place where "the user clicks while a window
+// pumps".
 #pragma once
 
 #include <deque>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/Desktop.h"
+#include "progress/ProgressWindow.h"
 
 namespace fake {
 
@@ -77,7 +79,9 @@ class FakeDesktop final : public platform::Desktop {
     return true;
   }
   void ProcessPendingMessages() override;
-  std::unique_ptr<platform::ProgressWindow> OpenProgressWindow() override;
+
+  // The waiting windows' opener.
+  std::unique_ptr<progress::ProgressWindow> OpenProgressWindow();
 
  private:
   void Show(const std::wstring& text, BoxKind kind);

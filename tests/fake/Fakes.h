@@ -1,8 +1,10 @@
-// All four fakes of the seam together. Constructing one installs them;
-// destroying it uninstalls them.
+// All four fakes of the seam together, and the fake desktop as the opener
+// of the waiting windows. Constructing one installs them; destroying it
+// uninstalls them.
 #pragma once
 
 #include "platform/Platform.h"
+#include "progress/ProgressWindow.h"
 #include "tests/fake/FakeDesktop.h"
 #include "tests/fake/FakeFiles.h"
 #include "tests/fake/FakeRegistry.h"
@@ -12,12 +14,21 @@ namespace fake {
 
 struct Fakes {
   Fakes() {
-    platform::Install({&registry, &files, &desktop, &system});
+    Install();
     registry.privilegesHeld = [this] { return system.HivePrivilegesOn(); };
   }
-  ~Fakes() { platform::Install({}); }
+  ~Fakes() {
+    platform::Install({});
+    progress::InstallOpener(nullptr);
+  }
   Fakes(const Fakes&) = delete;
   Fakes& operator=(const Fakes&) = delete;
+
+  // Installs them (again, after a test installed another set).
+  void Install() {
+    platform::Install({&registry, &files, &desktop, &system});
+    progress::InstallOpener([this] { return desktop.OpenProgressWindow(); });
+  }
 
   FakeRegistry registry;
   FakeFiles files;

@@ -4,6 +4,7 @@
 // exit codes.
 #include "app/Unattended.h"
 #include "support/UserHives.h"
+#include "tests/unit/PrintedRun.h"
 #include "tests/unit/RemovalFixture.h"
 
 namespace {
@@ -106,8 +107,7 @@ class AllUsersTest : public World {
   }
   int Run(Mode mode, bool allUsers = true, app::Interruption* interruption = nullptr) {
     printed.clear();
-    return app::RunUnattended(
-        mode, allUsers, [&](const std::wstring& text) { printed += text; }, interruption);
+    return RunPrinted(fakes, mode, allUsers, &printed, interruption);
   }
   bool Printed(const std::wstring& text) const { return printed.find(text) != std::wstring::npos; }
   // The registry section of the last report printed.

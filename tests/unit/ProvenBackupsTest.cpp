@@ -8,6 +8,7 @@
 #include "app/Unattended.h"
 #include "removal/BackupRecords.h"
 #include "removal/FailureTexts.h"
+#include "tests/unit/PrintedRun.h"
 #include "tests/unit/RemovalFixture.h"
 
 namespace {
@@ -326,7 +327,8 @@ TEST_F(ProvenBackups, ALeftoverPendingFileIsReplaced) {
 
 TEST_F(ProvenBackups, UnattendedRestorationHoldsTheConsoleBreaks) {
   Deactivate();
-  EXPECT_EQ(app::RunUnattended(app::Mode::kRestore, [](const std::wstring&) {}), app::kExitClean);
+  std::wstring printed;
+  EXPECT_EQ(RunPrinted(fakes, app::Mode::kRestore, false, &printed), app::kExitClean);
   EXPECT_EQ(fakes.system.BreakLog(), (std::vector<bool>{true, false}));
   EXPECT_EQ(fakes.files.Content(Sys(L"CD_GIF.DLL")), L"original CD_GIF.DLL");
 }

@@ -8,6 +8,7 @@ namespace {
 using support::ExpandEscapes;
 using support::FillTemplate;
 using support::ReplacePlaceholders;
+using support::WithCrLf;
 
 TEST(ExpandEscapes, Table) {
   struct Case {
@@ -54,6 +55,26 @@ TEST(FillTemplate, PlaceholdersFirstThenEscapes) {
   EXPECT_EQ(FillTemplate(L"[%1]", {L"x\\ty"}), L"[x\ty]");
   // A backslash before a placeholder escapes the argument's first letter.
   EXPECT_EQ(FillTemplate(L"\\%1", {L"nx"}), L"\rx");
+}
+
+// A box's lone CR becomes CR LF for a static control or a console; what
+// already is CR LF, and a lone LF, stay as they are.
+TEST(WithCrLf, Table) {
+  struct Case {
+    std::wstring in, out;
+  } cases[] = {
+      {L"", L""},
+      {L"one line", L"one line"},
+      {L"a\rb", L"a\r\nb"},
+      {L"a\r\rb", L"a\r\n\r\nb"},
+      {L"end\r", L"end\r\n"},
+      {L"\r", L"\r\n"},
+      {L"a\r\nb", L"a\r\nb"},
+      {L"a\r\r\nb", L"a\r\n\r\nb"},
+      {L"a\nb", L"a\nb"},
+      {L"a\n\rb", L"a\n\r\nb"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithCrLf(c.in), c.out) << c.in.size();
 }
 
 }  // namespace

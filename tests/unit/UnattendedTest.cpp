@@ -1,6 +1,7 @@
 // Unattended use: which argument runs what, what is printed instead of the
 // boxes, and the exit codes.
 #include "app/Unattended.h"
+#include "tests/unit/PrintedRun.h"
 #include "tests/unit/RemovalFixture.h"
 
 namespace {
@@ -65,7 +66,7 @@ class UnattendedTest : public World {
  protected:
   int Run(Mode mode) {
     printed.clear();
-    return app::RunUnattended(mode, [&](const std::wstring& text) { printed += text; });
+    return RunPrinted(fakes, mode, false, &printed);
   }
   void SeedEverything() {
     for (const std::wstring& name : kNames) fakes.files.AddFile(Sys(name), 0, L"adware");

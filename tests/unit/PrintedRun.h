@@ -1,0 +1,22 @@
+// A printed run as the program starts one: the fakes' registry, files and
+// system with the printing desktop and no waiting window, installed before
+// the run; the fakes again once it has ended, as after the program's end.
+#pragma once
+
+#include <string>
+
+#include "app/Unattended.h"
+#include "tests/fake/Fakes.h"
+
+namespace testing_world {
+
+inline int RunPrinted(fake::Fakes& fakes, app::Mode mode, bool allUsers, std::wstring* printed,
+                      app::Interruption* interruption = nullptr) {
+  app::PrintingDesktop desktop([printed](const std::wstring& text) { *printed += text; });
+  app::InstallPrinting(platform::Installed(), desktop);
+  const int exitCode = app::RunUnattended(mode, allUsers, desktop, interruption);
+  fakes.Install();
+  return exitCode;
+}
+
+}  // namespace testing_world
