@@ -12,7 +12,7 @@
 #include "platform/win32/FileHandles_win.h"
 #include "platform/win32/Handles_win.h"
 
-namespace platform::handles {
+namespace platform {
 
 namespace {
 
@@ -164,8 +164,8 @@ PSID SidOfAllowed(const ACE_HEADER* header) {
 
 }  // namespace
 
-bool OthersMayChange(void* ownerSid, void* accessList, const GENERIC_MAPPING& mapping,
-                     ACCESS_MASK changeRights) {
+bool handles::OthersMayChange(void* ownerSid, void* accessList, const GENERIC_MAPPING& mapping,
+                              ACCESS_MASK changeRights) {
   const PSID owner = ownerSid;
   const PACL dacl = static_cast<PACL>(accessList);
   // The owner may always rewrite the rights; no access list lets everyone
@@ -189,32 +189,33 @@ bool OthersMayChange(void* ownerSid, void* accessList, const GENERIC_MAPPING& ma
   return false;
 }
 
-uint32_t OwnerIsTrusted(FileRef ref, bool* trusted) {
+uint32_t Win32Fs::OwnerIsTrusted(FileRef ref, bool* trusted) {
   PSID owner = nullptr;
   LocalMemory descriptor;
-  const DWORD error =
-      GetSecurityInfo(KernelHandleOf(ref), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
-                      nullptr, nullptr, nullptr, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>());
+  const DWORD error = GetSecurityInfo(handles::KernelHandleOf(ref), SE_FILE_OBJECT,
+                                      OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                                      descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>());
   if (error != ERROR_SUCCESS) return error;
   *trusted = owner && IsTrusted(owner, false);
   return kErrorSuccess;
 }
 
-uint32_t OthersMayWrite(FileRef ref, bool* mayWrite) {
+uint32_t Win32Fs::OthersMayWrite(FileRef ref, bool* mayWrite) {
   PSID owner = nullptr;
   PACL dacl = nullptr;
   LocalMemory descriptor;
-  const DWORD error = GetSecurityInfo(
-      KernelHandleOf(ref), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-      &owner, nullptr, &dacl, nullptr, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>());
+  const DWORD error =
+      GetSecurityInfo(handles::KernelHandleOf(ref), SE_FILE_OBJECT,
+                      OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                      &dacl, nullptr, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>());
   if (error != ERROR_SUCCESS) return error;
   GENERIC_MAPPING mapping = {FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
                              FILE_ALL_ACCESS};
-  *mayWrite = OthersMayChange(owner, dacl, mapping, kWriteRights);
+  *mayWrite = handles::OthersMayChange(owner, dacl, mapping, kWriteRights);
   return kErrorSuccess;
 }
 
-uint32_t CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
+uint32_t Win32Fs::CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
   // Owner Administrators needs an account that may give that owner (an
   // administrator's); others keep their own. A system without security
   // descriptors answers "not implemented".
@@ -231,7 +232,7 @@ uint32_t CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef
   return ERROR_INVALID_OWNER;
 }
 
-uint32_t CreateProtectedDir(const std::wstring& path) {
+uint32_t Win32Fs::CreateProtectedDir(const std::wstring& path) {
   // The \\?\ form keeps blanks and dots at the end of the name.
   const std::wstring exact = path.rfind(L"\\\\", 0) == 0 ? path : L"\\\\?\\" + path;
   // Owner Administrators where the account may give that owner. A system
@@ -252,4 +253,4 @@ uint32_t CreateProtectedDir(const std::wstring& path) {
   return ERROR_INVALID_OWNER;
 }
 
-}  // namespace platform::handles
+}  // namespace platform
