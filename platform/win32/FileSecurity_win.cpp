@@ -12,7 +12,7 @@
 #include "platform/win32/FileHandles_win.h"
 #include "platform/win32/Handles_win.h"
 
-namespace platform {
+namespace platform::handles {
 
 namespace {
 
@@ -164,8 +164,8 @@ PSID SidOfAllowed(const ACE_HEADER* header) {
 
 }  // namespace
 
-bool handles::OthersMayChange(void* ownerSid, void* accessList, const GENERIC_MAPPING& mapping,
-                              ACCESS_MASK changeRights) {
+bool OthersMayChange(void* ownerSid, void* accessList, const GENERIC_MAPPING& mapping,
+                     ACCESS_MASK changeRights) {
   const PSID owner = ownerSid;
   const PACL dacl = static_cast<PACL>(accessList);
   // The owner may always rewrite the rights; no access list lets everyone
@@ -189,9 +189,17 @@ bool handles::OthersMayChange(void* ownerSid, void* accessList, const GENERIC_MA
   return false;
 }
 
+}  // namespace platform::handles
+
+namespace platform {
+
+// The accounts trusted and the rights that count as writing, from above.
+using handles::IsTrusted;
+using handles::kWriteRights;
+
 uint32_t Win32Fs::OwnerIsTrusted(FileRef ref, bool* trusted) {
   PSID owner = nullptr;
-  LocalMemory descriptor;
+  handles::LocalMemory descriptor;
   const DWORD error = GetSecurityInfo(handles::KernelHandleOf(ref), SE_FILE_OBJECT,
                                       OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
                                       descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>());
@@ -203,7 +211,7 @@ uint32_t Win32Fs::OwnerIsTrusted(FileRef ref, bool* trusted) {
 uint32_t Win32Fs::OthersMayWrite(FileRef ref, bool* mayWrite) {
   PSID owner = nullptr;
   PACL dacl = nullptr;
-  LocalMemory descriptor;
+  handles::LocalMemory descriptor;
   const DWORD error =
       GetSecurityInfo(handles::KernelHandleOf(ref), SE_FILE_OBJECT,
                       OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
@@ -221,7 +229,7 @@ uint32_t Win32Fs::CreateProtectedFileIn(FileRef folder, const std::wstring& name
   // descriptors answers "not implemented".
   for (const wchar_t* text : {L"O:BAD:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)",
                               L"D:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)"}) {
-    LocalMemory descriptor;
+    handles::LocalMemory descriptor;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
             text, SDDL_REVISION_1, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr) &&
         GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
@@ -240,7 +248,7 @@ uint32_t Win32Fs::CreateProtectedDir(const std::wstring& path) {
   // answers "not implemented": its folders have no rights to set.
   for (const wchar_t* text : {L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)",
                               L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)"}) {
-    LocalMemory descriptor;
+    handles::LocalMemory descriptor;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
             text, SDDL_REVISION_1, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr) &&
         GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
