@@ -1,6 +1,7 @@
 // The file system as the program sees it: the folders it starts from, the
-// first-match listing, attributes, copying, deleting and folders. Paths are
-// Windows paths; each call returns 0 or the Win32 error it left.
+// first-match listing, and every step on a file or folder through a handle
+// to that very entry. Paths are Windows paths; each call returns 0 or the
+// Win32 error it left.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 namespace platform {
 
-// DOS file attributes, as FindFirstFile and GetFileAttributes report them.
+// DOS file attributes, as a listing and Info report them.
 constexpr uint32_t kAttrReadOnly = 0x1;
 constexpr uint32_t kAttrHidden = 0x2;
 constexpr uint32_t kAttrSystem = 0x4;
@@ -104,14 +105,6 @@ class Files {
   // listing ran (also when nothing matched) or the error.
   virtual uint32_t FindEntries(const std::wstring& pattern,
                                const std::function<bool(const DirEntry&)>& visit) = 0;
-  virtual uint32_t GetAttributes(const std::wstring& path, uint32_t* attributes) = 0;
-  virtual uint32_t SetAttributes(const std::wstring& path, uint32_t attributes) = 0;
-  // Copies a file, replacing a destination of the same name.
-  virtual uint32_t CopyFileOver(const std::wstring& from, const std::wstring& to) = 0;
-  virtual uint32_t DeleteFile(const std::wstring& path) = 0;
-  virtual uint32_t CreateDir(const std::wstring& path) = 0;
-  // Removes an empty folder; a link (reparse point) is removed as a link.
-  virtual uint32_t RemoveDir(const std::wstring& path) = 0;
 
   // ---- Through handles: each operation acts on the entry it was given,
   // whatever happens to the names around it meanwhile.
@@ -131,8 +124,6 @@ class Files {
   // delete it first).
   virtual uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace,
                                 FileRef* ref) = 0;
-  // Writes all data of `from` (opened kReadFile) into the new file `to`.
-  virtual uint32_t CopyData(FileRef from, FileRef to) = 0;
   // Whether the entry's owner is one the program may trust with what goes
   // into the system directory: Administrators, SYSTEM, TrustedInstaller or
   // the account the program runs as when that account is an administrator

@@ -12,7 +12,12 @@
 #include "platform/win32/Nt_win.h"
 #include "platform/win32/WineLinks_win.h"
 
-namespace platform::handles {
+namespace platform {
+
+using handles::LeadsElsewhere;
+using handles::NameOf;
+using handles::OnWine;
+using handles::Wow64View;
 
 namespace {
 
@@ -124,7 +129,7 @@ uint32_t Keep(FileHandle handle, bool unixLink, FileRef* ref) {
 
 }  // namespace
 
-uint32_t OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) {
+uint32_t Win32Fs::OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) {
   *ref = 0;
   // The native form of a full path: \??\C:\... or \??\UNC\server\share\...
   std::wstring dos = path.rfind(L"\\\\?\\", 0) == 0 ? path.substr(4) : path;
@@ -144,7 +149,7 @@ uint32_t OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) {
               ref);
 }
 
-uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef* ref) {
+uint32_t Win32Fs::OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef* ref) {
   *ref = 0;
   Opened* parent = OpenedOf(folder);
   if (!parent) return ERROR_INVALID_HANDLE;
@@ -164,7 +169,7 @@ uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef*
   return Keep(std::move(handle), unixLink, ref);
 }
 
-uint32_t List(FileRef folder, const std::function<bool(const DirEntry&)>& visit) {
+uint32_t Win32Fs::List(FileRef folder, const std::function<bool(const DirEntry&)>& visit) {
   const Opened* opened = OpenedOf(folder);
   if (!opened) return ERROR_INVALID_HANDLE;
   if (opened->link) return kErrorReparsePointEncountered;
@@ -193,7 +198,7 @@ uint32_t List(FileRef folder, const std::function<bool(const DirEntry&)>& visit)
   }
 }
 
-uint32_t Info(FileRef ref, FileInfo* info) {
+uint32_t Win32Fs::Info(FileRef ref, FileInfo* info) {
   const Opened* opened = OpenedOf(ref);
   if (!opened) return ERROR_INVALID_HANDLE;
   FILE_BASIC_INFORMATION basic{};
@@ -215,7 +220,7 @@ uint32_t Info(FileRef ref, FileInfo* info) {
   return kErrorSuccess;
 }
 
-uint32_t SetAttributesOf(FileRef ref, uint32_t attributes) {
+uint32_t Win32Fs::SetAttributesOf(FileRef ref, uint32_t attributes) {
   const Opened* opened = OpenedOf(ref);
   if (!opened) return ERROR_INVALID_HANDLE;
   if (opened->unixLink) return kErrorReparsePointEncountered;
@@ -226,7 +231,7 @@ uint32_t SetAttributesOf(FileRef ref, uint32_t attributes) {
       NtSetInformationFile(opened->handle, &io, &basic, sizeof basic, FileBasicInformation));
 }
 
-uint32_t DeleteOpened(FileRef ref) {
+uint32_t Win32Fs::DeleteOpened(FileRef ref) {
   const Opened* opened = OpenedOf(ref);
   if (!opened) return ERROR_INVALID_HANDLE;
   if (opened->unixLink) return kErrorReparsePointEncountered;
@@ -236,7 +241,8 @@ uint32_t DeleteOpened(FileRef ref) {
                                       FileDispositionInformation));
 }
 
-uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace, FileRef* ref) {
+uint32_t Win32Fs::CreateFileIn(FileRef folder, const std::wstring& name, bool replace,
+                               FileRef* ref) {
   *ref = 0;
   Opened* parent = OpenedOf(folder);
   if (!parent) return ERROR_INVALID_HANDLE;
@@ -273,31 +279,7 @@ uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace, Fi
   return kErrorSuccess;
 }
 
-uint32_t CopyData(FileRef from, FileRef to) {
-  const Opened* source = OpenedOf(from);
-  const Opened* target = OpenedOf(to);
-  if (!source || !target) return ERROR_INVALID_HANDLE;
-  if (source->link || target->link) return kErrorReparsePointEncountered;
-  if (SetFilePointer(source->handle, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
-      GetLastError() != NO_ERROR)
-    return GetLastError();
-  std::vector<char> buffer(65536);
-  for (;;) {
-    DWORD read = 0;
-    if (!ReadFile(source->handle, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr))
-      return GetLastError();
-    if (read == 0) return kErrorSuccess;
-    for (DWORD done = 0; done < read;) {
-      DWORD written = 0;
-      if (!WriteFile(target->handle, buffer.data() + done, read - done, &written, nullptr))
-        return GetLastError();
-      if (written == 0) return ERROR_WRITE_FAULT;
-      done += written;
-    }
-  }
-}
-
-uint32_t ReadAll(FileRef from, std::string* data) {
+uint32_t Win32Fs::ReadAll(FileRef from, std::string* data) {
   data->clear();
   const Opened* source = OpenedOf(from);
   if (!source) return ERROR_INVALID_HANDLE;
@@ -315,7 +297,7 @@ uint32_t ReadAll(FileRef from, std::string* data) {
   }
 }
 
-uint32_t WriteAll(FileRef to, const std::string& data) {
+uint32_t Win32Fs::WriteAll(FileRef to, const std::string& data) {
   const Opened* target = OpenedOf(to);
   if (!target) return ERROR_INVALID_HANDLE;
   if (target->link) return kErrorReparsePointEncountered;
@@ -330,7 +312,7 @@ uint32_t WriteAll(FileRef to, const std::string& data) {
   return kErrorSuccess;
 }
 
-uint32_t SetLastWrite(FileRef ref, uint64_t lastWrite) {
+uint32_t Win32Fs::SetLastWrite(FileRef ref, uint64_t lastWrite) {
   const Opened* opened = OpenedOf(ref);
   if (!opened) return ERROR_INVALID_HANDLE;
   if (opened->unixLink) return kErrorReparsePointEncountered;
@@ -341,8 +323,8 @@ uint32_t SetLastWrite(FileRef ref, uint64_t lastWrite) {
       NtSetInformationFile(opened->handle, &io, &basic, sizeof basic, FileBasicInformation));
 }
 
-uint32_t CreateFileWithSecurity(FileRef folder, const std::wstring& name, void* security,
-                                FileRef* ref) {
+uint32_t Win32Fs::CreateFileWithSecurity(FileRef folder, const std::wstring& name, void* security,
+                                         FileRef* ref) {
   *ref = 0;
   const Opened* parent = OpenedOf(folder);
   if (!parent) return ERROR_INVALID_HANDLE;
@@ -361,7 +343,7 @@ uint32_t CreateFileWithSecurity(FileRef folder, const std::wstring& name, void* 
   return kErrorSuccess;
 }
 
-uint32_t ReplaceWith(FileRef folder, FileRef from, const std::wstring& name) {
+uint32_t Win32Fs::ReplaceWith(FileRef folder, FileRef from, const std::wstring& name) {
   const Opened* parent = OpenedOf(folder);
   const Opened* moving = OpenedOf(from);
   if (!parent || !moving) return ERROR_INVALID_HANDLE;
@@ -394,16 +376,16 @@ uint32_t ReplaceWith(FileRef folder, FileRef from, const std::wstring& name) {
                                       FileRenameInformation));
 }
 
-void Close(FileRef ref) {
+void Win32Fs::Close(FileRef ref) {
   Opened* opened = OpenedOf(ref);
   if (!opened) return;
   CloseHandle(opened->handle);
   delete opened;
 }
 
-HANDLE KernelHandleOf(FileRef ref) {
+HANDLE handles::KernelHandleOf(FileRef ref) {
   const Opened* opened = OpenedOf(ref);
   return opened ? opened->handle : nullptr;
 }
 
-}  // namespace platform::handles
+}  // namespace platform

@@ -1,46 +1,63 @@
-// The file operations through handles on Windows, for Win32Files_win.cpp:
-// native opens relative to a folder handle, exact names, links opened as
-// links (Win32FileHandles_win.cpp), and the owner and access checks
-// (Win32FileSecurity_win.cpp); Unix links under Wine: WineLinks_win.h.
+// The file service on Windows. The folder queries and the first-match
+// search live in Files_win.cpp; the steps through handles (native opens of
+// exact names relative to a folder handle, links opened as links) in
+// FileHandles_win.cpp; owners, rights and protected new entries in
+// FileSecurity_win.cpp. Unix links under Wine: WineLinks_win.h.
 #pragma once
+
+#include <windows.h>
 
 #include <functional>
 #include <string>
 
-// Brings windows.h without its DeleteFile macro.
-#include "platform/win32/Services_win.h"
+#include "platform/Files.h"
 
-namespace platform::handles {
+namespace platform {
 
-uint32_t OpenPath(const std::wstring& path, OpenAs as, FileRef* ref);
-uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef* ref);
-uint32_t List(FileRef folder, const std::function<bool(const DirEntry&)>& visit);
-uint32_t Info(FileRef ref, FileInfo* info);
-uint32_t SetAttributesOf(FileRef ref, uint32_t attributes);
-uint32_t DeleteOpened(FileRef ref);
-uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace, FileRef* ref);
-uint32_t CopyData(FileRef from, FileRef to);
-uint32_t ReadAll(FileRef from, std::string* data);
-uint32_t WriteAll(FileRef to, const std::string& data);
-uint32_t SetLastWrite(FileRef ref, uint64_t lastWrite);
-// A new file, opened as CreateFileIn opens one, with the security
-// descriptor given (nullptr: the folder's inherited rights).
-uint32_t CreateFileWithSecurity(FileRef folder, const std::wstring& name, void* security,
-                                FileRef* ref);
-uint32_t ReplaceWith(FileRef folder, FileRef from, const std::wstring& name);
-void Close(FileRef ref);
+class Win32Fs final : public Files {
+ public:
+  std::wstring SystemDirectoryBuffer(uint32_t size) override;
+  std::wstring ProgramDir() override;
+  uint32_t FindEntries(const std::wstring& pattern,
+                       const std::function<bool(const DirEntry&)>& visit) override;
+
+  uint32_t OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) override;
+  uint32_t OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef* ref) override;
+  uint32_t List(FileRef folder, const std::function<bool(const DirEntry&)>& visit) override;
+  uint32_t Info(FileRef ref, FileInfo* info) override;
+  uint32_t SetAttributesOf(FileRef ref, uint32_t attributes) override;
+  uint32_t DeleteOpened(FileRef ref) override;
+  uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace,
+                        FileRef* ref) override;
+  uint32_t OwnerIsTrusted(FileRef ref, bool* trusted) override;
+  uint32_t OthersMayWrite(FileRef ref, bool* mayWrite) override;
+  uint32_t CreateProtectedDir(const std::wstring& path) override;
+  uint32_t ReadAll(FileRef from, std::string* data) override;
+  uint32_t WriteAll(FileRef to, const std::string& data) override;
+  uint32_t SetLastWrite(FileRef ref, uint64_t lastWrite) override;
+  uint32_t CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref) override;
+  uint32_t ReplaceWith(FileRef folder, FileRef from, const std::wstring& name) override;
+  void Close(FileRef ref) override;
+
+ private:
+  // A new file, opened as CreateFileIn opens one, with the security
+  // descriptor given (nullptr: the folder's inherited rights).
+  static uint32_t CreateFileWithSecurity(FileRef folder, const std::wstring& name, void* security,
+                                         FileRef* ref);
+};
+
+namespace handles {
+
 // The kernel handle behind an open entry.
 HANDLE KernelHandleOf(FileRef ref);
 
-uint32_t OwnerIsTrusted(FileRef ref, bool* trusted);
 // Whether anyone but Administrators, SYSTEM, TrustedInstaller and the
 // running account when it is an administrator may use changeRights on what
 // the owner and access list belong to: an untrusted owner, a missing list,
 // or an entry of any kind that grants them to someone else.
 bool OthersMayChange(void* owner, void* accessList, const GENERIC_MAPPING& mapping,
                      ACCESS_MASK changeRights);
-uint32_t OthersMayWrite(FileRef folder, bool* mayWrite);
-uint32_t CreateProtectedDir(const std::wstring& path);
-uint32_t CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref);
 
-}  // namespace platform::handles
+}  // namespace handles
+
+}  // namespace platform

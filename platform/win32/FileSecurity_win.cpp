@@ -189,38 +189,47 @@ bool OthersMayChange(void* ownerSid, void* accessList, const GENERIC_MAPPING& ma
   return false;
 }
 
-uint32_t OwnerIsTrusted(FileRef ref, bool* trusted) {
+}  // namespace platform::handles
+
+namespace platform {
+
+// The accounts trusted and the rights that count as writing, from above.
+using handles::IsTrusted;
+using handles::kWriteRights;
+
+uint32_t Win32Fs::OwnerIsTrusted(FileRef ref, bool* trusted) {
   PSID owner = nullptr;
-  LocalMemory descriptor;
-  const DWORD error =
-      GetSecurityInfo(KernelHandleOf(ref), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
-                      nullptr, nullptr, nullptr, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>());
+  handles::LocalMemory descriptor;
+  const DWORD error = GetSecurityInfo(handles::KernelHandleOf(ref), SE_FILE_OBJECT,
+                                      OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                                      descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>());
   if (error != ERROR_SUCCESS) return error;
   *trusted = owner && IsTrusted(owner, false);
   return kErrorSuccess;
 }
 
-uint32_t OthersMayWrite(FileRef ref, bool* mayWrite) {
+uint32_t Win32Fs::OthersMayWrite(FileRef ref, bool* mayWrite) {
   PSID owner = nullptr;
   PACL dacl = nullptr;
-  LocalMemory descriptor;
-  const DWORD error = GetSecurityInfo(
-      KernelHandleOf(ref), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-      &owner, nullptr, &dacl, nullptr, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>());
+  handles::LocalMemory descriptor;
+  const DWORD error =
+      GetSecurityInfo(handles::KernelHandleOf(ref), SE_FILE_OBJECT,
+                      OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                      &dacl, nullptr, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>());
   if (error != ERROR_SUCCESS) return error;
   GENERIC_MAPPING mapping = {FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
                              FILE_ALL_ACCESS};
-  *mayWrite = OthersMayChange(owner, dacl, mapping, kWriteRights);
+  *mayWrite = handles::OthersMayChange(owner, dacl, mapping, kWriteRights);
   return kErrorSuccess;
 }
 
-uint32_t CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
+uint32_t Win32Fs::CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
   // Owner Administrators needs an account that may give that owner (an
   // administrator's); others keep their own. A system without security
   // descriptors answers "not implemented".
   for (const wchar_t* text : {L"O:BAD:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)",
                               L"D:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)"}) {
-    LocalMemory descriptor;
+    handles::LocalMemory descriptor;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
             text, SDDL_REVISION_1, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr) &&
         GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
@@ -231,7 +240,7 @@ uint32_t CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef
   return ERROR_INVALID_OWNER;
 }
 
-uint32_t CreateProtectedDir(const std::wstring& path) {
+uint32_t Win32Fs::CreateProtectedDir(const std::wstring& path) {
   // The \\?\ form keeps blanks and dots at the end of the name.
   const std::wstring exact = path.rfind(L"\\\\", 0) == 0 ? path : L"\\\\?\\" + path;
   // Owner Administrators where the account may give that owner. A system
@@ -239,7 +248,7 @@ uint32_t CreateProtectedDir(const std::wstring& path) {
   // answers "not implemented": its folders have no rights to set.
   for (const wchar_t* text : {L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)",
                               L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)"}) {
-    LocalMemory descriptor;
+    handles::LocalMemory descriptor;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
             text, SDDL_REVISION_1, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr) &&
         GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
@@ -252,4 +261,4 @@ uint32_t CreateProtectedDir(const std::wstring& path) {
   return ERROR_INVALID_OWNER;
 }
 
-}  // namespace platform::handles
+}  // namespace platform

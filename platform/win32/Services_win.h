@@ -3,10 +3,6 @@
 
 #include <windows.h>
 
-// windows.h maps these names to their A/W functions; with the seam included
-// after it they would rename its methods.
-#undef DeleteFile
-
 #include <cstdint>
 
 #include "platform/Platform.h"

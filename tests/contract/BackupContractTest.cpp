@@ -128,9 +128,11 @@ TEST_F(BackupContract, ANewFileTakesThePlaceOfTheOldInOneStep) {
   EXPECT_EQ(0u, Fs().SetAttributesOf(file.get(), kAttrReadOnly));
   file.Reset();
   EXPECT_EQ("new", world->Content(At(L"target.dll")));
-  uint32_t attributes = 0;
-  ASSERT_EQ(0u, Fs().GetAttributes(At(L"target.dll"), &attributes));
-  EXPECT_EQ(kAttrReadOnly, attributes & kAttrReadOnly);
+  FileRefHandle placed;
+  ASSERT_EQ(0u, Fs().OpenPath(At(L"target.dll"), OpenAs::kReadFile, placed.Receive()));
+  FileInfo info;
+  ASSERT_EQ(0u, Fs().Info(placed.get(), &info));
+  EXPECT_EQ(kAttrReadOnly, info.attributes & kAttrReadOnly);
 }
 
 TEST_F(BackupContract, ANewFileTakesAFreeName) {

@@ -1,5 +1,6 @@
-// File contract: the first-match search with its filters, FileExists, and
-// the file operations of the platform, as Windows does them.
+// File contract: the folders the program starts from, the first-match
+// search with its filters, FileExists, and names as Windows reads them:
+// German letters, and blanks and dots at the end of a name.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -28,12 +29,6 @@ class FileContract : public ::testing::Test {
       return true;
     }));
     return names;
-  }
-
-  uint32_t AttributesOf(const std::wstring& path) {
-    uint32_t attributes = 0;
-    EXPECT_EQ(0u, Fs().GetAttributes(path, &attributes)) << path.c_str();
-    return attributes;
   }
 
   std::unique_ptr<contract::World> world = contract::MakeWorld();
@@ -146,105 +141,6 @@ TEST_F(FileContract, FolderLinkListsAsFolderAndReparsePoint) {
   EXPECT_TRUE(FileExists(link + L"\\inner.txt"));
 }
 
-TEST_F(FileContract, CopyReplacesTheDestinationAndWorksFromAHeldFile) {
-  world->MakeFile(At(L"new.dll"), 0, "new");
-  world->MakeFile(At(L"old.dll"), 0, "old");
-  EXPECT_EQ(0u, Fs().CopyFileOver(At(L"new.dll"), At(L"old.dll")));
-  EXPECT_EQ("new", world->Content(At(L"old.dll")));
-
-  world->MakeFile(At(L"loaded.dll"), 0, "loaded");
-  {
-    auto held = world->HoldOpen(At(L"loaded.dll"));
-    EXPECT_EQ(0u, Fs().CopyFileOver(At(L"loaded.dll"), At(L"backup.dll")));
-    EXPECT_EQ("loaded", world->Content(At(L"backup.dll")));
-    // ... but a file in use cannot be replaced.
-    EXPECT_EQ(platform::kErrorSharingViolation,
-              Fs().CopyFileOver(At(L"new.dll"), At(L"loaded.dll")));
-  }
-  EXPECT_EQ(0u, Fs().CopyFileOver(At(L"new.dll"), At(L"loaded.dll")));
-
-  EXPECT_EQ(platform::kErrorFileNotFound, Fs().CopyFileOver(At(L"gone.dll"), At(L"x.dll")));
-  EXPECT_EQ(platform::kErrorPathNotFound, Fs().CopyFileOver(At(L"new.dll"), At(L"missing\\x.dll")));
-}
-
-// A copy keeps the read-only attribute, and on Windows a read-only copy
-// then refuses to be replaced: a backup of a read-only file is not renewed
-// by copying over it.
-TEST_F(FileContract, CopyKeepsReadOnlyAndCannotReplaceReadOnly) {
-  world->MakeFile(At(L"ro.dll"), platform::kAttrReadOnly, "ro");
-  world->MakeFile(At(L"other.dll"), 0, "other");
-  EXPECT_EQ(0u, Fs().CopyFileOver(At(L"ro.dll"), At(L"copy.dll")));
-  EXPECT_NE(0u, AttributesOf(At(L"copy.dll")) & platform::kAttrReadOnly);
-  if (world->Known().copyReplacesReadOnlyOrHidden)
-    GTEST_SKIP() << "this system lets a copy replace a read-only file";
-  EXPECT_EQ(platform::kErrorAccessDenied, Fs().CopyFileOver(At(L"other.dll"), At(L"copy.dll")));
-  EXPECT_EQ("ro", world->Content(At(L"copy.dll")));
-}
-
-// A hidden file is not replaced by a copy either; a restore onto a hidden
-// leftover therefore fails.
-TEST_F(FileContract, CopyCannotReplaceHidden) {
-  world->MakeFile(At(L"new.dll"), 0, "new");
-  world->MakeFile(At(L"hidden.dll"), platform::kAttrHidden, "hidden");
-  if (world->Known().copyReplacesReadOnlyOrHidden)
-    GTEST_SKIP() << "this system lets a copy replace a hidden file";
-  EXPECT_EQ(platform::kErrorAccessDenied, Fs().CopyFileOver(At(L"new.dll"), At(L"hidden.dll")));
-  EXPECT_EQ("hidden", world->Content(At(L"hidden.dll")));
-}
-
-TEST_F(FileContract, DeleteFailsOnHeldAndReadOnlyFiles) {
-  world->MakeFile(At(L"held.dll"));
-  world->MakeFile(At(L"ro.dll"), platform::kAttrReadOnly);
-  {
-    auto held = world->HoldOpen(At(L"held.dll"));
-    EXPECT_EQ(platform::kErrorSharingViolation, Fs().DeleteFile(At(L"held.dll")));
-    EXPECT_TRUE(FileExists(At(L"held.dll")));
-  }
-  EXPECT_EQ(0u, Fs().DeleteFile(At(L"held.dll")));
-  EXPECT_FALSE(FileExists(At(L"held.dll")));
-
-  EXPECT_EQ(platform::kErrorAccessDenied, Fs().DeleteFile(At(L"ro.dll")));
-  EXPECT_EQ(0u, Fs().SetAttributes(At(L"ro.dll"), platform::kAttrNormal));
-  EXPECT_EQ(0u, Fs().DeleteFile(At(L"ro.dll")));
-
-  EXPECT_EQ(platform::kErrorFileNotFound, Fs().DeleteFile(At(L"ro.dll")));
-  EXPECT_EQ(platform::kErrorFileNotFound, Fs().SetAttributes(At(L"ro.dll"), 0x80));
-  uint32_t attributes = 0;
-  EXPECT_EQ(platform::kErrorFileNotFound, Fs().GetAttributes(At(L"ro.dll"), &attributes));
-}
-
-TEST_F(FileContract, SetAttributesNormalClearsReadOnlyHiddenSystem) {
-  using namespace platform;
-  const uint32_t dosBits = kAttrReadOnly | kAttrHidden | kAttrSystem;
-  world->MakeFile(At(L"f.dll"), dosBits | kAttrArchive);
-  world->MakeDir(At(L"d"), kAttrHidden | kAttrSystem);
-  EXPECT_EQ(dosBits, AttributesOf(At(L"f.dll")) & dosBits);
-
-  EXPECT_EQ(0u, Fs().SetAttributes(At(L"f.dll"), kAttrNormal));
-  EXPECT_EQ(0u, AttributesOf(At(L"f.dll")) & (dosBits | kAttrDirectory));
-  if (!world->Known().archiveAlwaysSet) {
-    EXPECT_EQ(0u, AttributesOf(At(L"f.dll")) & kAttrArchive);
-  }
-  EXPECT_TRUE(FileExists(At(L"f.dll")));
-
-  EXPECT_EQ(0u, Fs().SetAttributes(At(L"d"), kAttrNormal));
-  EXPECT_EQ(kAttrDirectory, AttributesOf(At(L"d")) & (dosBits | kAttrDirectory));
-}
-
-TEST_F(FileContract, CreateAndRemoveFolders) {
-  EXPECT_EQ(0u, Fs().CreateDir(At(L"new")));
-  EXPECT_EQ(L"new", FirstMatch(At(L"new"), support::kFilterDirectory));
-  EXPECT_EQ(platform::kErrorAlreadyExists, Fs().CreateDir(At(L"new")));
-  EXPECT_EQ(platform::kErrorPathNotFound, Fs().CreateDir(At(L"missing\\new")));
-
-  world->MakeFile(At(L"new\\inside.txt"));
-  EXPECT_EQ(platform::kErrorDirNotEmpty, Fs().RemoveDir(At(L"new")));
-  EXPECT_EQ(0u, Fs().DeleteFile(At(L"new\\inside.txt")));
-  EXPECT_EQ(0u, Fs().RemoveDir(At(L"new")));
-  EXPECT_EQ(L"", FirstMatch(At(L"new"), support::kFilterDirectory));
-  EXPECT_EQ(platform::kErrorFileNotFound, Fs().RemoveDir(At(L"new")));
-}
-
 TEST_F(FileContract, SearchStopsWhenTheVisitorSaysSo) {
   world->MakeDir(At(L"s"));
   for (const wchar_t* name : {L"1.txt", L"2.txt", L"3.txt"}) world->MakeFile(At(L"s\\") + name);
@@ -256,14 +152,81 @@ TEST_F(FileContract, SearchStopsWhenTheVisitorSaysSo) {
   EXPECT_EQ(1, visits);
 }
 
+// German letters pass unchanged through the search and every step on a
+// file: opened by its name, read, listed, written anew and deleted.
 TEST_F(FileContract, GermanFileNames) {
   const std::wstring name = L"Grüße äöü ÄÖÜ.dll";
   world->MakeFile(At(name), 0, "x");
   EXPECT_TRUE(FileExists(At(name)));
   EXPECT_EQ(name, FirstMatch(At(L"Gr*"), 0));
-  EXPECT_EQ(0u, Fs().CopyFileOver(At(name), At(L"ß.dll")));
-  EXPECT_EQ(0u, Fs().DeleteFile(At(name)));
+
+  platform::FileRefHandle folder, file, copy;
+  ASSERT_EQ(0u, Fs().OpenPath(root, platform::OpenAs::kFolder, folder.Receive()));
+  std::set<std::wstring> listed;
+  EXPECT_EQ(0u, Fs().List(folder.get(), [&](const platform::DirEntry& e) {
+    listed.insert(e.name);
+    return true;
+  }));
+  EXPECT_EQ(std::set<std::wstring>{name}, listed);
+  ASSERT_EQ(0u, Fs().OpenChild(folder.get(), name, platform::OpenAs::kReadFile, file.Receive()));
+  std::string data;
+  EXPECT_EQ(0u, Fs().ReadAll(file.get(), &data));
+  EXPECT_EQ("x", data);
+  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"ß.dll", false, copy.Receive()));
+  EXPECT_EQ(0u, Fs().WriteAll(copy.get(), data));
+  copy.Reset();
+  EXPECT_EQ("x", world->Content(At(L"ß.dll")));
+
+  ASSERT_EQ(0u, Fs().OpenPath(At(name), platform::OpenAs::kEntry, file.Receive()));
+  EXPECT_EQ(0u, Fs().DeleteOpened(file.get()));
+  file.Reset();
+  EXPECT_FALSE(world->Exists(At(name)));
   EXPECT_EQ(L"ß.dll", FirstMatch(At(L"*.dll"), 0));
+}
+
+// The search reports each name exactly as it is stored, blanks and dots at
+// its end included, and tells names apart that differ only by them.
+TEST_F(FileContract, SearchReportsNamesExactly) {
+  const std::wstring names[] = {L" .", L" ", L"a.", L"a", L"a ", L"b..", L"c. ."};
+  world->MakeDir(At(L"ex"));
+  for (const std::wstring& name : names) world->MakeFile(At(L"ex\\") + name, 0, "x");
+  std::set<std::wstring> listed = Listing(At(L"ex\\*"));
+  listed.erase(L".");
+  listed.erase(L"..");
+  EXPECT_EQ(std::set<std::wstring>(std::begin(names), std::end(names)), listed);
+  // Each opens by that name, and only by that name.
+  platform::FileRefHandle folder;
+  ASSERT_EQ(0u, Fs().OpenPath(At(L"ex"), platform::OpenAs::kFolder, folder.Receive()));
+  for (const std::wstring& name : names) {
+    platform::FileRefHandle file;
+    EXPECT_EQ(0u, Fs().OpenChild(folder.get(), name, platform::OpenAs::kReadFile, file.Receive()))
+        << "[" << std::string(name.begin(), name.end()) << "]";
+    EXPECT_EQ(0u, Fs().OpenPath(At(L"ex\\") + name, platform::OpenAs::kReadFile, file.Receive()))
+        << "[" << std::string(name.begin(), name.end()) << "]";
+  }
+  platform::FileRefHandle none;
+  EXPECT_EQ(platform::kErrorFileNotFound,
+            Fs().OpenChild(folder.get(), L"b", platform::OpenAs::kReadFile, none.Receive()));
+  EXPECT_EQ(platform::kErrorFileNotFound,
+            Fs().OpenPath(At(L"ex\\c"), platform::OpenAs::kReadFile, none.Receive()));
+}
+
+// The system folder comes as GetSystemDirectoryA leaves its buffer: the
+// path, a NUL, and the blanks the buffer held; a buffer too small for it
+// stays as it was.
+TEST_F(FileContract, SystemDirectoryBufferKeepsTheBlanksAfterThePath) {
+  const std::wstring buffer = Fs().SystemDirectoryBuffer(300);
+  ASSERT_EQ(300u, buffer.size());
+  const size_t nul = buffer.find(L'\0');
+  ASSERT_NE(std::wstring::npos, nul);
+  const std::wstring dir = buffer.substr(0, nul);
+  ASSERT_GE(dir.size(), 3u);
+  EXPECT_EQ(L":\\", dir.substr(1, 2));
+  EXPECT_NE(L'\\', dir.back());
+  EXPECT_EQ(std::wstring(300 - nul - 1, L' '), buffer.substr(nul + 1));
+  EXPECT_EQ(std::wstring(3, L' '), Fs().SystemDirectoryBuffer(3));
+  platform::FileRefHandle folder;
+  EXPECT_EQ(0u, Fs().OpenPath(dir, platform::OpenAs::kFolder, folder.Receive()));
 }
 
 }  // namespace

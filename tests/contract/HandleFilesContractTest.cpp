@@ -1,6 +1,7 @@
 // File contract through handles: exact names, links opened as links, link
-// counts, attributes, deleting, creating and copying, owners and rights,
-// and handles that keep to their entry whatever happens to its name.
+// counts, attributes, deleting, creating, reading and writing, owners and
+// rights, and handles that keep to their entry whatever happens to its
+// name.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -49,6 +50,13 @@ class HandleFileContract : public ::testing::Test {
     else
       EXPECT_EQ(0u, result);
     return names;
+  }
+
+  // Copies all data of an open file into a new one, as a backup does.
+  static uint32_t Copy(const FileRefHandle& from, const FileRefHandle& to) {
+    std::string data;
+    if (const uint32_t error = Fs().ReadAll(from.get(), &data)) return error;
+    return Fs().WriteAll(to.get(), data);
   }
 
   static std::pair<std::wstring, std::wstring> Split(const std::wstring& path) {
@@ -127,13 +135,10 @@ TEST_F(HandleFileContract, FileLinkIsOpenedAsTheLinkAndNeverRead) {
   FileRefHandle source = Child(parent, name, OpenAs::kReadFile);
   EXPECT_NE(0u, InfoOf(source).attributes & kAttrReparsePoint);
   EXPECT_EQ(0u, InfoOf(source).attributes & kAttrDirectory);
-  // Copying from the link brings nothing of its target.
-  FileRefHandle folder = Open(root, OpenAs::kFolder);
-  FileRefHandle copy;
-  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"copy.txt", false, copy.Receive()));
-  Fs().CopyData(source.get(), copy.get());
-  copy.Reset();
-  EXPECT_EQ("", world->Content(At(L"copy.txt")));
+  // Reading the link brings nothing of its target.
+  std::string data = "before";
+  EXPECT_NE(0u, Fs().ReadAll(source.get(), &data));
+  EXPECT_EQ("", data);
 
   source.Reset();
   const bool removable = !world->Known().linksCannotBeDeleted;
@@ -159,12 +164,24 @@ TEST_F(HandleFileContract, InfoCountsTheNamesOfAFile) {
 TEST_F(HandleFileContract, AttributesSetThroughTheHandleAreRead) {
   const uint32_t dosBits = kAttrReadOnly | kAttrHidden | kAttrSystem;
   world->MakeFile(At(L"f.dll"));
+  world->MakeFile(At(L"all.dll"), dosBits | kAttrArchive);
   world->MakeDir(At(L"d"));
   FileRefHandle file = Open(At(L"f.dll"), OpenAs::kEntry);
   EXPECT_EQ(0u, Fs().SetAttributesOf(file.get(), dosBits));
   EXPECT_EQ(dosBits, InfoOf(file).attributes & (dosBits | kAttrDirectory));
   EXPECT_EQ(0u, Fs().SetAttributesOf(file.get(), kAttrNormal));
   EXPECT_EQ(0u, InfoOf(file).attributes & (dosBits | kAttrDirectory));
+
+  // Normal clears read-only, hidden, system and archive at once.
+  FileRefHandle all = Open(At(L"all.dll"), OpenAs::kAttributes);
+  EXPECT_EQ(dosBits | kAttrArchive, InfoOf(all).attributes & (dosBits | kAttrArchive));
+  EXPECT_EQ(0u, Fs().SetAttributesOf(all.get(), kAttrNormal));
+  EXPECT_EQ(0u, InfoOf(all).attributes & (dosBits | kAttrDirectory));
+  if (!world->Known().archiveAlwaysSet) {
+    EXPECT_EQ(0u, InfoOf(all).attributes & kAttrArchive);
+  }
+  all.Reset();
+  EXPECT_TRUE(world->Exists(At(L"all.dll")));
 
   FileRefHandle dir = Open(At(L"d"), OpenAs::kAttributes);
   EXPECT_EQ(0u, Fs().SetAttributesOf(dir.get(), kAttrHidden | kAttrSystem));
@@ -275,7 +292,7 @@ TEST_F(HandleFileContract, HeldFileIsReadButNotDeleted) {
     FileRefHandle source = Open(At(L"held.dll"), OpenAs::kReadFile);
     FileRefHandle copy;
     ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"copy.dll", false, copy.Receive()));
-    EXPECT_EQ(0u, Fs().CopyData(source.get(), copy.get()));
+    EXPECT_EQ(0u, Copy(source, copy));
     copy.Reset();
     EXPECT_EQ("held", world->Content(At(L"copy.dll")));
     // Opened to be read, not to be deleted.
@@ -285,6 +302,10 @@ TEST_F(HandleFileContract, HeldFileIsReadButNotDeleted) {
     uint32_t error = Fs().OpenPath(At(L"held.dll"), OpenAs::kEntry, entry.Receive());
     if (error == 0) error = Fs().DeleteOpened(entry.get());
     EXPECT_EQ(kErrorSharingViolation, error);
+    // Nor is it written over while in use.
+    FileRefHandle over;
+    EXPECT_EQ(kErrorSharingViolation,
+              Fs().CreateFileIn(folder.get(), L"held.dll", true, over.Receive()));
   }
   EXPECT_EQ("held", world->Content(At(L"held.dll")));
   FileRefHandle released = Open(At(L"held.dll"), OpenAs::kEntry);
@@ -293,7 +314,7 @@ TEST_F(HandleFileContract, HeldFileIsReadButNotDeleted) {
   EXPECT_FALSE(world->Exists(At(L"held.dll")));
 }
 
-TEST_F(HandleFileContract, CreateFileInMakesANewFileAndCopyDataFillsIt) {
+TEST_F(HandleFileContract, CreateFileInMakesANewFileAndWriteAllFillsIt) {
   std::string big;
   for (int i = 0; big.size() < 200000; ++i) big += std::to_string(i) + ",";
   world->MakeFile(At(L"source.dll"), 0, big);
@@ -303,13 +324,13 @@ TEST_F(HandleFileContract, CreateFileInMakesANewFileAndCopyDataFillsIt) {
   FileRefHandle source = Open(At(L"source.dll"), OpenAs::kReadFile);
   FileRefHandle copy;
   ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"copy.dll", false, copy.Receive()));
-  EXPECT_EQ(0u, Fs().CopyData(source.get(), copy.get()));
+  EXPECT_EQ(0u, Copy(source, copy));
   copy.Reset();
   EXPECT_EQ(big, world->Content(At(L"copy.dll")));
 
   // Reading starts at the beginning whatever was read before.
   ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"again.dll", false, copy.Receive()));
-  EXPECT_EQ(0u, Fs().CopyData(source.get(), copy.get()));
+  EXPECT_EQ(0u, Copy(source, copy));
   copy.Reset();
   EXPECT_EQ(big, world->Content(At(L"again.dll")));
 
@@ -340,7 +361,7 @@ TEST_F(HandleFileContract, CreateFileInReplacesOnlyAPlainFile) {
   for (const wchar_t* name : {L"plain.dll", L"missing.dll"}) {
     FileRefHandle copy;
     ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), name, true, copy.Receive())) << name;
-    EXPECT_EQ(0u, Fs().CopyData(source.get(), copy.get()));
+    EXPECT_EQ(0u, Copy(source, copy));
     copy.Reset();
     EXPECT_EQ("new", world->Content(At(name))) << name;
   }

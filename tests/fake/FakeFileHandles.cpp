@@ -174,17 +174,21 @@ uint32_t FakeFiles::CreateFileIn(FileRef folder, const std::wstring& name, bool 
   return 0;
 }
 
-uint32_t FakeFiles::CopyData(FileRef from, FileRef to) {
+// The folder of that exact name, as the \\?\ form names it on Windows.
+uint32_t FakeFiles::CreateProtectedDir(const std::wstring& path) {
   Call();
-  const Open* source = Find(from);
-  const Open* target = Find(to);
-  if (!source || !target) return kErrorInvalidHandleValue;
-  if ((source->as != OpenAs::kReadFile && source->as != OpenAs::kReadSealed) ||
-      !source->node->linkTarget.empty())
-    return platform::kErrorAccessDenied;
-  target->node->content = source->node->content;
-  target->node->lastWrite = kFakeNow;
-  Log(L"copy " + source->path + L" > " + target->path);
+  if (uint32_t failure = FailureFor(path)) return failure;
+  std::wstring name;
+  uint32_t error = 0;
+  const NodePtr parent = ResolveParent(path, &name, &error);
+  if (!parent) return error;
+  Entry& child = parent->children[Upper(name)];
+  if (child.node) return platform::kErrorAlreadyExists;
+  child = Entry{name, std::make_shared<Node>()};
+  child.node->dir = true;
+  child.node->attributes = platform::kAttrDirectory;
+  child.node->protectedDir = true;
+  Log(L"mkdir " + path);
   return 0;
 }
 

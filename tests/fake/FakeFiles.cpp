@@ -1,5 +1,6 @@
-// The fake file system: the tree, its set-up and its inspection, and the
-// Win32 reading of paths that the path calls use.
+// The fake file system: the tree, its set-up and its inspection, the
+// folders the program starts from, and the first-match search with the
+// Win32 reading of its pattern's folder.
 #include "tests/fake/FakeFiles.h"
 
 #include <algorithm>
@@ -309,6 +310,42 @@ void FakeFiles::Release(const std::wstring& path) { HoldOpen(path, 0); }
 
 void FakeFiles::FailPath(const std::wstring& prefix, uint32_t error) {
   failures_[Upper(Join(Split(prefix), SIZE_MAX))] = error;
+}
+
+std::wstring FakeFiles::SystemDirectoryBuffer(uint32_t size) {
+  Call();
+  // A buffer too small stays untouched, as GetSystemDirectoryA leaves it.
+  if (systemDir_.size() + 1 > size) return std::wstring(size, L' ');
+  std::wstring buffer = systemDir_;
+  buffer.push_back(L'\0');
+  buffer.resize(size, L' ');
+  return buffer;
+}
+
+uint32_t FakeFiles::FindEntries(const std::wstring& pattern,
+                                const std::function<bool(const DirEntry&)>& visit) {
+  Call();
+  if (uint32_t failure = FailureFor(pattern)) return failure;
+  const size_t slash = pattern.rfind(L'\\');
+  if (slash == std::wstring::npos) return platform::kErrorPathNotFound;
+  uint32_t error = 0;
+  const NodePtr folder = Resolve(Win32Path(pattern.substr(0, slash)), true, &error);
+  if (!folder || !folder->dir) return platform::kErrorPathNotFound;
+  const std::wstring name = pattern.substr(slash + 1);
+  // Nothing matched reads as a listing that ran, as in the Win32 platform.
+  if (name.empty()) return 0;
+
+  // Taken whole before the caller sees any, so the caller may change the tree.
+  std::vector<DirEntry> matches;
+  if (!folder->root) {
+    for (const wchar_t* dot : {L".", L".."})
+      if (MatchesPattern(name, dot)) matches.push_back({dot, platform::kAttrDirectory});
+  }
+  for (const DirEntry& entry : Listing(*folder))
+    if (MatchesPattern(name, entry.name)) matches.push_back(entry);
+  for (const DirEntry& entry : matches)
+    if (!visit(entry)) break;
+  return 0;
 }
 
 }  // namespace fake

@@ -1,8 +1,8 @@
 // In-memory file system for the tests: a tree of drives, folders, files,
 // folder and file links and hard links that behaves like Windows where the
 // program depends on it: names without case, FindFirstFile patterns, "." and
-// "..", the trimming of dots and blanks that Win32 applies to paths (never to
-// names given to a handle), read-only and held-open files, owners, and
+// "..", the trimming of dots and blanks that Win32 applies to the folder of
+// a search pattern (never to names given to a handle), read-only and held-open files, owners, and
 // handles that keep acting on their entry whatever happens to its name.
 #pragma once
 
@@ -70,12 +70,13 @@ class FakeFiles final : public platform::Files {
   void LetUserOnlyRead(const std::wstring& path);
   // Lists these names of the folder first, in this order; the rest follow.
   void SetListingOrder(const std::wstring& folder, const std::vector<std::wstring>& names);
-  // A file held open by another program: deleting it, or copying onto it,
-  // fails with error; copying from it still works.
+  // A file held open by another program: opening it to delete it, or
+  // writing a new file over it, fails with error; reading it still works.
   void HoldOpen(const std::wstring& path, uint32_t error = platform::kErrorSharingViolation);
   void Release(const std::wstring& path);
-  // Every path call on a path at or below prefix fails with error (a drive
-  // that is not ready, a folder without rights).
+  // Every call given a path at or below prefix (OpenPath, FindEntries,
+  // CreateProtectedDir) fails with error (a drive that is not ready, a
+  // folder without rights).
   void FailPath(const std::wstring& prefix, uint32_t error);
   // A folder on a volume without owners and rights (FAT, exFAT, many
   // shares): every file in it, also one made later, has an owner the
@@ -111,8 +112,8 @@ class FakeFiles final : public platform::Files {
   uint64_t LastWrite(const std::wstring& path) const;  // 0 if missing
   // Names inside a folder in listing order, without "." and "..".
   std::vector<std::wstring> Children(const std::wstring& path) const;
-  // Mutating operations in order: "delete X", "rmdir X", "copy X > Y",
-  // "attrib X 0x80", "mkdir X", "create X".
+  // Mutating operations in order: "delete X", "rmdir X", "attrib X 0x80",
+  // "mkdir X", "create X", "replace X", "write X", "rename X > Y".
   const std::vector<std::wstring>& FileLog() const { return fileLog_; }
   void ClearFileLog() { fileLog_.clear(); }
   int OpenFileCount() const { return static_cast<int>(handles_.size()); }
@@ -129,12 +130,6 @@ class FakeFiles final : public platform::Files {
   std::wstring ProgramDir() override { return programDir_; }
   uint32_t FindEntries(const std::wstring& pattern,
                        const std::function<bool(const platform::DirEntry&)>& visit) override;
-  uint32_t GetAttributes(const std::wstring& path, uint32_t* attributes) override;
-  uint32_t SetAttributes(const std::wstring& path, uint32_t attributes) override;
-  uint32_t CopyFileOver(const std::wstring& from, const std::wstring& to) override;
-  uint32_t DeleteFile(const std::wstring& path) override;
-  uint32_t CreateDir(const std::wstring& path) override;
-  uint32_t RemoveDir(const std::wstring& path) override;
   uint32_t OpenPath(const std::wstring& path, platform::OpenAs as, platform::FileRef* ref) override;
   uint32_t OpenChild(platform::FileRef folder, const std::wstring& name, platform::OpenAs as,
                      platform::FileRef* ref) override;
@@ -145,7 +140,6 @@ class FakeFiles final : public platform::Files {
   uint32_t DeleteOpened(platform::FileRef ref) override;
   uint32_t CreateFileIn(platform::FileRef folder, const std::wstring& name, bool replace,
                         platform::FileRef* ref) override;
-  uint32_t CopyData(platform::FileRef from, platform::FileRef to) override;
   uint32_t OwnerIsTrusted(platform::FileRef ref, bool* trusted) override;
   uint32_t OthersMayWrite(platform::FileRef folder, bool* mayWrite) override;
   uint32_t CreateProtectedDir(const std::wstring& path) override;

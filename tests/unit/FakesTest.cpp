@@ -18,6 +18,15 @@ std::vector<std::wstring> List(fake::FakeFiles& files, const std::wstring& patte
   return names;
 }
 
+// The attributes of the entry at path, read through a handle to it.
+uint32_t AttributesAt(const std::wstring& path) {
+  FileRefHandle entry;
+  EXPECT_EQ(Fs().OpenPath(path, OpenAs::kEntry, entry.Receive()), 0u) << path;
+  FileInfo info;
+  EXPECT_EQ(Fs().Info(entry.get(), &info), 0u) << path;
+  return info.attributes;
+}
+
 TEST(FakeFiles, PatternsFollowFindFirstFile) {
   struct Case {
     const wchar_t* pattern;
@@ -55,43 +64,97 @@ TEST(FakeFiles, ListsDotsSortedNamesAndReportsErrors) {
   fakes.files.SetListingOrder(L"C:\\D", {L"Sub", L"b.gif"});
   EXPECT_EQ(List(fakes.files, L"C:\\D\\*"),
             (std::vector<std::wstring>{L".", L"..", L"Sub", L"b.gif", L"A.GIF"}));
-  uint32_t attrs = 0;
-  EXPECT_EQ(fakes.files.GetAttributes(L"c:\\d\\a.gif", &attrs), 0u);
-  EXPECT_EQ(attrs, kAttrHidden);
-  EXPECT_EQ(fakes.files.GetAttributes(L"c:\\d\\b.gif", &attrs), 0u);
-  EXPECT_EQ(attrs, kAttrNormal);
+  EXPECT_EQ(AttributesAt(L"c:\\d\\a.gif"), kAttrHidden);
+  EXPECT_EQ(AttributesAt(L"c:\\d\\b.gif"), kAttrNormal);
+  EXPECT_EQ(AttributesAt(L"c:\\d\\sub"), kAttrDirectory);
 }
 
-TEST(FakeFiles, FileOperationsFailLikeWindows) {
+TEST(FakeFiles, OpensFailLikeWindows) {
+  fake::Fakes fakes;
+  fakes.files.AddFile(L"C:\\S\\HELD.DLL", 0, L"held");
+  fakes.files.AddFile(L"C:\\S\\D\\X");
+  fakes.files.HoldOpen(L"C:\\S\\HELD.DLL");
+  fakes.files.FailPath(L"C:\\Locked", kErrorAccessDenied);
+  fakes.files.AddFile(L"C:\\Locked\\F");
+  const struct {
+    const wchar_t* path;
+    OpenAs as;
+    uint32_t error;
+  } cases[] = {
+      {L"C:\\S\\HELD.DLL", OpenAs::kEntry, kErrorSharingViolation},  // not to be deleted
+      {L"C:\\S\\HELD.DLL", OpenAs::kReadFile, 0},
+      {L"C:\\S\\HELD.DLL", OpenAs::kFolder, kErrorDirectory},
+      {L"C:\\S\\D", OpenAs::kReadFile, kErrorAccessDenied},
+      {L"c:\\s\\d\\x", OpenAs::kEntry, 0},
+      {L"C:\\S\\NONE", OpenAs::kEntry, kErrorFileNotFound},
+      {L"C:\\Q\\R", OpenAs::kEntry, kErrorPathNotFound},
+      {L"C:\\S\\D.", OpenAs::kFolder, kErrorFileNotFound},  // exact names, never trimmed
+      {L"C:\\Locked\\F", OpenAs::kReadFile, kErrorAccessDenied},
+  };
+  for (const auto& c : cases) {
+    FileRefHandle ref;
+    EXPECT_EQ(fakes.files.OpenPath(c.path, c.as, ref.Receive()), c.error) << c.path;
+    EXPECT_EQ(static_cast<bool>(ref), c.error == 0) << c.path;
+  }
+  EXPECT_EQ(fakes.files.OpenFileCount(), 0);
+}
+
+TEST(FakeFiles, DeletesAndWritesFailLikeWindows) {
   fake::Fakes fakes;
   fakes.files.AddFile(L"C:\\S\\RO.DLL", kAttrReadOnly, L"ro");
   fakes.files.AddFile(L"C:\\S\\HELD.DLL", 0, L"held");
   fakes.files.AddFile(L"C:\\S\\D\\X");
   fakes.files.HoldOpen(L"C:\\S\\HELD.DLL");
-  EXPECT_EQ(fakes.files.DeleteFile(L"C:\\S\\RO.DLL"), kErrorAccessDenied);
-  EXPECT_EQ(fakes.files.DeleteFile(L"C:\\S\\HELD.DLL"), kErrorSharingViolation);
-  EXPECT_EQ(fakes.files.CopyFileOver(L"C:\\S\\HELD.DLL", L"C:\\S\\COPY"), 0u);
+  Files& fs = fakes.files;
+  FileRefHandle folder, entry, copy;
+  ASSERT_EQ(fs.OpenPath(L"C:\\S", OpenAs::kFolder, folder.Receive()), 0u);
+
+  // A held file is read, but not written over.
+  ASSERT_EQ(fs.OpenChild(folder.get(), L"held.dll", OpenAs::kReadFile, entry.Receive()), 0u);
+  std::string data;
+  EXPECT_EQ(fs.ReadAll(entry.get(), &data), 0u);
+  EXPECT_EQ(data, "held");
+  EXPECT_EQ(fs.CreateFileIn(folder.get(), L"HELD.DLL", true, copy.Receive()),
+            kErrorSharingViolation);
+  EXPECT_EQ(fs.CreateFileIn(folder.get(), L"COPY", false, copy.Receive()), 0u);
+  EXPECT_EQ(fs.WriteAll(copy.get(), data), 0u);
   EXPECT_EQ(fakes.files.Content(L"C:\\S\\COPY"), L"held");
-  EXPECT_EQ(fakes.files.CopyFileOver(L"C:\\S\\COPY", L"C:\\S\\HELD.DLL"), kErrorSharingViolation);
-  EXPECT_EQ(fakes.files.RemoveDir(L"C:\\S\\D"), kErrorDirNotEmpty);
-  EXPECT_EQ(fakes.files.DeleteFile(L"C:\\S\\NONE"), kErrorFileNotFound);
-  EXPECT_EQ(fakes.files.CreateDir(L"C:\\S\\D"), kErrorAlreadyExists);
-  EXPECT_EQ(fakes.files.CreateDir(L"C:\\Q\\R"), kErrorPathNotFound);
-  EXPECT_EQ(fakes.files.SetAttributes(L"C:\\S\\RO.DLL", kAttrNormal), 0u);
-  EXPECT_EQ(fakes.files.DeleteFile(L"C:\\S\\RO.DLL"), 0u);
+  EXPECT_EQ(fs.CreateFileIn(folder.get(), L"copy", false, copy.Receive()), kErrorAlreadyExists);
+
+  ASSERT_EQ(fs.OpenChild(folder.get(), L"D", OpenAs::kEntry, entry.Receive()), 0u);
+  EXPECT_EQ(fs.DeleteOpened(entry.get()), kErrorDirNotEmpty);
+  EXPECT_EQ(fs.CreateProtectedDir(L"C:\\S\\D"), kErrorAlreadyExists);
+  EXPECT_EQ(fs.CreateProtectedDir(L"C:\\Q\\R"), kErrorPathNotFound);
+  EXPECT_EQ(fs.CreateProtectedDir(L"C:\\S\\New "), 0u);
+  EXPECT_TRUE(fakes.files.ProtectedDir(L"C:\\S\\New "));
+  EXPECT_FALSE(fakes.files.Exists(L"C:\\S\\New"));
+
+  // Read-only is cleared through the same handle before the delete.
+  ASSERT_EQ(fs.OpenChild(folder.get(), L"RO.DLL", OpenAs::kEntry, entry.Receive()), 0u);
+  EXPECT_EQ(fs.DeleteOpened(entry.get()), kErrorAccessDenied);
+  EXPECT_EQ(fs.SetAttributesOf(entry.get(), kAttrNormal), 0u);
+  EXPECT_EQ(fs.DeleteOpened(entry.get()), 0u);
   EXPECT_FALSE(fakes.files.Exists(L"C:\\S\\RO.DLL"));
+  EXPECT_EQ(fs.DeleteOpened(entry.get()), kErrorFileNotFound);  // deleted already
 }
 
 TEST(FakeFiles, FolderLinkLeadsElsewhereAndIsRemovedAlone) {
   fake::Fakes fakes;
   fakes.files.AddFile(L"C:\\Elsewhere\\precious.txt");
   fakes.files.AddLink(L"C:\\Cache\\L", L"C:\\Elsewhere");
-  uint32_t attrs = 0;
-  ASSERT_EQ(fakes.files.GetAttributes(L"C:\\Cache\\L", &attrs), 0u);
-  EXPECT_EQ(attrs, kAttrDirectory | kAttrReparsePoint);
+  EXPECT_EQ(AttributesAt(L"C:\\Cache\\L"), kAttrDirectory | kAttrReparsePoint);
+  // A search by path goes through the link, as FindFirstFile does; a
+  // handle to the link shows nothing of its target.
   EXPECT_EQ(List(fakes.files, L"C:\\Cache\\L\\*"),
             (std::vector<std::wstring>{L".", L"..", L"precious.txt"}));
-  EXPECT_EQ(fakes.files.RemoveDir(L"C:\\Cache\\L"), 0u);
+  FileRefHandle link;
+  ASSERT_EQ(Fs().OpenPath(L"C:\\Cache\\L", OpenAs::kFolder, link.Receive()), 0u);
+  int listed = 0;
+  EXPECT_EQ(Fs().List(link.get(), [&](const DirEntry&) { return ++listed, true; }), 0u);
+  EXPECT_EQ(listed, 0);
+  ASSERT_EQ(Fs().OpenPath(L"C:\\Cache\\L", OpenAs::kEntry, link.Receive()), 0u);
+  EXPECT_EQ(Fs().DeleteOpened(link.get()), 0u);
+  EXPECT_FALSE(fakes.files.Exists(L"C:\\Cache\\L"));
   EXPECT_TRUE(fakes.files.Exists(L"C:\\Elsewhere\\precious.txt"));
 }
 

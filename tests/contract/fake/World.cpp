@@ -26,6 +26,8 @@ class FakeWorld final : public World {
  public:
   FakeWorld() {
     fakes_.files.AddDir(kRoot);
+    fakes_.files.SetSystemDir(kSystemDir);
+    fakes_.files.AddDir(kSystemDir);
     fakes_.registry.AddKey(Hive(), kKeyRoot);
   }
 
@@ -118,6 +120,7 @@ class FakeWorld final : public World {
 
  private:
   static constexpr wchar_t kRoot[] = L"C:\\Scratch";
+  static constexpr wchar_t kSystemDir[] = L"C:\\WINDOWS\\system32";
   static constexpr wchar_t kKeyRoot[] = L"Software\\TilvaroContract\\Scratch";
   fake::Fakes fakes_;
   int links_ = 0;
