@@ -2,7 +2,7 @@
 // program: it has no console of its own and borrows its parent's.
 #include "app/Console_win.h"
 
-#include "platform/win32/Ansi_win.h"
+#include "win32/Ansi_win.h"
 
 namespace app {
 
@@ -13,10 +13,10 @@ ConsoleOutput::ConsoleOutput() {
   if (redirected) {
     handle_ = out;
   } else if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-    handle_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle_ == INVALID_HANDLE_VALUE) handle_ = nullptr;
-    ownHandle_ = handle_ != nullptr;
+    owned_.Reset(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                             nullptr));
+    handle_ = owned_ ? owned_.get() : nullptr;
     // A prompt was already written while the program started: begin on a
     // line of its own.
     if (handle_) Write(L"\r\n");
@@ -25,9 +25,7 @@ ConsoleOutput::ConsoleOutput() {
   codePage_ = console ? console : GetOEMCP();
 }
 
-ConsoleOutput::~ConsoleOutput() {
-  if (ownHandle_) CloseHandle(handle_);
-}
+ConsoleOutput::~ConsoleOutput() = default;
 
 void ConsoleOutput::Write(const std::wstring& text) {
   if (!handle_ || text.empty()) return;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "win32/Handles_win.h"
+
 namespace app {
 
 class ConsoleOutput {
@@ -21,8 +23,8 @@ class ConsoleOutput {
   void Write(const std::wstring& text);
 
  private:
-  HANDLE handle_ = nullptr;
-  bool ownHandle_ = false;
+  HANDLE handle_ = nullptr;     // where Write goes: standard output or owned_
+  platform::FileHandle owned_;  // the console's output when the program opened it
   UINT codePage_ = CP_OEMCP;
 };
 

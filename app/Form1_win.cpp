@@ -7,7 +7,7 @@
 
 #include "about/InfoFormFreeware_win.h"
 #include "app/Commands.h"
-#include "platform/win32/Services_win.h"
+#include "platform/Platform.h"
 #include "resources/Layout.h"
 #include "resources/ResourceIds.h"
 #include "scan/TargetCatalog.h"

@@ -13,11 +13,11 @@
 #include "app/Form1_win.h"
 #include "app/Interrupt_win.h"
 #include "app/Unattended.h"
-#include "platform/win32/Services_win.h"
-#include "platform/win32/SystemDlls_win.h"
 #include "progress/ProgressBarForm_win.h"
 #include "ui/Desktop_win.h"
 #include "ui/MessageLoop_win.h"
+#include "win32/Services_win.h"
+#include "win32/SystemDlls_win.h"
 
 // The program catches no exception, so anything the C++ library throws can
 // only end it: std::terminate, then abort. These replacements of the

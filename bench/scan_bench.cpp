@@ -9,12 +9,12 @@
 #include <string>
 #include <utility>
 
-#include "platform/win32/Services_win.h"
 #include "progress/ProgressBarForm_win.h"
 #include "scan/Scan.h"
 #include "scan/TargetCatalog.h"
 #include "support/Paths.h"
 #include "ui/Desktop_win.h"
+#include "win32/Services_win.h"
 
 namespace {
 

@@ -6,7 +6,7 @@ list(REMOVE_ITEM WIN_SOURCES ${CMAKE_SOURCE_DIR}/app/Main_win.cpp)
 # maps from the system directory whatever lies beside the program; ntdll for
 # the native file and key calls that Win32 lacks on Windows XP. The common
 # controls, the shell and COM are loaded at run time, after the program has
-# restricted where DLLs come from (platform/SystemDlls_win.cpp). uuid is a
+# restricted where DLLs come from (win32/SystemDlls_win.cpp). uuid is a
 # static library of interface ids.
 set(SYSTEM_LIBRARIES advapi32 gdi32 user32 kernel32 ntdll uuid)
 add_library(tilvaro_win STATIC ${WIN_SOURCES})

@@ -1,6 +1,6 @@
 // The seam between Tilvaro and Windows: four small services that the program
 // logic reaches through the accessors below. The program start installs the
-// Win32 ones (platform/win32/Services_win.h); the tests install their fakes.
+// Win32 ones (win32/Services_win.h); the tests install their fakes.
 #pragma once
 
 #include "platform/Desktop.h"

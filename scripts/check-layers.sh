@@ -10,9 +10,8 @@ exec python3 - <<'PY'
 import re, subprocess, sys
 
 # The layers, bottom to top. A folder inside another is a layer of its own
-# when listed (platform/win32 lies above the seam in platform/); otherwise
-# it counts as the folder around it.
-LAYERS = ["resources", "platform", "platform/win32", "support", "ui", "progress", "scan",
+# when listed; otherwise it counts as the folder around it.
+LAYERS = ["resources", "platform", "win32", "support", "ui", "progress", "scan",
           "removal", "about", "app"]
 
 def rank(path):

@@ -9,10 +9,10 @@
 
 #include <string>
 
-#include "platform/win32/Ansi_win.h"
-#include "platform/win32/SystemDlls_win.h"
 #include "ui/Desktop_win.h"
 #include "ui/MessageLoop_win.h"
+#include "win32/Ansi_win.h"
+#include "win32/SystemDlls_win.h"
 
 namespace ui {
 

@@ -6,9 +6,10 @@
 
 #include <string>
 
-#include "platform/win32/Services_win.h"
 #include "support/Registry.h"
 #include "support/UserHives.h"
+#include "win32/Handles_win.h"
+#include "win32/Services_win.h"
 
 namespace {
 
@@ -45,23 +46,19 @@ class UserHivesWin32 : public ::testing::Test {
 
   // A hive file holding Software\Cydoor and Software\Keep.
   void SaveHiveFile() {
-    HKEY key = nullptr;
-    ASSERT_EQ(
-        RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(kScratch) + L"\\Software\\Cydoor").c_str(),
-                        0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-        ERROR_SUCCESS);
-    RegCloseKey(key);
-    ASSERT_EQ(
-        RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(kScratch) + L"\\Software\\Keep").c_str(),
-                        0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-        ERROR_SUCCESS);
-    RegCloseKey(key);
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kScratch, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    for (const wchar_t* below : {L"\\Software\\Cydoor", L"\\Software\\Keep"}) {
+      platform::Hkey made;
+      ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(kScratch) + below).c_str(), 0,
+                                nullptr, 0, KEY_ALL_ACCESS, nullptr, made.Receive(), nullptr),
+                ERROR_SUCCESS);
+    }
+    platform::Hkey key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kScratch, 0, KEY_ALL_ACCESS, key.Receive()),
+              ERROR_SUCCESS);
     uint32_t enabled = 0;
     ASSERT_EQ(platform::Sys().EnableHivePrivileges(&enabled), 0u);
-    const LONG saved = RegSaveKeyW(key, file.c_str(), nullptr);
+    const LONG saved = RegSaveKeyW(key.get(), file.c_str(), nullptr);
     platform::Sys().RestorePrivileges(enabled);
-    RegCloseKey(key);
     ASSERT_EQ(saved, ERROR_SUCCESS);
   }
 
@@ -100,11 +97,13 @@ TEST_F(UserHivesWin32, LoadedWithThePrivilegesAndUnloadedOnlyWhenNoKeyIsOpen) {
 }
 
 TEST_F(UserHivesWin32, AFileThatIsNoHiveIsRefused) {
-  HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(out, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  WriteFile(out, "not a hive\r\n", 12, &written, nullptr);
-  CloseHandle(out);
+  {
+    platform::FileHandle out(
+        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(out);
+    DWORD written = 0;
+    WriteFile(out.get(), "not a hive\r\n", 12, &written, nullptr);
+  }
   uint32_t enabled = 0;
   ASSERT_EQ(platform::Sys().EnableHivePrivileges(&enabled), 0u);
   EXPECT_NE(platform::Reg().LoadUserHive(kLoadedAs, file), ERROR_SUCCESS);

@@ -2,9 +2,9 @@
 // root handles and the folders Windows reports.
 #include <gtest/gtest.h>
 
-#include "platform/win32/Services_win.h"
 #include "support/Paths.h"
 #include "support/Registry.h"
+#include "win32/Services_win.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ContractWorld.h"
-#include "platform/win32/FileHandles_win.h"
-#include "platform/win32/Handles_win.h"
-#include "platform/win32/Services_win.h"
+#include "win32/FileHandles_win.h"
+#include "win32/Handles_win.h"
+#include "win32/Services_win.h"
 
 namespace contract {
 
@@ -19,20 +19,7 @@ namespace {
 
 constexpr wchar_t kKeyBase[] = L"Software\\TilvaroContract";
 
-class Key {
- public:
-  Key() = default;
-  ~Key() {
-    if (key_) RegCloseKey(key_);
-  }
-  Key(const Key&) = delete;
-  Key& operator=(const Key&) = delete;
-  HKEY* Receive() { return &key_; }
-  HKEY get() const { return key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
+using Key = platform::Hkey;
 
 std::wstring UniqueName() {
   static int counter = 0;
@@ -88,30 +75,26 @@ bool SetKeyAccess(const std::wstring& path, const wchar_t* sddl) {
   Key key;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC, key.Receive()) != ERROR_SUCCESS)
     return false;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
-                                                            nullptr))
+  platform::LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
+                                                            descriptor.Receive(), nullptr))
     return false;
-  const LONG status = RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, descriptor);
-  LocalFree(descriptor);
-  return status == ERROR_SUCCESS;
+  return RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, descriptor.get()) == ERROR_SUCCESS;
 }
 
 // The native path of HKEY_CURRENT_USER: \Registry\User\<the user's SID>.
 std::wstring CurrentUserNativePath() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
-  platform::FileHandle owned(token);
+  platform::KernelHandle token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) return {};
   DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
   std::vector<BYTE> buffer(size);
-  if (!GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return {};
-  wchar_t* sid = nullptr;
-  if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid))
+  if (!GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) return {};
+  platform::LocalMemory<wchar_t*> sid;
+  if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid,
+                              sid.Receive()))
     return {};
-  std::wstring path = std::wstring(L"\\Registry\\User\\") + sid;
-  LocalFree(sid);
-  return path;
+  return std::wstring(L"\\Registry\\User\\") + sid.get();
 }
 
 // Deletes the link itself; RegDeleteKey would act on its target.
@@ -134,20 +117,18 @@ void* Export(const wchar_t* module, const char* name) {
 
 // Sets the owner or the access list of a file from a descriptor in SDDL.
 bool SetFileSecurity(const std::wstring& path, SECURITY_INFORMATION what, const wchar_t* sddl) {
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
-                                                            nullptr))
+  platform::LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
+                                                            descriptor.Receive(), nullptr))
     return false;
   BOOL present = FALSE, defaulted = FALSE;
   PSID owner = nullptr;
   PACL dacl = nullptr;
-  GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
-  GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+  GetSecurityDescriptorOwner(descriptor.get(), &owner, &defaulted);
+  GetSecurityDescriptorDacl(descriptor.get(), &present, &dacl, &defaulted);
   std::wstring name = path;
-  const DWORD error =
-      SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, what, owner, nullptr, dacl, nullptr);
-  LocalFree(descriptor);
-  return error == ERROR_SUCCESS;
+  return SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, what, owner, nullptr, dacl, nullptr) ==
+         ERROR_SUCCESS;
 }
 
 // A symbolic link made by Windows itself (Vista and later, with the right to
@@ -285,16 +266,13 @@ class Win32World final : public World {
     // when elevated); the owner read back decides.
     if (!SetFileSecurity(path, OWNER_SECURITY_INFORMATION, L"O:BU")) return false;
     PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    platform::LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
     std::wstring name = path;
     if (GetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
-                              nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+                              nullptr, nullptr, nullptr, descriptor.Receive()) != ERROR_SUCCESS)
       return false;
-    PSID users = nullptr;
-    const bool given = ConvertStringSidToSidW(L"S-1-5-32-545", &users) && EqualSid(owner, users);
-    LocalFree(users);
-    LocalFree(descriptor);
-    return given;
+    platform::LocalMemory<PSID> users;
+    return ConvertStringSidToSidW(L"S-1-5-32-545", users.Receive()) && EqualSid(owner, users.get());
   }
 
   bool LetOthersWrite(const std::wstring& path) override {

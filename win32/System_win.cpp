@@ -4,11 +4,11 @@
 #include <iterator>
 #include <string>
 
-#include "platform/win32/Services_win.h"
+#include "win32/Services_win.h"
 // After windows.h, which it needs.
 #include <sddl.h>
 
-#include "platform/win32/Handles_win.h"
+#include "win32/Handles_win.h"
 
 namespace platform {
 

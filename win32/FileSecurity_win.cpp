@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/FileHandles_win.h"
-#include "platform/win32/Handles_win.h"
+#include "win32/FileHandles_win.h"
+#include "win32/Handles_win.h"
 
 namespace platform::handles {
 
@@ -18,41 +18,20 @@ namespace {
 
 using Sid = std::vector<BYTE>;
 
-// Frees what the security functions allocate with LocalAlloc.
-class LocalMemory {
- public:
-  LocalMemory() = default;
-  ~LocalMemory() {
-    if (memory_) LocalFree(memory_);
-  }
-  LocalMemory(const LocalMemory&) = delete;
-  LocalMemory& operator=(const LocalMemory&) = delete;
-  template <typename T>
-  T* ReceiveAs() {
-    return reinterpret_cast<T*>(&memory_);
-  }
-  HLOCAL get() const { return memory_; }
-
- private:
-  HLOCAL memory_ = nullptr;
-};
-
 Sid SidOf(const wchar_t* text) {
-  LocalMemory memory;
-  PSID* sid = memory.ReceiveAs<PSID>();
-  if (!ConvertStringSidToSidW(text, sid)) return {};
-  const BYTE* bytes = static_cast<const BYTE*>(*sid);
-  return Sid(bytes, bytes + GetLengthSid(*sid));
+  LocalMemory<PSID> sid;
+  if (!ConvertStringSidToSidW(text, sid.Receive())) return {};
+  const BYTE* bytes = static_cast<const BYTE*>(sid.get());
+  return Sid(bytes, bytes + GetLengthSid(sid.get()));
 }
 
 Sid CurrentUser() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
-  FileHandle owned(token);
+  KernelHandle token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) return {};
   DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
   std::vector<ULONGLONG> buffer(size / sizeof(ULONGLONG) + 1);
-  if (!GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return {};
+  if (!GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) return {};
   const PSID sid = reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid;
   const BYTE* bytes = static_cast<const BYTE*>(sid);
   return Sid(bytes, bytes + GetLengthSid(sid));
@@ -69,13 +48,12 @@ constexpr DWORD kElevationTypeDefault = 1;
 // unelevated half of the same account owns its files alike: then the
 // account is not trusted, only the Administrators group.
 bool RunningAccountIsAdministrator() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-  FileHandle owned(token);
+  KernelHandle token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) return false;
   DWORD type = 0;
   DWORD size = 0;
-  if (GetTokenInformation(token, static_cast<TOKEN_INFORMATION_CLASS>(kTokenElevationType), &type,
-                          sizeof type, &size) &&
+  if (GetTokenInformation(token.get(), static_cast<TOKEN_INFORMATION_CLASS>(kTokenElevationType),
+                          &type, sizeof type, &size) &&
       type != kElevationTypeDefault)
     return false;
   const Sid administrators = SidOf(L"S-1-5-32-544");
@@ -199,10 +177,10 @@ using handles::kWriteRights;
 
 uint32_t Win32Fs::OwnerIsTrusted(FileRef ref, bool* trusted) {
   PSID owner = nullptr;
-  handles::LocalMemory descriptor;
-  const DWORD error = GetSecurityInfo(handles::KernelHandleOf(ref), SE_FILE_OBJECT,
-                                      OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                                      descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>());
+  LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
+  const DWORD error =
+      GetSecurityInfo(handles::KernelHandleOf(ref), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                      &owner, nullptr, nullptr, nullptr, descriptor.Receive());
   if (error != ERROR_SUCCESS) return error;
   *trusted = owner && IsTrusted(owner, false);
   return kErrorSuccess;
@@ -211,11 +189,10 @@ uint32_t Win32Fs::OwnerIsTrusted(FileRef ref, bool* trusted) {
 uint32_t Win32Fs::OthersMayWrite(FileRef ref, bool* mayWrite) {
   PSID owner = nullptr;
   PACL dacl = nullptr;
-  handles::LocalMemory descriptor;
-  const DWORD error =
-      GetSecurityInfo(handles::KernelHandleOf(ref), SE_FILE_OBJECT,
-                      OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
-                      &dacl, nullptr, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>());
+  LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
+  const DWORD error = GetSecurityInfo(handles::KernelHandleOf(ref), SE_FILE_OBJECT,
+                                      OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                      &owner, nullptr, &dacl, nullptr, descriptor.Receive());
   if (error != ERROR_SUCCESS) return error;
   GENERIC_MAPPING mapping = {FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
                              FILE_ALL_ACCESS};
@@ -229,9 +206,9 @@ uint32_t Win32Fs::CreateProtectedFileIn(FileRef folder, const std::wstring& name
   // descriptors answers "not implemented".
   for (const wchar_t* text : {L"O:BAD:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)",
                               L"D:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)"}) {
-    handles::LocalMemory descriptor;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
-            text, SDDL_REVISION_1, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr) &&
+    LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text, SDDL_REVISION_1,
+                                                              descriptor.Receive(), nullptr) &&
         GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
       return GetLastError();
     const uint32_t error = CreateFileWithSecurity(folder, name, descriptor.get(), ref);
@@ -248,9 +225,9 @@ uint32_t Win32Fs::CreateProtectedDir(const std::wstring& path) {
   // answers "not implemented": its folders have no rights to set.
   for (const wchar_t* text : {L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)",
                               L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)"}) {
-    handles::LocalMemory descriptor;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
-            text, SDDL_REVISION_1, descriptor.ReceiveAs<PSECURITY_DESCRIPTOR>(), nullptr) &&
+    LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text, SDDL_REVISION_1,
+                                                              descriptor.Receive(), nullptr) &&
         GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
       return GetLastError();
     SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};

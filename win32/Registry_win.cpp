@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/Ansi_win.h"
-#include "platform/win32/FileHandles_win.h"
-#include "platform/win32/Handles_win.h"
-#include "platform/win32/Nt_win.h"
-#include "platform/win32/Services_win.h"
+#include "win32/Ansi_win.h"
+#include "win32/FileHandles_win.h"
+#include "win32/Handles_win.h"
+#include "win32/Nt_win.h"
+#include "win32/Services_win.h"
 
 // sddl.h needs the types of windows.h.
 #include <sddl.h>

@@ -4,10 +4,10 @@
 // FileSecurity_win.cpp.
 #include <string>
 
-#include "platform/win32/Ansi_win.h"
-#include "platform/win32/FileHandles_win.h"
-#include "platform/win32/Handles_win.h"
-#include "platform/win32/Services_win.h"
+#include "win32/Ansi_win.h"
+#include "win32/FileHandles_win.h"
+#include "win32/Handles_win.h"
+#include "win32/Services_win.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
 // Telling a Unix link under Wine by the name Wine reports for its handle
 // (see WineLinks_win.h).
-#include "platform/win32/WineLinks_win.h"
+#include "win32/WineLinks_win.h"
 
 #include <vector>
 
-#include "platform/win32/Nt_win.h"
+#include "win32/Nt_win.h"
 
 namespace platform::handles {
 

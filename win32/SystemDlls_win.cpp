@@ -1,5 +1,5 @@
 // The DLL search of the program and its explicit loads of system DLLs.
-#include "platform/win32/SystemDlls_win.h"
+#include "win32/SystemDlls_win.h"
 
 // After windows.h, which it needs.
 #include <commctrl.h>

@@ -1,6 +1,6 @@
 // Open files and folders on Windows: native opens of exact names relative
 // to a folder handle, links opened as links, and what is done through them.
-#include "platform/win32/FileHandles_win.h"
+#include "win32/FileHandles_win.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win32/Handles_win.h"
-#include "platform/win32/Nt_win.h"
-#include "platform/win32/WineLinks_win.h"
+#include "win32/Handles_win.h"
+#include "win32/Nt_win.h"
+#include "win32/WineLinks_win.h"
 
 namespace platform {
 
