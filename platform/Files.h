@@ -118,12 +118,10 @@ class Files {
   virtual uint32_t SetAttributesOf(FileRef ref, uint32_t attributes) = 0;
   // Deletes the open entry: a file, an empty folder, or a link as a link.
   virtual uint32_t DeleteOpened(FileRef ref) = 0;
-  // Creates a file of that name inside an open folder, opened for writing.
-  // Without replace it fails when the name exists; with replace a plain
-  // file of that name is emptied and written anew (a link is not followed:
-  // delete it first).
-  virtual uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace,
-                                FileRef* ref) = 0;
+  // Creates a new file of that name inside an open folder, opened for
+  // writing; fails when the name exists. What may be written over is the
+  // caller's decision (ReplaceWith puts a new file in an old one's place).
+  virtual uint32_t CreateFileIn(FileRef folder, const std::wstring& name, FileRef* ref) = 0;
   // Whether the entry's owner is one the program may trust with what goes
   // into the system directory: Administrators, SYSTEM, TrustedInstaller or
   // the account the program runs as when that account is an administrator

@@ -156,7 +156,7 @@ uint32_t WriteNewFile(FileRef folder, const std::wstring& name, const FileData& 
                       bool protectedRights, FileRefHandle* written) {
   FileRefHandle created;
   if (uint32_t error = protectedRights ? Fs().CreateProtectedFileIn(folder, name, created.Receive())
-                                       : Fs().CreateFileIn(folder, name, false, created.Receive()))
+                                       : Fs().CreateFileIn(folder, name, created.Receive()))
     return error;
   if (uint32_t error = WriteData(created.get(), file)) {
     DeleteEntry(std::move(created));

@@ -241,38 +241,17 @@ uint32_t Win32Fs::DeleteOpened(FileRef ref) {
                                       FileDispositionInformation));
 }
 
-uint32_t Win32Fs::CreateFileIn(FileRef folder, const std::wstring& name, bool replace,
-                               FileRef* ref) {
+uint32_t Win32Fs::CreateFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
   *ref = 0;
   Opened* parent = OpenedOf(folder);
   if (!parent) return ERROR_INVALID_HANDLE;
   if (parent->link) return kErrorReparsePointEncountered;
   if (!PlainName(name)) return ERROR_INVALID_NAME;
-  if (replace) {
-    // Only a plain file is replaced, never a folder, a link (Wine would
-    // write into its target) or a file the system keeps read-only, hidden
-    // or for itself.
-    // Looked at as a file to read: a file that another program holds open
-    // without delete sharing can still be written over, as by CopyFile.
-    FileRef existing = 0;
-    const uint32_t error = OpenChild(folder, name, OpenAs::kReadFile, &existing);
-    if (error != kErrorSuccess && error != kErrorFileNotFound) return error;
-    FileInfo info;
-    const uint32_t infoError = existing ? Info(existing, &info) : kErrorSuccess;
-    const bool link = existing && OpenedOf(existing)->link;
-    Close(existing);
-    if (infoError) return infoError;
-    if (existing &&
-        (link || (info.attributes & (kAttrDirectory | kAttrReadOnly | kAttrHidden | kAttrSystem))))
-      return kErrorAccessDenied;
-  }
-  // A new file may be deleted again through its handle when its copy
-  // fails; a file written over is only written, sharing as CopyFile does.
+  // A new file may be deleted again through its handle when writing it
+  // fails.
   HANDLE created = nullptr;
-  const ACCESS_MASK access = replace ? GENERIC_WRITE | kLookAccess : kNewFileAccess;
-  const ULONG share = replace ? kShareAll : FILE_SHARE_READ;
   if (const uint32_t error =
-          OpenNative(parent->handle, name, access, share, replace ? FILE_OVERWRITE_IF : FILE_CREATE,
+          OpenNative(parent->handle, name, kNewFileAccess, FILE_SHARE_READ, FILE_CREATE,
                      FILE_NON_DIRECTORY_FILE | kOpenOptions, &created))
     return error;
   *ref = reinterpret_cast<FileRef>(new Opened{created, false, false});

@@ -27,8 +27,7 @@ class Win32Fs final : public Files {
   uint32_t Info(FileRef ref, FileInfo* info) override;
   uint32_t SetAttributesOf(FileRef ref, uint32_t attributes) override;
   uint32_t DeleteOpened(FileRef ref) override;
-  uint32_t CreateFileIn(FileRef folder, const std::wstring& name, bool replace,
-                        FileRef* ref) override;
+  uint32_t CreateFileIn(FileRef folder, const std::wstring& name, FileRef* ref) override;
   uint32_t OwnerIsTrusted(FileRef ref, bool* trusted) override;
   uint32_t OthersMayWrite(FileRef ref, bool* mayWrite) override;
   uint32_t CreateProtectedDir(const std::wstring& path) override;

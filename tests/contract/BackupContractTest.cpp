@@ -27,7 +27,7 @@ class BackupContract : public ::testing::Test {
   FileRefHandle NewFile(const FileRefHandle& folder, const std::wstring& name,
                         const std::string& data) {
     FileRefHandle file;
-    EXPECT_EQ(0u, Fs().CreateFileIn(folder.get(), name, false, file.Receive()));
+    EXPECT_EQ(0u, Fs().CreateFileIn(folder.get(), name, file.Receive()));
     EXPECT_EQ(0u, Fs().WriteAll(file.get(), data));
     return file;
   }

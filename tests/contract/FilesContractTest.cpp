@@ -172,7 +172,7 @@ TEST_F(FileContract, GermanFileNames) {
   std::string data;
   EXPECT_EQ(0u, Fs().ReadAll(file.get(), &data));
   EXPECT_EQ("x", data);
-  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"ß.dll", false, copy.Receive()));
+  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"ß.dll", copy.Receive()));
   EXPECT_EQ(0u, Fs().WriteAll(copy.get(), data));
   copy.Reset();
   EXPECT_EQ("x", world->Content(At(L"ß.dll")));

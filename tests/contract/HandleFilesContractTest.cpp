@@ -291,7 +291,7 @@ TEST_F(HandleFileContract, HeldFileIsReadButNotDeleted) {
     auto held = world->HoldOpen(At(L"held.dll"));
     FileRefHandle source = Open(At(L"held.dll"), OpenAs::kReadFile);
     FileRefHandle copy;
-    ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"copy.dll", false, copy.Receive()));
+    ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"copy.dll", copy.Receive()));
     EXPECT_EQ(0u, Copy(source, copy));
     copy.Reset();
     EXPECT_EQ("held", world->Content(At(L"copy.dll")));
@@ -302,10 +302,6 @@ TEST_F(HandleFileContract, HeldFileIsReadButNotDeleted) {
     uint32_t error = Fs().OpenPath(At(L"held.dll"), OpenAs::kEntry, entry.Receive());
     if (error == 0) error = Fs().DeleteOpened(entry.get());
     EXPECT_EQ(kErrorSharingViolation, error);
-    // Nor is it written over while in use.
-    FileRefHandle over;
-    EXPECT_EQ(kErrorSharingViolation,
-              Fs().CreateFileIn(folder.get(), L"held.dll", true, over.Receive()));
   }
   EXPECT_EQ("held", world->Content(At(L"held.dll")));
   FileRefHandle released = Open(At(L"held.dll"), OpenAs::kEntry);
@@ -323,63 +319,27 @@ TEST_F(HandleFileContract, CreateFileInMakesANewFileAndWriteAllFillsIt) {
 
   FileRefHandle source = Open(At(L"source.dll"), OpenAs::kReadFile);
   FileRefHandle copy;
-  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"copy.dll", false, copy.Receive()));
+  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"copy.dll", copy.Receive()));
   EXPECT_EQ(0u, Copy(source, copy));
   copy.Reset();
   EXPECT_EQ(big, world->Content(At(L"copy.dll")));
 
   // Reading starts at the beginning whatever was read before.
-  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"again.dll", false, copy.Receive()));
+  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"again.dll", copy.Receive()));
   EXPECT_EQ(0u, Copy(source, copy));
   copy.Reset();
   EXPECT_EQ(big, world->Content(At(L"again.dll")));
 
   FileRefHandle existing;
-  EXPECT_EQ(kErrorAlreadyExists,
-            Fs().CreateFileIn(folder.get(), L"taken.dll", false, existing.Receive()));
-  EXPECT_EQ(kErrorAlreadyExists,
-            Fs().CreateFileIn(folder.get(), L"TAKEN.DLL", false, existing.Receive()));
+  EXPECT_EQ(kErrorAlreadyExists, Fs().CreateFileIn(folder.get(), L"taken.dll", existing.Receive()));
+  EXPECT_EQ(kErrorAlreadyExists, Fs().CreateFileIn(folder.get(), L"TAKEN.DLL", existing.Receive()));
   EXPECT_EQ("taken", world->Content(At(L"taken.dll")));
 
   // The exact name, blanks and dots at its end kept.
-  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"x .", false, existing.Receive()));
+  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"x .", existing.Receive()));
   existing.Reset();
   EXPECT_TRUE(world->Exists(At(L"x .")));
   EXPECT_FALSE(world->Exists(At(L"x")));
-}
-
-// Replacing writes a plain file anew; anything else of that name stays.
-TEST_F(HandleFileContract, CreateFileInReplacesOnlyAPlainFile) {
-  world->MakeFile(At(L"plain.dll"), 0, "old contents");
-  world->MakeFile(At(L"ro.dll"), kAttrReadOnly, "ro");
-  world->MakeFile(At(L"hidden.dll"), kAttrHidden, "hidden");
-  world->MakeDir(At(L"folder.dll"));
-  world->MakeFile(At(L"source.dll"), 0, "new");
-  FileRefHandle folder = Open(root, OpenAs::kFolder);
-  FileRefHandle source = Open(At(L"source.dll"), OpenAs::kReadFile);
-
-  for (const wchar_t* name : {L"plain.dll", L"missing.dll"}) {
-    FileRefHandle copy;
-    ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), name, true, copy.Receive())) << name;
-    EXPECT_EQ(0u, Copy(source, copy));
-    copy.Reset();
-    EXPECT_EQ("new", world->Content(At(name))) << name;
-  }
-  for (const wchar_t* name : {L"ro.dll", L"hidden.dll", L"folder.dll"}) {
-    FileRefHandle copy;
-    EXPECT_EQ(kErrorAccessDenied, Fs().CreateFileIn(folder.get(), name, true, copy.Receive()))
-        << name;
-  }
-  EXPECT_EQ("ro", world->Content(At(L"ro.dll")));
-  EXPECT_EQ("hidden", world->Content(At(L"hidden.dll")));
-
-  const contract::Link link = world->FileLink();
-  if (link.path.empty()) GTEST_SKIP() << "this system cannot make a file link";
-  const auto [parentPath, name] = Split(link.path);
-  FileRefHandle parent = Open(parentPath, OpenAs::kFolder);
-  FileRefHandle copy;
-  EXPECT_EQ(kErrorAccessDenied, Fs().CreateFileIn(parent.get(), name, true, copy.Receive()));
-  EXPECT_EQ("secret", world->Content(link.target));
 }
 
 // The point of handles: once open, an entry is acted on whatever happens to
@@ -444,7 +404,7 @@ TEST_F(HandleFileContract, ProtectedFolderLetsNobodyElseWrite) {
   EXPECT_EQ(!ownerTrusted, mayWrite);
   // The program itself may still put files into it.
   FileRefHandle file;
-  EXPECT_EQ(0u, Fs().CreateFileIn(folder.get(), L"CD_CLINT.DLL", false, file.Receive()));
+  EXPECT_EQ(0u, Fs().CreateFileIn(folder.get(), L"CD_CLINT.DLL", file.Receive()));
 }
 
 }  // namespace

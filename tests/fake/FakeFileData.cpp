@@ -119,7 +119,7 @@ uint32_t FakeFiles::SetLastWrite(FileRef ref, uint64_t lastWrite) {
 }
 
 uint32_t FakeFiles::CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
-  const uint32_t error = CreateFileIn(folder, name, false, ref);
+  const uint32_t error = CreateFileIn(folder, name, ref);
   if (error) return error;
   Node& node = *handles_[*ref].node;
   // A volume without rights keeps none.

@@ -144,8 +144,7 @@ uint32_t FakeFiles::DeleteOpened(FileRef ref) {
   return 0;
 }
 
-uint32_t FakeFiles::CreateFileIn(FileRef folder, const std::wstring& name, bool replace,
-                                 FileRef* ref) {
+uint32_t FakeFiles::CreateFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
   Call();
   *ref = 0;
   const Open* parent = Find(folder);
@@ -153,19 +152,7 @@ uint32_t FakeFiles::CreateFileIn(FileRef folder, const std::wstring& name, bool 
   if (!parent->node->dir || !parent->node->linkTarget.empty()) return platform::kErrorFileNotFound;
   if (parent->node->userMayOnlyRead) return platform::kErrorAccessDenied;
   Entry& entry = parent->node->children[Upper(name)];
-  const std::wstring path = parent->path + L"\\" + entry.name;
-  if (entry.node) {
-    const Node& old = *entry.node;
-    if (!replace) return platform::kErrorAlreadyExists;
-    if (old.dir || !old.linkTarget.empty()) return platform::kErrorAccessDenied;
-    if (old.holdError) return old.holdError;
-    if (old.attributes & (platform::kAttrReadOnly | platform::kAttrHidden | platform::kAttrSystem))
-      return platform::kErrorAccessDenied;
-    entry.node->content.clear();
-    Log(L"replace " + path);
-    *ref = Add({entry.node, parent->node, path, OpenAs::kEntry});
-    return 0;
-  }
+  if (entry.node) return platform::kErrorAlreadyExists;
   entry = Entry{name, std::make_shared<Node>()};
   entry.node->noRights = parent->node->noRights;
   entry.node->writeError = parent->node->failWrites;

@@ -138,7 +138,7 @@ class FakeFiles final : public platform::Files {
   uint32_t Info(platform::FileRef ref, platform::FileInfo* info) override;
   uint32_t SetAttributesOf(platform::FileRef ref, uint32_t attributes) override;
   uint32_t DeleteOpened(platform::FileRef ref) override;
-  uint32_t CreateFileIn(platform::FileRef folder, const std::wstring& name, bool replace,
+  uint32_t CreateFileIn(platform::FileRef folder, const std::wstring& name,
                         platform::FileRef* ref) override;
   uint32_t OwnerIsTrusted(platform::FileRef ref, bool* trusted) override;
   uint32_t OthersMayWrite(platform::FileRef folder, bool* mayWrite) override;

@@ -109,17 +109,16 @@ TEST(FakeFiles, DeletesAndWritesFailLikeWindows) {
   FileRefHandle folder, entry, copy;
   ASSERT_EQ(fs.OpenPath(L"C:\\S", OpenAs::kFolder, folder.Receive()), 0u);
 
-  // A held file is read, but not written over.
+  // A held file is read; a new file takes no name that is there.
   ASSERT_EQ(fs.OpenChild(folder.get(), L"held.dll", OpenAs::kReadFile, entry.Receive()), 0u);
   std::string data;
   EXPECT_EQ(fs.ReadAll(entry.get(), &data), 0u);
   EXPECT_EQ(data, "held");
-  EXPECT_EQ(fs.CreateFileIn(folder.get(), L"HELD.DLL", true, copy.Receive()),
-            kErrorSharingViolation);
-  EXPECT_EQ(fs.CreateFileIn(folder.get(), L"COPY", false, copy.Receive()), 0u);
+  EXPECT_EQ(fs.CreateFileIn(folder.get(), L"HELD.DLL", copy.Receive()), kErrorAlreadyExists);
+  EXPECT_EQ(fs.CreateFileIn(folder.get(), L"COPY", copy.Receive()), 0u);
   EXPECT_EQ(fs.WriteAll(copy.get(), data), 0u);
   EXPECT_EQ(fakes.files.Content(L"C:\\S\\COPY"), L"held");
-  EXPECT_EQ(fs.CreateFileIn(folder.get(), L"copy", false, copy.Receive()), kErrorAlreadyExists);
+  EXPECT_EQ(fs.CreateFileIn(folder.get(), L"copy", copy.Receive()), kErrorAlreadyExists);
 
   ASSERT_EQ(fs.OpenChild(folder.get(), L"D", OpenAs::kEntry, entry.Receive()), 0u);
   EXPECT_EQ(fs.DeleteOpened(entry.get()), kErrorDirNotEmpty);
