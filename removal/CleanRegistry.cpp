@@ -5,7 +5,7 @@
 #include "removal/FailureTexts.h"
 #include "removal/Removal.h"
 #include "scan/TargetCatalog.h"
-#include "support/Registry.h"
+#include "support/RegistryKeys.h"
 
 namespace removal {
 

@@ -7,7 +7,7 @@
 #include "progress/ProgressScript.h"
 #include "scan/TargetCatalog.h"
 #include "support/Paths.h"
-#include "support/Registry.h"
+#include "support/RegistryKeys.h"
 
 namespace scan {
 

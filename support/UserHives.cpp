@@ -4,7 +4,7 @@
 #include "support/UserHives.h"
 
 #include "platform/Platform.h"
-#include "support/Registry.h"
+#include "support/RegistryKeys.h"
 
 namespace support {
 

@@ -9,7 +9,7 @@
 
 #include "ContractWorld.h"
 #include "platform/Platform.h"
-#include "support/Registry.h"
+#include "support/RegistryKeys.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and the order in which a tree goes.
 #include <gtest/gtest.h>
 
-#include "support/Registry.h"
+#include "support/RegistryKeys.h"
 #include "tests/fake/Fakes.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "support/Registry.h"
+#include "support/RegistryKeys.h"
 #include "support/UserHives.h"
 #include "win32/Handles_win.h"
 #include "win32/Services_win.h"

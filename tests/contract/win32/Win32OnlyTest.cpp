@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Paths.h"
-#include "support/Registry.h"
+#include "support/RegistryKeys.h"
 #include "win32/Services_win.h"
 
 namespace {

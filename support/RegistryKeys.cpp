@@ -1,7 +1,7 @@
 // Registry access routines: existence tests, deletion of a value, a key and a
 // whole tree, and the listing of a key's subkeys. Refusals by the registry
 // are not reported; callers test the outcome afterwards.
-#include "support/Registry.h"
+#include "support/RegistryKeys.h"
 
 #include <utility>
 
