@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/Owned.h"
 #include "ui/Desktop_win.h"
 #include "ui/MessageLoop_win.h"
 #include "win32/Ansi_win.h"
@@ -28,6 +29,15 @@ int Box(const std::wstring& text, UINT style) {
   return MessageBoxW(owner, text.c_str(), L"Tilvaro", style | (owner ? 0 : MB_TASKMODAL));
 }
 
+// A BSTR; SysFreeString, which Com::Load finds in oleaut32, when it goes.
+struct BstrTraits {
+  using Type = BSTR;
+  static BSTR None() { return nullptr; }
+  static void Close(BSTR text) { freeString(text); }
+  static inline void(WINAPI* freeString)(BSTR) = nullptr;
+};
+using Bstr = platform::Owned<BstrTraits>;
+
 // ole32 and oleaut32, loaded from the system directory when first needed.
 struct Com {
   HRESULT(WINAPI* initialize)(void*);
@@ -42,46 +52,38 @@ struct Com {
     createInstance = SystemFunction<decltype(createInstance)>(L"ole32.dll", "CoCreateInstance");
     allocString = SystemFunction<decltype(allocString)>(L"oleaut32.dll", "SysAllocString");
     freeString = SystemFunction<decltype(freeString)>(L"oleaut32.dll", "SysFreeString");
+    BstrTraits::freeString = freeString;
     return initialize && uninitialize && createInstance && allocString && freeString;
   }
 };
 
-// Owns one interface pointer.
+// One interface pointer; Release when it goes.
 template <typename Interface>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() {
-    if (p_) p_->Release();
-  }
-  Interface* operator->() const { return p_; }
-  Interface* get() const { return p_; }
-  Interface** out() { return &p_; }
-  void** outVoid() { return reinterpret_cast<void**>(&p_); }
-
- private:
-  Interface* p_ = nullptr;
+struct ComTraits {
+  using Type = Interface*;
+  static Interface* None() { return nullptr; }
+  static void Close(Interface* p) { p->Release(); }
 };
+template <typename Interface>
+using ComPtr = platform::Owned<ComTraits<Interface>>;
 
-// A BSTR in a VARIANT, freed with it.
+template <typename Interface>
+void** AsVoid(ComPtr<Interface>& owner) {
+  return reinterpret_cast<void**>(owner.Receive());
+}
+
+// A VARIANT that holds its own BSTR.
 class BstrVariant {
  public:
-  BstrVariant(const Com& com, const std::wstring& text) : com_(com) {
+  BstrVariant(const Com& com, const std::wstring& text) : text_(com.allocString(text.c_str())) {
     v_.vt = VT_BSTR;
-    v_.bstrVal = com.allocString(text.c_str());
+    v_.bstrVal = text_.get();
   }
-  BstrVariant(const BstrVariant&) = delete;
-  BstrVariant& operator=(const BstrVariant&) = delete;
-  ~BstrVariant() {
-    if (v_.bstrVal) com_.freeString(v_.bstrVal);
-  }
-  bool ok() const { return v_.bstrVal != nullptr; }
+  bool ok() const { return static_cast<bool>(text_); }
   const VARIANT& get() const { return v_; }
 
  private:
-  const Com& com_;
+  Bstr text_;
   VARIANT v_{};
 };
 
@@ -92,32 +94,34 @@ bool OpenThroughDesktopShell(const Com& com, const std::wstring& target, const s
                              int show) {
   ComPtr<IShellWindows> windows;
   if (FAILED(com.createInstance(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IShellWindows,
-                                windows.outVoid())))
+                                AsVoid(windows))))
     return false;
   VARIANT nowhere{};  // VT_EMPTY
   long window = 0;
   ComPtr<IDispatch> desktop;
-  if (windows->FindWindowSW(&nowhere, &nowhere, SWC_DESKTOP, &window, SWFO_NEEDDISPATCH,
-                            desktop.out()) != S_OK ||
+  if (windows.get()->FindWindowSW(&nowhere, &nowhere, SWC_DESKTOP, &window, SWFO_NEEDDISPATCH,
+                                  desktop.Receive()) != S_OK ||
       !desktop.get())
     return false;
   ComPtr<IServiceProvider> provider;
-  if (FAILED(desktop->QueryInterface(IID_IServiceProvider, provider.outVoid()))) return false;
+  if (FAILED(desktop.get()->QueryInterface(IID_IServiceProvider, AsVoid(provider)))) return false;
   ComPtr<IShellBrowser> browser;
-  if (FAILED(provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, browser.outVoid())))
+  if (FAILED(
+          provider.get()->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, AsVoid(browser))))
     return false;
   ComPtr<IShellView> view;
-  if (FAILED(browser->QueryActiveShellView(view.out())) || !view.get()) return false;
+  if (FAILED(browser.get()->QueryActiveShellView(view.Receive())) || !view.get()) return false;
   ComPtr<IDispatch> background;
-  if (FAILED(view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, background.outVoid())))
+  if (FAILED(view.get()->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, AsVoid(background))))
     return false;
   ComPtr<IShellFolderViewDual> folderView;
-  if (FAILED(background->QueryInterface(IID_IShellFolderViewDual, folderView.outVoid())))
+  if (FAILED(background.get()->QueryInterface(IID_IShellFolderViewDual, AsVoid(folderView))))
     return false;
   ComPtr<IDispatch> application;
-  if (FAILED(folderView->get_Application(application.out())) || !application.get()) return false;
+  if (FAILED(folderView.get()->get_Application(application.Receive())) || !application.get())
+    return false;
   ComPtr<IShellDispatch2> shell;
-  if (FAILED(application->QueryInterface(IID_IShellDispatch2, shell.outVoid()))) return false;
+  if (FAILED(application.get()->QueryInterface(IID_IShellDispatch2, AsVoid(shell)))) return false;
 
   const BstrVariant file(com, target), arguments(com, L""), directory(com, folder),
       verb(com, L"open");
@@ -125,8 +129,8 @@ bool OpenThroughDesktopShell(const Com& com, const std::wstring& target, const s
   VARIANT showCommand{};
   showCommand.vt = VT_I4;
   showCommand.lVal = show;
-  return SUCCEEDED(shell->ShellExecute(file.get().bstrVal, arguments.get(), directory.get(),
-                                       verb.get(), showCommand));
+  return SUCCEEDED(shell.get()->ShellExecute(file.get().bstrVal, arguments.get(), directory.get(),
+                                             verb.get(), showCommand));
 }
 
 class WindowDesk final : public platform::Desktop {
