@@ -25,8 +25,6 @@ ConsoleOutput::ConsoleOutput() {
   codePage_ = console ? console : GetOEMCP();
 }
 
-ConsoleOutput::~ConsoleOutput() = default;
-
 void ConsoleOutput::Write(const std::wstring& text) {
   if (!handle_ || text.empty()) return;
   const std::string bytes = platform::ToCodePage(text, codePage_);

@@ -14,7 +14,6 @@ namespace app {
 class ConsoleOutput {
  public:
   ConsoleOutput();
-  ~ConsoleOutput();
   ConsoleOutput(const ConsoleOutput&) = delete;
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
