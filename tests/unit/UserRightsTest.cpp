@@ -1,6 +1,7 @@
 // A user who may only read the system folder or the banner cache: the search
 // sees what an administrator sees, and a change that needs a right the user
 // lacks is refused at the entry it changes, with the program's usual message.
+#include "removal/FailureTexts.h"
 #include "tests/unit/RemovalFixture.h"
 
 namespace {
@@ -111,6 +112,31 @@ TEST(UserRights, BannerDeletionWithoutRightsTellsEveryEntryThatStays) {
     EXPECT_TRUE(reader.fakes.files.FileLog().empty());  // nothing changed, not even attributes
     EXPECT_EQ(reader.fakes.files.Attributes(Cache(L"A.GIF")), kAttrReadOnly | kAttrHidden);
   }
+}
+
+// Backed up by an administrator, restored by a user who may only read the
+// system folder: each file is told as not restored, and its backup stays.
+TEST(UserRights, RestorationWithoutRightsTellsEachFileAndKeepsItsBackup) {
+  Reader reader({});
+  reader.Scan();
+  ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+  ASSERT_TRUE(reader.fakes.desktop.Boxes().empty());
+  ASSERT_FALSE(reader.fakes.files.Exists(Sys(L"CD_CLINT.DLL")));
+  reader.fakes.files.LetUserOnlyRead(kSysDir);
+  reader.Scan();
+  reader.fakes.files.ClearFileLog();
+
+  EXPECT_EQ(removal::RestoreDlls(), removal::Next::kGoOn);
+  const auto& boxes = reader.fakes.desktop.Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, removal::RestoreFailureText(L"CD_CLINT.DLL"));
+  EXPECT_EQ(boxes[1].text, removal::RestoreFailureText(L"CD_GIF.DLL"));
+  for (const auto& box : boxes) EXPECT_EQ(box.kind, fake::BoxKind::kAskToGoOn);
+  EXPECT_FALSE(reader.fakes.files.Exists(Sys(L"CD_CLINT.DLL")));
+  EXPECT_FALSE(reader.fakes.files.Exists(Sys(L"CD_GIF.DLL")));
+  EXPECT_EQ(reader.fakes.files.Content(Backup(L"CD_CLINT.DLL")), L"clint");
+  EXPECT_EQ(reader.fakes.files.Content(Backup(L"CD_GIF.DLL")), L"gif");
+  EXPECT_TRUE(Ops(reader.fakes.files, L"delete").empty());  // no backup, no leftover
 }
 
 }  // namespace
