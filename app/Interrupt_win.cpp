@@ -1,8 +1,9 @@
 // The console's control events arrive on a thread of their own that the
 // system starts; the run goes on meanwhile on the main thread. The handler
 // notes the request and waits for the released event, which is set
-// whenever no hive of the run is loaded, then lets the system end the
-// program as it would without a handler.
+// whenever the run holds nothing (no hive loaded, no restoration under
+// way), then lets the system end the program as it would without a
+// handler.
 #include "app/Interrupt_win.h"
 
 #include <atomic>
@@ -12,9 +13,19 @@ namespace app {
 namespace {
 
 std::atomic<bool> requested{false};
-// Manual reset; set while no hive is loaded. Never closed: a handler thread
-// may still wait on it while the program ends.
+// Manual reset; set while the run holds nothing. Never closed: a handler
+// thread may still wait on it while the program ends.
 HANDLE released = nullptr;
+bool holdingHives = false;
+bool holdingRestoration = false;
+
+void Release() {
+  if (!released) return;
+  if (holdingHives || holdingRestoration)
+    ResetEvent(released);
+  else
+    SetEvent(released);
+}
 
 BOOL WINAPI OnConsoleEvent(DWORD) {
   requested = true;
@@ -31,18 +42,21 @@ ConsoleInterruption::ConsoleInterruption() {
 
 ConsoleInterruption::~ConsoleInterruption() {
   SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
-  // A handler still waiting may go on: nothing is loaded any more.
-  if (released) SetEvent(released);
+  // A handler still waiting may go on: the run holds nothing any more.
+  holdingHives = holdingRestoration = false;
+  Release();
 }
 
 bool ConsoleInterruption::Requested() { return requested; }
 
 void ConsoleInterruption::HoldingHives(bool holding) {
-  if (!released) return;
-  if (holding)
-    ResetEvent(released);
-  else
-    SetEvent(released);
+  holdingHives = holding;
+  Release();
+}
+
+void ConsoleInterruption::HoldingRestoration(bool holding) {
+  holdingRestoration = holding;
+  Release();
 }
 
 }  // namespace app

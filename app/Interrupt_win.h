@@ -1,6 +1,7 @@
 // Ctrl+C, Ctrl+Break and the closing of the console during an unattended
 // run: while the run holds users' hives loaded, the end waits until it has
-// unloaded them; otherwise the program ends at once, as it always did.
+// unloaded them, and while it restores backups, until every file is back or
+// left as it was; otherwise the program ends at once, as it always did.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +19,7 @@ class ConsoleInterruption final : public Interruption {
 
   bool Requested() override;
   void HoldingHives(bool holding) override;
+  void HoldingRestoration(bool holding) override;
 };
 
 }  // namespace app

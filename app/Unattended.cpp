@@ -278,9 +278,9 @@ int RunUnattended(Mode mode, bool allUsers, PrintingDesktop& desktop, Interrupti
   } else if (mode == Mode::kRestore) {
     if (findings.Has(scan::Finding::kBackups)) {
       // A Ctrl+C waits until every file is back or left as it was.
-      platform::Sys().HoldConsoleBreaks(true);
+      if (interruption) interruption->HoldingRestoration(true);
       removal::RestoreDlls();
-      platform::Sys().HoldConsoleBreaks(false);
+      if (interruption) interruption->HoldingRestoration(false);
       scan::RunScan(findings);
     }
     if (profiles) profiles->Close();

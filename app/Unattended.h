@@ -74,12 +74,15 @@ class PrintingDesktop final : public platform::Desktop {
 void InstallPrinting(platform::Services services, PrintingDesktop& desktop);
 
 // How a run hears of a request to end it (Ctrl+C in its console), and tells
-// while it holds users' hives loaded, which it unloads before it ends.
+// while an end has to wait: while it holds users' hives loaded, which it
+// unloads before it ends, and while it puts backups back, each of which
+// goes back whole or not at all.
 class Interruption {
  public:
   virtual ~Interruption() = default;
   virtual bool Requested() = 0;
   virtual void HoldingHives(bool holding) = 0;
+  virtual void HoldingRestoration(bool holding) = 0;
 };
 
 // Runs a mode other than kWindow with the installed services, printing

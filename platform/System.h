@@ -34,9 +34,6 @@ class System {
   // The SHA-256 digest (32 bytes) of data, through the system's crypto
   // API; 0 or the error.
   virtual uint32_t Sha256(const std::string& data, std::string* digest) = 0;
-  // While held, Ctrl+C and Ctrl+Break of the console do not end the
-  // program; releasing ends it at once when one came meanwhile.
-  virtual void HoldConsoleBreaks(bool hold) = 0;
 
   // Enables the backup and restore privileges that loading and unloading a
   // user's hive needs; *enabled gets those that were off before, 0 or the

@@ -52,16 +52,6 @@ const wchar_t* const kAesProviders[] = {
 constexpr ALG_ID kSha256 = ALG_CLASS_HASH | ALG_TYPE_ANY | 12;  // CALG_SHA_256
 constexpr DWORD kProvRsaAes = 24;                               // PROV_RSA_AES
 
-// Ctrl+C and Ctrl+Break while the breaks are held: remembered, not obeyed.
-volatile LONG breaksHeld = 0;
-volatile LONG breakCame = 0;
-
-BOOL WINAPI HoldBreak(DWORD event) {
-  if (!breaksHeld || (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)) return FALSE;
-  InterlockedExchange(&breakCame, 1);
-  return TRUE;
-}
-
 // The privileges that loading and unloading a user's hive needs, as bits of
 // the mask that EnableHivePrivileges hands out.
 const wchar_t* const kHivePrivileges[] = {SE_BACKUP_NAME, SE_RESTORE_NAME};
@@ -221,14 +211,6 @@ class Win32Sys final : public System {
     if (size != sizeof value) return static_cast<uint32_t>(NTE_BAD_HASH);
     digest->assign(reinterpret_cast<const char*>(value), size);
     return kErrorSuccess;
-  }
-
-  void HoldConsoleBreaks(bool hold) override {
-    static bool installed = false;
-    if (hold && !installed) installed = SetConsoleCtrlHandler(HoldBreak, TRUE) != FALSE;
-    InterlockedExchange(&breaksHeld, hold ? 1 : 0);
-    // What the console's own handler would have done at once.
-    if (!hold && InterlockedExchange(&breakCame, 0)) ExitProcess(STATUS_CONTROL_C_EXIT);
   }
 };
 

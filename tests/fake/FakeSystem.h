@@ -27,12 +27,9 @@ class FakeSystem final : public platform::System {
   std::wstring ErrorText(uint32_t code) override;
   bool Elevated() override { return elevated_; }
   uint32_t Sha256(const std::string& data, std::string* digest) override;
-  void HoldConsoleBreaks(bool hold) override { breakLog_.push_back(hold); }
 
   // The crypto API fails with error (a system without the AES provider).
   void FailDigest(uint32_t error) { digestError_ = error; }
-  // Every HoldConsoleBreaks call in order.
-  const std::vector<bool>& BreakLog() const { return breakLog_; }
   uint32_t EnableHivePrivileges(uint32_t* enabled) override;
   void RestorePrivileges(uint32_t enabled) override { enabledPrivileges_ &= ~enabled; }
   std::wstring AccountName(const std::wstring& sid) override;
@@ -50,7 +47,6 @@ class FakeSystem final : public platform::System {
   bool versionSucceeds_ = true;
   bool elevated_ = true;
   uint32_t digestError_ = 0;
-  std::vector<bool> breakLog_;
   bool privilegesInToken_ = true;
   uint32_t enabledPrivileges_ = 0;
   std::map<std::wstring, std::wstring> accounts_;

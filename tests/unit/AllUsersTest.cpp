@@ -55,6 +55,7 @@ TEST(AllUsersArguments, BesideAModeOnly) {
 struct TestInterruption final : app::Interruption {
   bool Requested() override { return requestAt >= 0 && ++asked > requestAt; }
   void HoldingHives(bool holding) override { told.push_back(holding); }
+  void HoldingRestoration(bool) override {}
   int requestAt = -1;  // the number of questions answered "no" first
   int asked = 0;
   std::vector<bool> told;

@@ -325,11 +325,27 @@ TEST_F(ProvenBackups, ALeftoverPendingFileIsReplaced) {
   ExpectNoPendingFile();
 }
 
+// A Ctrl+C during a printed restoration waits until it has ended: the hold
+// starts before the first file goes back and ends after the last.
 TEST_F(ProvenBackups, UnattendedRestorationHoldsTheConsoleBreaks) {
+  struct Holds final : app::Interruption {
+    Holds(fake::FakeFiles& files, std::wstring file) : files(files), file(std::move(file)) {}
+    bool Requested() override { return false; }
+    void HoldingHives(bool) override { ADD_FAILURE() << "no hive in a run for this user"; }
+    void HoldingRestoration(bool holding) override {
+      told.push_back(holding);
+      backAtEachCall.push_back(files.Exists(file));
+    }
+    fake::FakeFiles& files;
+    const std::wstring file;
+    std::vector<bool> told;
+    std::vector<bool> backAtEachCall;
+  } holds(fakes.files, Sys(L"CD_GIF.DLL"));
   Deactivate();
   std::wstring printed;
-  EXPECT_EQ(RunPrinted(fakes, app::Mode::kRestore, false, &printed), app::kExitClean);
-  EXPECT_EQ(fakes.system.BreakLog(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(RunPrinted(fakes, app::Mode::kRestore, false, &printed, &holds), app::kExitClean);
+  EXPECT_EQ(holds.told, (std::vector<bool>{true, false}));
+  EXPECT_EQ(holds.backAtEachCall, (std::vector<bool>{false, true}));
   EXPECT_EQ(fakes.files.Content(Sys(L"CD_GIF.DLL")), L"original CD_GIF.DLL");
 }
 
