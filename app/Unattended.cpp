@@ -281,6 +281,9 @@ int RunUnattended(Mode mode, bool allUsers, PrintingDesktop& desktop, Interrupti
       if (interruption) interruption->HoldingRestoration(true);
       removal::RestoreDlls();
       if (interruption) interruption->HoldingRestoration(false);
+      // An end asked for meanwhile comes now, before anything else is done.
+      if (profiles ? interrupted() : interruption && interruption->Requested())
+        return kExitCannotRun;
       scan::RunScan(findings);
     }
     if (profiles) profiles->Close();

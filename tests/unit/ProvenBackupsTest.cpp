@@ -330,7 +330,8 @@ TEST_F(ProvenBackups, ALeftoverPendingFileIsReplaced) {
 TEST_F(ProvenBackups, UnattendedRestorationHoldsTheConsoleBreaks) {
   struct Holds final : app::Interruption {
     Holds(fake::FakeFiles& files, std::wstring file) : files(files), file(std::move(file)) {}
-    bool Requested() override { return false; }
+    // Asked for once the restoration holds the breaks.
+    bool Requested() override { return requested && !told.empty(); }
     void HoldingHives(bool) override { ADD_FAILURE() << "no hive in a run for this user"; }
     void HoldingRestoration(bool holding) override {
       told.push_back(holding);
@@ -338,6 +339,7 @@ TEST_F(ProvenBackups, UnattendedRestorationHoldsTheConsoleBreaks) {
     }
     fake::FakeFiles& files;
     const std::wstring file;
+    bool requested = false;
     std::vector<bool> told;
     std::vector<bool> backAtEachCall;
   } holds(fakes.files, Sys(L"CD_GIF.DLL"));
@@ -347,6 +349,19 @@ TEST_F(ProvenBackups, UnattendedRestorationHoldsTheConsoleBreaks) {
   EXPECT_EQ(holds.told, (std::vector<bool>{true, false}));
   EXPECT_EQ(holds.backAtEachCall, (std::vector<bool>{false, true}));
   EXPECT_EQ(fakes.files.Content(Sys(L"CD_GIF.DLL")), L"original CD_GIF.DLL");
+  EXPECT_NE(printed.find(L"Suche nach suspekten DLLs"), std::wstring::npos);
+
+  // A Ctrl+C that came during the restoration ends the run right after it:
+  // every file back, and no report.
+  Deactivate();
+  holds.told.clear();
+  holds.backAtEachCall.clear();
+  holds.requested = true;
+  printed.clear();
+  EXPECT_EQ(RunPrinted(fakes, app::Mode::kRestore, false, &printed, &holds), app::kExitCannotRun);
+  EXPECT_EQ(holds.told, (std::vector<bool>{true, false}));
+  EXPECT_EQ(fakes.files.Content(Sys(L"CD_GIF.DLL")), L"original CD_GIF.DLL");
+  EXPECT_EQ(printed, L"");
 }
 
 }  // namespace
