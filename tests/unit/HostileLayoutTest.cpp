@@ -127,6 +127,62 @@ TEST(HostileLayout, AFolderSwappedForALinkAtAnyCallChangesNothingOutside) {
   }
 }
 
+// UndoDlls swapped for a link to a folder outside at any call of a
+// deactivation or a restoration: nothing outside changes, and nothing from
+// there reaches the system folder.
+TEST(HostileLayout, TheBackupFolderSwappedForALinkAtAnyCallChangesNothingOutside) {
+  constexpr wchar_t kUndoDlls[] = L"C:\\Programme\\Tilvaro\\UndoDlls";
+  const struct Routine {
+    const char* name;
+    bool deactivateFirst;
+    removal::Next (*run)();
+  } routines[] = {{"deactivation", false, removal::DeactivateDlls},
+                  {"restoration", true, removal::RestoreDlls}};
+  for (const Routine& r : routines) {
+    auto plant = [&](Scene& scene) {
+      scene.fakes.files.AddFile(Sys(L"CD_CLINT.DLL"), kAttrReadOnly, L"clint");
+      scene.fakes.files.AddFile(Sys(L"CD_GIF.DLL"), 0, L"gif");
+      // What a restoration through the link would put in the system folder.
+      scene.fakes.files.AddFile(Outside(L"CD_GIF.DLL"), 0, L"foreign");
+      scene.Scan();
+      if (r.deactivateFirst) {
+        ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+        scene.Scan();
+      }
+      scene.fakes.files.ClearFileLog();
+    };
+    int total = 0;
+    {
+      Scene scene;
+      plant(scene);
+      int calls = 0;
+      scene.fakes.files.beforeCall = [&](int call) { calls = call; };
+      const int before = calls;
+      r.run();
+      total = calls - before;
+    }
+    ASSERT_GT(total, 4) << r.name;
+    for (int at = 1; at <= total; ++at) {
+      SCOPED_TRACE(testing::Message() << r.name << ", UndoDlls swapped at call " << at);
+      Scene scene;
+      plant(scene);
+      int first = 0;
+      scene.fakes.files.beforeCall = [&](int call) {
+        if (!first) first = call;
+        if (call == first + at - 1) scene.fakes.files.SwapForLink(kUndoDlls, kOutside);
+      };
+      r.run();
+      scene.fakes.files.beforeCall = nullptr;
+      scene.ExpectOutsideUntouched();
+      for (const wchar_t* name : {L"CD_CLINT.DLL", L"CD_GIF.DLL"}) {
+        if (!scene.fakes.files.Exists(Sys(name))) continue;
+        const std::wstring content = scene.fakes.files.Content(Sys(name));
+        EXPECT_TRUE(content == L"clint" || content == L"gif") << name;
+      }
+    }
+  }
+}
+
 TEST(HostileLayout, LinksAndHardLinksInTheCache) {
   Scene scene;
   fake::FakeFiles& files = scene.fakes.files;
