@@ -200,42 +200,48 @@ uint32_t Win32Fs::OthersMayWrite(FileRef ref, bool* mayWrite) {
   return kErrorSuccess;
 }
 
-uint32_t Win32Fs::CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
-  // Owner Administrators needs an account that may give that owner (an
-  // administrator's); others keep their own. A system without security
-  // descriptors answers "not implemented".
-  for (const wchar_t* text : {L"O:BAD:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)",
-                              L"D:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)"}) {
+namespace {
+
+// Makes an entry with the rights of an SDDL text: first the text with owner
+// Administrators, which needs an account that may give that owner (an
+// administrator's), then the one without, which leaves the account's own.
+// A system without security descriptors (Windows 9x, and Wine when it plays
+// one) answers "not implemented" and makes the entry without rights.
+template <typename Make>
+uint32_t MakeWithRights(const wchar_t* withOwner, const wchar_t* withoutOwner, Make make) {
+  for (const wchar_t* text : {withOwner, withoutOwner}) {
     LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text, SDDL_REVISION_1,
                                                               descriptor.Receive(), nullptr) &&
         GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
       return GetLastError();
-    const uint32_t error = CreateFileWithSecurity(folder, name, descriptor.get(), ref);
+    const uint32_t error = make(descriptor.get());
     if (error != ERROR_INVALID_OWNER) return error;
   }
   return ERROR_INVALID_OWNER;
 }
 
+}  // namespace
+
+uint32_t Win32Fs::CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
+  return MakeWithRights(L"O:BAD:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)",
+                        L"D:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)",
+                        [&](PSECURITY_DESCRIPTOR descriptor) {
+                          return CreateFileWithSecurity(folder, name, descriptor, ref);
+                        });
+}
+
 uint32_t Win32Fs::CreateProtectedDir(const std::wstring& path) {
   // The \\?\ form keeps blanks and dots at the end of the name.
   const std::wstring exact = path.rfind(L"\\\\", 0) == 0 ? path : L"\\\\?\\" + path;
-  // Owner Administrators where the account may give that owner. A system
-  // without security descriptors (Windows 9x, and Wine when it plays one)
-  // answers "not implemented": its folders have no rights to set.
-  for (const wchar_t* text : {L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)",
-                              L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)"}) {
-    LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text, SDDL_REVISION_1,
-                                                              descriptor.Receive(), nullptr) &&
-        GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
-      return GetLastError();
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
-    if (CreateDirectoryW(exact.c_str(), descriptor.get() ? &attributes : nullptr))
-      return kErrorSuccess;
-    if (GetLastError() != ERROR_INVALID_OWNER) return GetLastError();
-  }
-  return ERROR_INVALID_OWNER;
+  return MakeWithRights(L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)",
+                        L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)",
+                        [&](PSECURITY_DESCRIPTOR descriptor) -> uint32_t {
+                          SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+                          return CreateDirectoryW(exact.c_str(), descriptor ? &attributes : nullptr)
+                                     ? kErrorSuccess
+                                     : GetLastError();
+                        });
 }
 
 }  // namespace platform
