@@ -35,16 +35,6 @@ class Findings final : public scan::MainView {
   std::wstring report;
 };
 
-bool EqualsNoCase(const std::wstring& a, const wchar_t* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i) {
-    wchar_t c = a[i];
-    if (c >= L'A' && c <= L'Z') c += 0x20;
-    if (c != b[i]) return false;
-  }
-  return i == a.size() && !b[i];
-}
-
 }  // namespace
 
 bool PrintingDesktop::AskToGoOn(const std::wstring& text) {
@@ -144,7 +134,7 @@ namespace {
 
 bool IsAllUsers(const std::wstring& argument) {
   return argument.size() > 1 && (argument[0] == L'/' || argument[0] == L'-') &&
-         EqualsNoCase(argument.substr(1), L"allusers");
+         support::EqualsNoCase(argument.substr(1), L"allusers");
 }
 
 std::wstring ProfileLabel(const std::wstring& account, const std::wstring& sid) {
@@ -230,10 +220,11 @@ Mode ModeFromArguments(const std::vector<std::wstring>& arguments) {
   if (switches.empty()) return allUsers ? Mode::kUnknown : Mode::kWindow;
   if (switches.size() > 1) return Mode::kUnknown;
   const std::wstring word = switches[0]->substr(1);
-  if (EqualsNoCase(word, L"scan")) return Mode::kScan;
-  if (EqualsNoCase(word, L"clean")) return Mode::kClean;
-  if (EqualsNoCase(word, L"restore")) return Mode::kRestore;
-  if (word == L"?" || EqualsNoCase(word, L"h") || EqualsNoCase(word, L"help")) return Mode::kUsage;
+  if (support::EqualsNoCase(word, L"scan")) return Mode::kScan;
+  if (support::EqualsNoCase(word, L"clean")) return Mode::kClean;
+  if (support::EqualsNoCase(word, L"restore")) return Mode::kRestore;
+  if (word == L"?" || support::EqualsNoCase(word, L"h") || support::EqualsNoCase(word, L"help"))
+    return Mode::kUsage;
   return Mode::kUnknown;
 }
 

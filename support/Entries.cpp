@@ -2,6 +2,8 @@
 // deleting, writing and replacing as one set of rules.
 #include "support/Entries.h"
 
+#include "support/Text.h"
+
 namespace support {
 
 namespace {
@@ -10,15 +12,6 @@ using platform::FileRef;
 using platform::FileRefHandle;
 using platform::Fs;
 using platform::OpenAs;
-
-wchar_t FoldCase(wchar_t c) { return (c >= L'a' && c <= L'z') ? c - 0x20 : c; }
-
-bool StartsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (FoldCase(text[i]) != FoldCase(prefix[i])) return false;
-  return true;
-}
 
 // The attributes a copy takes over from its original; all but the archive
 // bit also keep a real file from being written over.

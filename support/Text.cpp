@@ -85,4 +85,21 @@ std::wstring WithCrLf(const std::wstring& text) {
   return result;
 }
 
+namespace {
+
+wchar_t FoldCase(wchar_t c) { return (c >= L'a' && c <= L'z') ? c - 0x20 : c; }
+
+}  // namespace
+
+bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (FoldCase(text[i]) != FoldCase(prefix[i])) return false;
+  return true;
+}
+
+bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {
+  return a.size() == b.size() && StartsWithNoCase(a, b);
+}
+
 }  // namespace support

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace support {
@@ -16,5 +17,10 @@ std::wstring FillTemplate(const std::wstring& tmpl, const std::vector<std::wstri
 // Every lone CR (the line break of a message box) as CR LF, the line break
 // of a static control and of a console; CR LF stays as it is.
 std::wstring WithCrLf(const std::wstring& text);
+
+// Comparisons that ignore the case of the letters A-Z only, as names of
+// switches, SIDs and paths the program builds itself need.
+bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
+bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix);
 
 }  // namespace support

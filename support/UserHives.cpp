@@ -5,6 +5,7 @@
 
 #include "platform/Platform.h"
 #include "support/RegistryKeys.h"
+#include "support/Text.h"
 
 namespace support {
 
@@ -17,23 +18,12 @@ using platform::RegKeyHandle;
 constexpr wchar_t kProfileList[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 constexpr wchar_t kClassesSuffix[] = L"_Classes";
 
-bool SameNoCase(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    wchar_t x = a[i], y = b[i];
-    if (x >= L'a' && x <= L'z') x -= 0x20;
-    if (y >= L'a' && y <= L'z') y -= 0x20;
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // A user's own hive: named by a SID; the users' classes hives beside them
 // ("<SID>_Classes") hold no targets.
 bool IsProfileHiveName(const std::wstring& name) {
   const size_t suffix = sizeof kClassesSuffix / sizeof kClassesSuffix[0] - 1;
-  if (name.size() < 3 || !SameNoCase(name.substr(0, 2), L"S-")) return false;
-  return name.size() < suffix || !SameNoCase(name.substr(name.size() - suffix), kClassesSuffix);
+  if (name.size() < 3 || !EqualsNoCase(name.substr(0, 2), L"S-")) return false;
+  return name.size() < suffix || !EqualsNoCase(name.substr(name.size() - suffix), kClassesSuffix);
 }
 
 std::wstring AccountOf(const std::wstring& sid) {
@@ -75,7 +65,7 @@ void UserHives::Open() {
   std::vector<std::wstring> toLoad;
   for (const std::wstring& sid : ListRegistrySubKeys(platform::kHkeyLocalMachine, kProfileList)) {
     bool loaded = false;
-    for (size_t i = 0; i < signedIn; ++i) loaded = loaded || SameNoCase(hives_[i].Sid, sid);
+    for (size_t i = 0; i < signedIn; ++i) loaded = loaded || EqualsNoCase(hives_[i].Sid, sid);
     if (!loaded) toLoad.push_back(sid);
   }
   if (toLoad.empty()) return;

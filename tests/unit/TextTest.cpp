@@ -5,9 +5,11 @@
 
 namespace {
 
+using support::EqualsNoCase;
 using support::ExpandEscapes;
 using support::FillTemplate;
 using support::ReplacePlaceholders;
+using support::StartsWithNoCase;
 using support::WithCrLf;
 
 TEST(ExpandEscapes, Table) {
@@ -75,6 +77,28 @@ TEST(WithCrLf, Table) {
       {L"a\n\rb", L"a\n\r\nb"},
   };
   for (const Case& c : cases) EXPECT_EQ(WithCrLf(c.in), c.out) << c.in.size();
+}
+
+// Only A-Z fold: an umlaut, a fullwidth letter or a Turkish dotted I is
+// never taken for another letter.
+TEST(NoCase, OnlyAsciiLettersFold) {
+  struct Case {
+    std::wstring a, b;
+    bool equal, starts;
+  } cases[] = {
+      {L"AllUsers", L"allusers", true, true},
+      {L"S-1-5-21", L"s-", false, true},
+      {L"C:\\Windows\\System32\\x", L"c:\\windows\\system32\\", false, true},
+      {L"\u00c4", L"\u00e4", false, false},   // Ä, ä
+      {L"\u0130", L"i", false, false},        // İ
+      {L"\uff33CAN", L"scan", false, false},  // fullwidth S
+      {L"scan", L"scans", false, false},
+      {L"", L"", true, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EqualsNoCase(c.a, c.b), c.equal) << c.b;
+    EXPECT_EQ(StartsWithNoCase(c.a, c.b), c.starts) << c.b;
+  }
 }
 
 }  // namespace
