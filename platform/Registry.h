@@ -2,8 +2,12 @@
 // names go through the advapi32 A functions; names read from the registry
 // are listed and opened with the W functions, exactly as the registry holds
 // them: the ANSI code page's best-fit mapping could turn a foreign name
-// into another one (a fullwidth backslash into a separator). Each call
-// returns its LSTATUS.
+// into another one (a fullwidth backslash into a separator). A name the
+// registry lists is counted, not terminated: it may hold NUL units, and it
+// travels with its length from the listing to the open. The calls that hand
+// a name or path on as a C string refuse one that holds a NUL unit
+// (kRegInvalidName) rather than act on the shorter name before it. Each
+// call returns its LSTATUS.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +25,8 @@ constexpr uint32_t kHkeyUsers = 0x80000003;
 constexpr long kRegSuccess = 0;
 constexpr long kRegNotFound = 2;
 constexpr long kRegAccessDenied = 5;
-constexpr long kRegWrongType = 13;  // ERROR_INVALID_DATA
+constexpr long kRegWrongType = 13;     // ERROR_INVALID_DATA
+constexpr long kRegInvalidName = 123;  // ERROR_INVALID_NAME
 
 // An open key; 0 is "none". Owned by RegKeyHandle.
 using RegKey = uintptr_t;
@@ -42,14 +47,17 @@ class Registry {
   // itself (REG_OPTION_OPEN_LINK) instead of what it leads to.
   virtual long Open(uint32_t hive, const std::wstring& path, KeyAccess access, bool asLink,
                     RegKey* key) = 0;
-  // RegOpenKeyExW relative to an open key, asLink as in Open.
+  // Opens the key of exactly this name (one name, NUL units and all)
+  // relative to an open key, asLink as in Open: RegOpenKeyExW, or for a name
+  // that holds a NUL unit NtOpenKey with the counted name.
   virtual long OpenChild(RegKey parent, const std::wstring& name, KeyAccess access, bool asLink,
                          RegKey* key) = 0;
   // RegQueryValueExA without a data buffer; *type gets the value's type.
   virtual long QueryValueType(RegKey key, const std::wstring& name, uint32_t* type) = 0;
   // RegQueryInfoKeyW: number of subkeys and longest subkey name (chars).
   virtual long QueryInfo(RegKey key, uint32_t* subKeys, uint32_t* maxSubKeyLen) = 0;
-  // RegEnumKeyExW with a buffer of bufferChars characters: the exact name.
+  // RegEnumKeyExW with a buffer of bufferChars characters: the exact name
+  // with the length the call gives, NUL units included.
   virtual long EnumKey(RegKey key, uint32_t index, uint32_t bufferChars, std::wstring* name) = 0;
   // Deletes the open key itself (NtDeleteKey), never what a link key leads
   // to; refused while it has subkeys. The handle stays to be closed.

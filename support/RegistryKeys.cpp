@@ -26,7 +26,9 @@ bool IsLinkKey(RegKey key) {
 }
 
 // A listed or given subkey name must name one key: one that holds a backslash
-// would be opened as a path, through whatever keys its parts name.
+// would be opened as a path, through whatever keys its parts name, and an
+// empty one opens the parent again. NUL units are letters like any other:
+// the name goes to the open with its length.
 bool IsOneName(const std::wstring& name) {
   return !name.empty() && name.find(L'\\') == std::wstring::npos;
 }
@@ -52,15 +54,36 @@ long OpenTarget(uint32_t hive, const std::wstring& keyPath, const std::wstring& 
   return Reg().OpenChild(parent.get(), subKey, KeyAccess::kAll, true, key->Receive());
 }
 
-// Deletes everything below an open key, children first, each opened through
-// its parent's handle and deleted through its own.
-void DeleteBelow(RegKey key) {
-  // The whole list first: deleting a child shifts the enumeration indexes.
-  for (const std::wstring& name : SubKeysOf(key)) {
+// One key on the way down a tree: its handle and the names of its subkeys,
+// listed in full before any goes (deleting one shifts the enumeration
+// indexes), with the next one to visit.
+struct Level {
+  RegKeyHandle key;
+  std::vector<std::wstring> names;
+  size_t next = 0;
+};
+
+// Deletes an open key with everything below it, children first, each opened
+// through its parent's handle and deleted through its own. The way down is
+// a list of its own, not the machine's stack, so no depth of tree (Windows
+// allows 512 levels) can exhaust that; it holds one handle per level, each
+// closed once its level is done. What cannot be opened or deleted stays, and
+// so do the keys above it.
+void DeleteTree(RegKeyHandle top) {
+  std::vector<Level> way;
+  way.push_back(Level{std::move(top), {}, 0});
+  way.back().names = SubKeysOf(way.back().key.get());
+  while (!way.empty()) {
+    Level& level = way.back();
+    if (level.next == level.names.size()) {
+      Reg().DeleteOpened(level.key.get());
+      way.pop_back();
+      continue;
+    }
     RegKeyHandle child;
-    if (!OpenChildForDeletion(key, name, &child)) continue;
-    DeleteBelow(child.get());
-    Reg().DeleteOpened(child.get());
+    if (!OpenChildForDeletion(level.key.get(), level.names[level.next++], &child)) continue;
+    std::vector<std::wstring> names = SubKeysOf(child.get());
+    way.push_back(Level{std::move(child), std::move(names), 0});
   }
 }
 
@@ -151,8 +174,7 @@ void DeleteRegistryTree(uint32_t hive, const std::wstring& keyPath, const std::w
              IsLinkKey(key.get())) {
     return;
   }
-  DeleteBelow(key.get());
-  Reg().DeleteOpened(key.get());
+  DeleteTree(std::move(key));
 }
 
 }  // namespace support

@@ -14,8 +14,9 @@ bool RegistryKeyExists(uint32_t hive, const std::wstring& keyPath);
 bool RegistryValueExists(uint32_t hive, const std::wstring& keyPath, const std::wstring& valueName);
 void DeleteRegistryValue(uint32_t hive, const std::wstring& keyPath, const std::wstring& valueName);
 void DeleteRegistryKey(uint32_t hive, const std::wstring& keyPath, const std::wstring& subKey);
-// The names of the subkeys of an open key. An entry that cannot be read is
-// skipped: an empty name would stand for the key itself.
+// The names of the subkeys of an open key, exactly as the registry holds
+// them (NUL units included). An entry that cannot be read is skipped: an
+// empty name would stand for the key itself.
 std::vector<std::wstring> SubKeysOf(platform::RegKey key);
 // The same of a key opened for reading; none when it cannot be.
 std::vector<std::wstring> ListRegistrySubKeys(uint32_t hive, const std::wstring& keyPath);

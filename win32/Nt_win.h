@@ -15,6 +15,7 @@ NTSTATUS NTAPI NtQueryDirectoryFile(HANDLE file, HANDLE event, PVOID apcRoutine,
                                     FILE_INFORMATION_CLASS infoClass, BOOLEAN singleEntry,
                                     PUNICODE_STRING fileName, BOOLEAN restartScan);
 NTSTATUS NTAPI NtDeleteKey(HANDLE key);
+NTSTATUS NTAPI NtOpenKey(PHANDLE key, ACCESS_MASK access, POBJECT_ATTRIBUTES attributes);
 }
 
 namespace platform {

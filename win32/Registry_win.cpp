@@ -1,6 +1,7 @@
 // The registry service on Windows: the advapi32 A functions for the
 // catalogue's paths and values, the W functions for names the registry
-// lists, and NtDeleteKey to delete an open key itself.
+// lists, NtOpenKey for a listed name that holds a NUL unit, and NtDeleteKey
+// to delete an open key itself.
 #include <cwchar>
 #include <iterator>
 #include <string>
@@ -39,6 +40,26 @@ long Opened(LONG status, HKEY opened, RegKey* key) {
   return status;
 }
 
+// A name or path that a C string cannot carry whole: a call would act on the
+// shorter name before the NUL unit.
+bool HoldsNul(const std::wstring& text) { return text.find(L'\0') != std::wstring::npos; }
+
+// NtOpenKey of one counted name relative to an open key. The 32-bit view of
+// the registry differs only at keys of fixed names ("Software" ...), none of
+// which holds a NUL unit: the child of such a name lies in its parent's view
+// whatever the bits say, and the bits are left out, since a Windows without
+// them would take them for rights that the key does not grant.
+LONG OpenCounted(HKEY parent, const std::wstring& name, REGSAM access, bool asLink, HKEY* key) {
+  UNICODE_STRING counted = CountedName(name.data(), name.size());
+  OBJECT_ATTRIBUTES attributes;
+  InitializeObjectAttributes(&attributes, &counted,
+                             OBJ_CASE_INSENSITIVE | (asLink ? OBJ_OPENLINK : 0), parent, nullptr);
+  HANDLE opened = nullptr;
+  const NTSTATUS status = NtOpenKey(&opened, access & ~KEY_WOW64_RES, &attributes);
+  *key = status == kStatusSuccess ? static_cast<HKEY>(opened) : nullptr;
+  return static_cast<LONG>(ErrorOf(status));
+}
+
 // The rights that change a key's values, keys, rights or owner.
 constexpr ACCESS_MASK kKeyChangeRights =
     KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
@@ -61,6 +82,8 @@ class Win32Reg final : public Registry {
  public:
   long Open(uint32_t hive, const std::wstring& path, KeyAccess access, bool asLink,
             RegKey* key) override {
+    *key = 0;
+    if (HoldsNul(path)) return kRegInvalidName;
     HKEY opened = nullptr;
     const LONG status =
         RegOpenKeyExA(HiveKey(hive), ToAnsi(path).c_str(), asLink ? REG_OPTION_OPEN_LINK : 0,
@@ -72,12 +95,15 @@ class Win32Reg final : public Registry {
                  RegKey* key) override {
     HKEY opened = nullptr;
     const LONG status =
-        RegOpenKeyExW(AsHkey(parent), name.c_str(), asLink ? REG_OPTION_OPEN_LINK : 0,
-                      AccessMask(access), &opened);
+        HoldsNul(name)
+            ? OpenCounted(AsHkey(parent), name, AccessMask(access), asLink, &opened)
+            : RegOpenKeyExW(AsHkey(parent), name.c_str(), asLink ? REG_OPTION_OPEN_LINK : 0,
+                            AccessMask(access), &opened);
     return Opened(status, opened, key);
   }
 
   long QueryValueType(RegKey key, const std::wstring& name, uint32_t* type) override {
+    if (HoldsNul(name)) return kRegInvalidName;
     DWORD valueType = 0;
     DWORD size = 0;
     const LONG status =
@@ -114,11 +140,13 @@ class Win32Reg final : public Registry {
   }
 
   long DeleteValue(RegKey key, const std::wstring& name) override {
+    if (HoldsNul(name)) return kRegInvalidName;
     return RegDeleteValueA(AsHkey(key), ToAnsi(name).c_str());
   }
 
   long CreateProtectedKey(uint32_t hive, const std::wstring& path, RegKey* key) override {
     *key = 0;
+    if (HoldsNul(path)) return kRegInvalidName;
     HKEY at = HiveKey(hive);
     Hkey held;  // the key reached so far, once it is one this walk opened
     size_t begin = 0;
@@ -164,12 +192,14 @@ class Win32Reg final : public Registry {
   }
 
   long SetBinaryValue(RegKey key, const std::wstring& name, const std::string& data) override {
+    if (HoldsNul(name)) return kRegInvalidName;
     return RegSetValueExA(AsHkey(key), ToAnsi(name).c_str(), 0, REG_BINARY,
                           reinterpret_cast<const BYTE*>(data.data()),
                           static_cast<DWORD>(data.size()));
   }
 
   long QueryBinaryValue(RegKey key, const std::wstring& name, std::string* data) override {
+    if (HoldsNul(name)) return kRegInvalidName;
     const std::string ansi = ToAnsi(name);
     DWORD type = 0;
     DWORD size = 0;
@@ -190,6 +220,7 @@ class Win32Reg final : public Registry {
 
   long QueryText(RegKey key, const std::wstring& name, std::wstring* text) override {
     text->clear();
+    if (HoldsNul(name)) return kRegInvalidName;
     DWORD type = 0;
     DWORD bytes = 0;
     LONG status = RegQueryValueExW(AsHkey(key), name.c_str(), nullptr, &type, nullptr, &bytes);
@@ -217,10 +248,12 @@ class Win32Reg final : public Registry {
   }
 
   long LoadUserHive(const std::wstring& name, const std::wstring& file) override {
+    if (HoldsNul(name) || HoldsNul(file)) return kRegInvalidName;
     return RegLoadKeyW(HKEY_USERS, name.c_str(), file.c_str());
   }
 
   long UnloadUserHive(const std::wstring& name) override {
+    if (HoldsNul(name)) return kRegInvalidName;
     return RegUnLoadKeyW(HKEY_USERS, name.c_str());
   }
 };

@@ -93,12 +93,13 @@ class World {
   // An empty scratch key of at least two components below Hive(); removed
   // afterwards with everything below it.
   virtual std::wstring KeyRoot() = 0;
-  // Creates a key with the keys on its way.
+  // Creates a key with the keys on its way. Each name is taken whole, as any
+  // program can make it through the native calls: NUL units included.
   virtual void MakeKey(const std::wstring& path) = 0;
   // A value of the given type with empty data.
   virtual void MakeValue(const std::wstring& path, const std::wstring& name, uint32_t type) = 0;
-  // From now on the user may read the key but neither change nor delete it.
-  // False when this world cannot do that.
+  // From now on the user may read the key but neither change nor delete it
+  // (names as in MakeKey). False when this world cannot do that.
   virtual bool MakeKeyReadOnly(const std::wstring& path) = 0;
   // A registry link at path that leads to the key target (both below
   // Hive()). False when this world cannot make one.

@@ -1,8 +1,10 @@
 // Registry contract: the registry routines on a scratch key tree, as Windows
-// answers them: existence, listing, deletion, rights and links.
+// answers them: existence, listing, deletion, rights and links, names of
+// every kind and trees as deep as Windows allows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -257,6 +259,218 @@ TEST_F(RegistryContract, GermanNamesGoThroughTheAnsiCodePage) {
   EXPECT_FALSE(RegistryValueExists(hive, At(L"G\\") + name, L"Größe"));
   DeleteRegistryTree(hive, At(L"G"), L"");
   EXPECT_FALSE(Exists(L"G"));
+}
+
+}  // namespace
+
+namespace {
+
+// Names that only a counted call carries whole: a lone NUL unit (a C string
+// would make it the empty name, which opens the parent again), a NUL unit
+// inside a name whose first part is a sibling's name, and the longest name
+// Windows allows.
+const std::wstring kCountedNames[] = {std::wstring(1, L'\0'), std::wstring(L"a\0b", 3),
+                                      std::wstring(255, L'n')};
+
+std::vector<std::wstring> SortedCountedNamesAnd(const std::wstring& other) {
+  std::vector<std::wstring> names(std::begin(kCountedNames), std::end(kCountedNames));
+  names.push_back(other);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(RegistryContract, CountedNamesAreListedOpenedAndDeletedExactly) {
+  using namespace platform;
+  world->MakeKey(At(L"P\\a\\inner"));  // where the part before a NUL unit leads
+  for (const std::wstring& name : kCountedNames) world->MakeKey(At(L"P\\") + name);
+  EXPECT_EQ(SortedCountedNamesAnd(L"a"), SortedSubKeys(L"P"));
+
+  RegKeyHandle parent;
+  ASSERT_EQ(kRegSuccess, Reg().Open(hive, At(L"P"), KeyAccess::kQuery, false, parent.Receive()));
+  for (const std::wstring& name : kCountedNames) {
+    RegKeyHandle key;
+    ASSERT_EQ(kRegSuccess,
+              Reg().OpenChild(parent.get(), name, KeyAccess::kAll, true, key.Receive()))
+        << name.size();
+    uint32_t subKeys = 99, longest = 0;
+    EXPECT_EQ(kRegSuccess, Reg().QueryInfo(key.get(), &subKeys, &longest));
+    EXPECT_EQ(0u, subKeys) << name.size();  // neither P nor P\a
+    EXPECT_EQ(kRegSuccess, Reg().DeleteOpened(key.get())) << name.size();
+  }
+  EXPECT_EQ((std::vector<std::wstring>{L"a"}), SortedSubKeys(L"P"));
+  EXPECT_EQ((std::vector<std::wstring>{L"inner"}), SortedSubKeys(L"P\\a"));
+}
+
+TEST_F(RegistryContract, TreesWithCountedNamesGoWhole) {
+  for (const std::wstring& name : kCountedNames) {
+    world->MakeKey(At(L"T\\") + name + L"\\" + name + L"\\below");
+    world->MakeValue(At(L"T\\") + name, L"v", kRegSz);
+  }
+  world->MakeKey(At(L"T\\a"));
+  DeleteRegistryTree(hive, At(L"T"), L"");
+  EXPECT_FALSE(Exists(L"T"));
+
+  // Given as the name of the tree or the key, each goes as itself; the
+  // sibling named by the part before a NUL unit stays.
+  for (const std::wstring& name : kCountedNames) world->MakeKey(At(L"G\\") + name + L"\\x");
+  world->MakeKey(At(L"G\\a"));
+  for (const std::wstring& name : kCountedNames) {
+    DeleteRegistryTree(hive, At(L"G"), name);
+    world->MakeKey(At(L"G\\") + name);
+    DeleteRegistryKey(hive, At(L"G"), name);
+  }
+  EXPECT_EQ((std::vector<std::wstring>{L"a"}), SortedSubKeys(L"G"));
+}
+
+// A key of a counted name that cannot be deleted stays with the keys above
+// it; the rest of the tree goes.
+TEST_F(RegistryContract, ALockedKeyOfACountedNameStays) {
+  const std::wstring lone(1, L'\0');
+  world->MakeKey(At(L"L\\") + lone + L"\\" + lone);
+  world->MakeKey(At(L"L\\Other\\Below"));
+  if (!world->MakeKeyReadOnly(At(L"L\\") + lone + L"\\" + lone) ||
+      !world->MakeKeyReadOnly(At(L"L\\") + lone))
+    GTEST_SKIP() << "this system cannot restrict a key";
+  DeleteRegistryTree(hive, At(L"L"), L"");
+  EXPECT_EQ((std::vector<std::wstring>{lone}), SortedSubKeys(L"L"));
+  using namespace platform;
+  RegKeyHandle parent, key;
+  ASSERT_EQ(kRegSuccess, Reg().Open(hive, At(L"L"), KeyAccess::kQuery, false, parent.Receive()));
+  ASSERT_EQ(kRegSuccess,
+            Reg().OpenChild(parent.get(), lone, KeyAccess::kRead, true, key.Receive()));
+  EXPECT_EQ((std::vector<std::wstring>{lone}), SubKeysOf(key.get()));
+}
+
+// The routines that take a path or a value name pass it on as a C string:
+// one that holds a NUL unit is refused, never taken for the shorter name
+// before it.
+TEST_F(RegistryContract, PathsAndValueNamesWithANulUnitAreRefused) {
+  const std::wstring nul(1, L'\0');
+  world->MakeKey(At(L"R\\a\\inner"));
+  world->MakeKey(At(L"R\\a") + nul + L"b");
+  world->MakeValue(At(L"R\\a"), L"v", kRegSz);
+
+  EXPECT_FALSE(RegistryKeyExists(hive, At(L"R\\a") + nul + L"x"));
+  EXPECT_FALSE(RegistryValueExists(hive, At(L"R\\a"), L"v" + nul + L"x"));
+  EXPECT_FALSE(RegistryValueExists(hive, At(L"R\\a") + nul + L"x", L"v"));
+  EXPECT_TRUE(ListRegistrySubKeys(hive, At(L"R\\a") + nul + L"x").empty());
+  DeleteRegistryValue(hive, At(L"R\\a"), L"v" + nul + L"x");
+  DeleteRegistryTree(hive, At(L"R\\a") + nul + L"x", L"");
+  DeleteRegistryKey(hive, At(L"R\\a\\inner") + nul + L"x", L"");
+  EXPECT_TRUE(RegistryValueExists(hive, At(L"R\\a"), L"v"));
+  EXPECT_EQ((std::vector<std::wstring>{L"inner"}), SortedSubKeys(L"R\\a"));
+}
+
+// A registry that passes every call on to the installed one and notes how
+// deep in the machine's stack the calls come. Installed while it lives.
+class StackProbe final : public platform::Registry {
+ public:
+  StackProbe() : inner_(platform::Reg()), services_(platform::Installed()) {
+    platform::Services probed = services_;
+    probed.registry = this;
+    platform::Install(probed);
+  }
+  ~StackProbe() override { platform::Install(services_); }
+  StackProbe(const StackProbe&) = delete;
+  StackProbe& operator=(const StackProbe&) = delete;
+
+  // How far below the frame `from` the deepest call came, in bytes.
+  uintptr_t DepthBelow(const void* from) const {
+    return reinterpret_cast<uintptr_t>(from) - deepest_;
+  }
+
+  long Open(uint32_t hive, const std::wstring& path, platform::KeyAccess access, bool asLink,
+            platform::RegKey* key) override {
+    Note();
+    return inner_.Open(hive, path, access, asLink, key);
+  }
+  long OpenChild(platform::RegKey parent, const std::wstring& name, platform::KeyAccess access,
+                 bool asLink, platform::RegKey* key) override {
+    Note();
+    return inner_.OpenChild(parent, name, access, asLink, key);
+  }
+  long QueryValueType(platform::RegKey key, const std::wstring& name, uint32_t* type) override {
+    Note();
+    return inner_.QueryValueType(key, name, type);
+  }
+  long QueryInfo(platform::RegKey key, uint32_t* subKeys, uint32_t* maxSubKeyLen) override {
+    Note();
+    return inner_.QueryInfo(key, subKeys, maxSubKeyLen);
+  }
+  long EnumKey(platform::RegKey key, uint32_t index, uint32_t bufferChars,
+               std::wstring* name) override {
+    Note();
+    return inner_.EnumKey(key, index, bufferChars, name);
+  }
+  long DeleteOpened(platform::RegKey key) override {
+    Note();
+    return inner_.DeleteOpened(key);
+  }
+  long DeleteValue(platform::RegKey key, const std::wstring& name) override {
+    Note();
+    return inner_.DeleteValue(key, name);
+  }
+  long CreateProtectedKey(uint32_t hive, const std::wstring& path, platform::RegKey* key) override {
+    Note();
+    return inner_.CreateProtectedKey(hive, path, key);
+  }
+  long KeyIsAdminOnly(platform::RegKey key, bool* adminOnly) override {
+    Note();
+    return inner_.KeyIsAdminOnly(key, adminOnly);
+  }
+  long SetBinaryValue(platform::RegKey key, const std::wstring& name,
+                      const std::string& data) override {
+    Note();
+    return inner_.SetBinaryValue(key, name, data);
+  }
+  long QueryBinaryValue(platform::RegKey key, const std::wstring& name,
+                        std::string* data) override {
+    Note();
+    return inner_.QueryBinaryValue(key, name, data);
+  }
+  void Close(platform::RegKey key) override {
+    Note();
+    inner_.Close(key);
+  }
+  long QueryText(platform::RegKey key, const std::wstring& name, std::wstring* text) override {
+    Note();
+    return inner_.QueryText(key, name, text);
+  }
+  long LoadUserHive(const std::wstring& name, const std::wstring& file) override {
+    Note();
+    return inner_.LoadUserHive(name, file);
+  }
+  long UnloadUserHive(const std::wstring& name) override {
+    Note();
+    return inner_.UnloadUserHive(name);
+  }
+
+ private:
+  void Note() {
+    deepest_ = std::min(deepest_, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+  }
+  platform::Registry& inner_;
+  platform::Services services_;
+  uintptr_t deepest_ = UINTPTR_MAX;
+};
+
+// The tree deletion on a chain of keys as deep as Windows allows (512
+// levels, the scratch key's own included): it goes whole, and its calls come
+// no deeper in the machine's stack than on a short chain.
+TEST_F(RegistryContract, DeepTreeGoesOnAFlatStack) {
+  const auto stackUsed = [&](const std::wstring& top, int levels) {
+    std::wstring path = At(top);
+    for (int i = 0; i < levels; ++i) path += L"\\d";
+    world->MakeKey(path);
+    StackProbe probe;
+    DeleteRegistryTree(hive, At(top), L"");
+    return probe.DepthBelow(__builtin_frame_address(0));
+  };
+  const uintptr_t shallow = stackUsed(L"Shallow", 5);
+  const uintptr_t deep = stackUsed(L"Deep", 500);
+  EXPECT_FALSE(Exists(L"Shallow"));
+  EXPECT_FALSE(Exists(L"Deep"));
+  EXPECT_LT(deep, shallow + 4096);
 }
 
 }  // namespace

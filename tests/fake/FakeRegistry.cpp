@@ -11,6 +11,14 @@ namespace fake {
 using platform::KeyAccess;
 using platform::RegKey;
 
+namespace {
+
+// A name or path that the seam hands on as a C string: one that holds a NUL
+// unit is refused, as Windows would see only the part before it.
+bool HoldsNul(const std::wstring& text) { return text.find(L'\0') != std::wstring::npos; }
+
+}  // namespace
+
 FakeRegistry::FakeRegistry() {
   for (uint32_t hive = platform::kHkeyClassesRoot; hive <= platform::kHkeyUsers; ++hive)
     hives_[hive] = std::make_shared<Key>();
@@ -168,6 +176,8 @@ long FakeRegistry::OpenFrom(const KeyPtr& from, const std::wstring& path, KeyAcc
 long FakeRegistry::Open(uint32_t hive, const std::wstring& path, KeyAccess access, bool asLink,
                         RegKey* key) {
   Call();
+  *key = 0;
+  if (HoldsNul(path)) return platform::kRegInvalidName;
   auto root = hives_.find(hive);
   if (root == hives_.end()) return kErrorInvalidHandle;
   return OpenFrom(root->second, AnsiBestFit(path), access, asLink, key);
@@ -185,6 +195,7 @@ long FakeRegistry::OpenChild(RegKey parent, const std::wstring& name, KeyAccess 
 
 long FakeRegistry::QueryValueType(RegKey key, const std::wstring& name, uint32_t* type) {
   Call();
+  if (HoldsNul(name)) return platform::kRegInvalidName;
   KeyAccess access = KeyAccess::kQuery;
   long error = 0;
   const Key* found = HandleKey(key, &access, &error);
@@ -248,6 +259,7 @@ long FakeRegistry::DeleteOpened(RegKey key) {
 
 long FakeRegistry::DeleteValue(RegKey key, const std::wstring& name) {
   Call();
+  if (HoldsNul(name)) return platform::kRegInvalidName;
   KeyAccess access = KeyAccess::kQuery;
   long error = 0;
   Key* found = HandleKey(key, &access, &error);
@@ -290,6 +302,7 @@ std::vector<std::wstring> FakeRegistry::ValueNames(uint32_t hive, const std::wst
 long FakeRegistry::CreateProtectedKey(uint32_t hive, const std::wstring& path, RegKey* key) {
   Call();
   *key = 0;
+  if (HoldsNul(path)) return platform::kRegInvalidName;
   auto root = hives_.find(hive);
   if (root == hives_.end()) return kErrorInvalidHandle;
   // Each missing key is made below what its parent leads to, as Windows
@@ -325,6 +338,7 @@ long FakeRegistry::KeyIsAdminOnly(RegKey key, bool* adminOnly) {
 
 long FakeRegistry::SetBinaryValue(RegKey key, const std::wstring& name, const std::string& data) {
   Call();
+  if (HoldsNul(name)) return platform::kRegInvalidName;
   KeyAccess access = KeyAccess::kQuery;
   long error = 0;
   Key* found = HandleKey(key, &access, &error);
@@ -343,6 +357,7 @@ long FakeRegistry::SetBinaryValue(RegKey key, const std::wstring& name, const st
 
 long FakeRegistry::QueryBinaryValue(RegKey key, const std::wstring& name, std::string* data) {
   Call();
+  if (HoldsNul(name)) return platform::kRegInvalidName;
   KeyAccess access = KeyAccess::kQuery;
   long error = 0;
   const Key* found = HandleKey(key, &access, &error);
@@ -389,6 +404,7 @@ std::vector<std::wstring> FakeRegistry::LoadedUserHives() const {
 long FakeRegistry::QueryText(RegKey key, const std::wstring& name, std::wstring* text) {
   Call();
   text->clear();
+  if (HoldsNul(name)) return platform::kRegInvalidName;
   KeyAccess access = KeyAccess::kQuery;
   long error = 0;
   const Key* found = HandleKey(key, &access, &error);
@@ -407,6 +423,7 @@ long FakeRegistry::QueryText(RegKey key, const std::wstring& name, std::wstring*
 long FakeRegistry::LoadUserHive(const std::wstring& name, const std::wstring& file) {
   Call();
   hiveLog_.push_back(L"load " + name + L" " + file);
+  if (HoldsNul(name) || HoldsNul(file)) return platform::kRegInvalidName;
   if (!privilegesHeld || !privilegesHeld()) return kErrorPrivilegeNotHeld;
   auto found = hiveFiles_.find(Upper(file));
   if (found == hiveFiles_.end()) return platform::kRegNotFound;
@@ -425,6 +442,7 @@ long FakeRegistry::LoadUserHive(const std::wstring& name, const std::wstring& fi
 
 long FakeRegistry::UnloadUserHive(const std::wstring& name) {
   Call();
+  if (HoldsNul(name)) return platform::kRegInvalidName;
   hiveLog_.push_back(L"unload " + name);
   if (!privilegesHeld || !privilegesHeld()) return kErrorPrivilegeNotHeld;
   auto file = std::find_if(hiveFiles_.begin(), hiveFiles_.end(),

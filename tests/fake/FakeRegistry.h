@@ -3,7 +3,9 @@
 // subkeys, and a count of open handles to catch leaks. The calls the seam
 // makes with A functions (Open, QueryValueType, DeleteValue) see names as
 // the ANSI code page's best-fit mapping leaves them; the W calls see them
-// exactly.
+// exactly. Key names are counted: one may hold NUL units (AddKey takes them
+// in a path), which the listing gives and OpenChild takes whole, while the
+// calls that pass a C string refuse them.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,10 @@
 // Registry routines beyond what the contract tests check on Windows: keys
 // are always closed again, a top-level key is deleted in the hive itself,
-// and the order in which a tree goes.
+// the order in which a tree goes, and trees deeper than Windows allows.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include "support/RegistryKeys.h"
 #include "tests/fake/Fakes.h"
@@ -84,6 +87,26 @@ TEST_F(RegistryTest, LinkNamedAsTheTreeIsLeftAlone) {
   DeleteRegistryTree(kHkeyCurrentUser, L"Software\\Cydoor", L"");
   EXPECT_TRUE(fakes.registry.KeyExists(kHkeyLocalMachine, L"Software\\Real\\Child"));
   EXPECT_TRUE(fakes.registry.KeyExists(kHkeyCurrentUser, L"Software\\Cydoor"));
+  ExpectAllKeysClosed();
+}
+
+// A chain of thousands of keys goes whole, and the deletion's calls come no
+// deeper in the machine's stack at the chain's bottom than at its top.
+TEST_F(RegistryTest, TreeOfThousandsOfLevelsGoesOnAFlatStack) {
+  std::wstring path = L"Software\\Cydoor";
+  for (int i = 0; i < 5000; ++i) path += (i % 2 ? L"\\d" : L"\\") + std::wstring(1, L'\0');
+  fakes.registry.AddKey(kHkeyCurrentUser, path);
+  uintptr_t deepest = UINTPTR_MAX;
+  uintptr_t highest = 0;
+  fakes.registry.beforeCall = [&](int) {
+    const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    deepest = std::min(deepest, frame);
+    highest = std::max(highest, frame);
+  };
+  DeleteRegistryTree(kHkeyCurrentUser, L"Software\\Cydoor", L"");
+  fakes.registry.beforeCall = nullptr;
+  EXPECT_FALSE(fakes.registry.KeyExists(kHkeyCurrentUser, L"Software\\Cydoor"));
+  EXPECT_LT(highest - deepest, 16384u);
   ExpectAllKeysClosed();
 }
 

@@ -1,9 +1,10 @@
 // The contract tests' world on Windows (run under Wine): a scratch folder in
 // the temp folder and a scratch key below HKCU\Software\TilvaroContract.
 #include <windows.h>
-// aclapi.h and sddl.h need the types of windows.h.
+// aclapi.h, sddl.h and winternl.h need the types of windows.h.
 #include <aclapi.h>
 #include <sddl.h>
+#include <winternl.h>
 
 #include <string>
 #include <vector>
@@ -11,7 +12,14 @@
 #include "ContractWorld.h"
 #include "win32/FileHandles_win.h"
 #include "win32/Handles_win.h"
+#include "win32/Nt_win.h"
 #include "win32/Services_win.h"
+
+// The native call that makes a key of a counted name: the only way to a name
+// that holds a NUL unit, which any program of the user can make.
+extern "C" NTSTATUS NTAPI NtCreateKey(PHANDLE key, ACCESS_MASK access,
+                                      POBJECT_ATTRIBUTES attributes, ULONG titleIndex,
+                                      PUNICODE_STRING className, ULONG options, PULONG disposition);
 
 namespace contract {
 
@@ -51,30 +59,66 @@ void DeleteFolderTree(const std::wstring& folder) {
   RemoveDirectoryW(folder.c_str());
 }
 
-void DeleteKeyTree(HKEY parent, const std::wstring& name) {
-  {
-    Key key;
-    if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_ALL_ACCESS, key.Receive()) != ERROR_SUCCESS)
-      return;
-    std::vector<std::wstring> children;
-    wchar_t child[256];
-    for (DWORD i = 0;; ++i) {
-      DWORD length = 256;
-      if (RegEnumKeyExW(key.get(), i, child, &length, nullptr, nullptr, nullptr, nullptr) !=
-          ERROR_SUCCESS)
-        break;
-      children.emplace_back(child, length);
-    }
-    for (const std::wstring& c : children) DeleteKeyTree(key.get(), c);
+// Opens or makes one key of a counted name below an open one, never
+// following a link.
+bool OpenOne(HKEY parent, const std::wstring& name, ACCESS_MASK access, bool create, Key* key) {
+  UNICODE_STRING counted = platform::CountedName(name.data(), name.size());
+  OBJECT_ATTRIBUTES attributes;
+  InitializeObjectAttributes(&attributes, &counted, OBJ_CASE_INSENSITIVE | OBJ_OPENLINK, parent,
+                             nullptr);
+  HANDLE opened = nullptr;
+  const NTSTATUS status = create ? NtCreateKey(&opened, access, &attributes, 0, nullptr, 0, nullptr)
+                                 : NtOpenKey(&opened, access, &attributes);
+  if (status != platform::kStatusSuccess) return false;
+  key->Reset(static_cast<HKEY>(opened));
+  return true;
+}
+
+// Opens or makes the key at a path below HKEY_CURRENT_USER one counted name
+// at a time, so that the names may hold NUL units.
+bool OpenPath(const std::wstring& path, ACCESS_MASK access, bool create, Key* key) {
+  Key at;
+  if (RegOpenCurrentUser(KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS, at.Receive()) !=
+      ERROR_SUCCESS)
+    return false;
+  size_t begin = 0;
+  for (;;) {
+    const size_t end = path.find(L'\\', begin);
+    const bool last = end == std::wstring::npos;
+    Key next;
+    if (!OpenOne(at.get(), path.substr(begin, last ? end : end - begin),
+                 last ? access : KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS, create, &next))
+      return false;
+    at = std::move(next);
+    if (last) break;
+    begin = end + 1;
   }
-  RegDeleteKeyW(parent, name.c_str());
+  *key = std::move(at);
+  return true;
+}
+
+// Deletes a key with everything below it, each by its counted name and
+// through its own handle, a link as the link.
+void DeleteKeyTree(HKEY parent, const std::wstring& name) {
+  Key key;
+  if (!OpenOne(parent, name, KEY_ALL_ACCESS, false, &key)) return;
+  std::vector<std::wstring> children;
+  wchar_t child[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD length = 256;
+    if (RegEnumKeyExW(key.get(), i, child, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS)
+      break;
+    children.emplace_back(child, length);
+  }
+  for (const std::wstring& c : children) DeleteKeyTree(key.get(), c);
+  NtDeleteKey(key.get());
 }
 
 // Replaces the access list of a key, as its owner.
 bool SetKeyAccess(const std::wstring& path, const wchar_t* sddl) {
   Key key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC, key.Receive()) != ERROR_SUCCESS)
-    return false;
+  if (!OpenPath(path, WRITE_DAC, false, &key)) return false;
   platform::LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
                                                             descriptor.Receive(), nullptr))
@@ -165,10 +209,11 @@ class Win32World final : public World {
   ~Win32World() override {
     for (const std::wstring& path : lockedKeys_) SetKeyAccess(path, L"D:P(A;;KA;;;WD)");
     for (const std::wstring& path : links_) DeleteRegistryLink(path);
-    DeleteKeyTree(HKEY_CURRENT_USER, keyRoot_);
     Key base;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_ALL_ACCESS, base.Receive()) == 0)
-      RegDeleteKeyW(base.get(), L"TilvaroContract");  // only once it is empty
+    if (OpenPath(kKeyBase, KEY_ALL_ACCESS, false, &base)) {
+      DeleteKeyTree(base.get(), keyRoot_.substr(keyRoot_.rfind(L'\\') + 1));
+      NtDeleteKey(base.get());  // refused while it holds other keys
+    }
     DeleteFolderTree(root_);
   }
 
@@ -296,13 +341,12 @@ class Win32World final : public World {
 
   void MakeKey(const std::wstring& path) override {
     Key key;
-    RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                    key.Receive(), nullptr);
+    OpenPath(path, KEY_QUERY_VALUE, true, &key);
   }
 
   void MakeValue(const std::wstring& path, const std::wstring& name, uint32_t type) override {
     Key key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_SET_VALUE, key.Receive()) == 0)
+    if (OpenPath(path, KEY_SET_VALUE, false, &key))
       RegSetValueExW(key.get(), name.c_str(), 0, type, nullptr, 0);
   }
 
