@@ -65,8 +65,8 @@ struct Level {
 
 // Deletes an open key with everything below it, children first, each opened
 // through its parent's handle and deleted through its own. The way down is
-// a list of its own, not the machine's stack, so no depth of tree (Windows
-// allows 512 levels) can exhaust that; it holds one handle per level, each
+// a list of its own, not the machine's stack, which no depth of tree can
+// exhaust (Windows allows 512 levels); it holds one handle per level, each
 // closed once its level is done. What cannot be opened or deleted stays, and
 // so do the keys above it.
 void DeleteTree(RegKeyHandle top) {
