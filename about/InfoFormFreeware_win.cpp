@@ -12,6 +12,7 @@
 #include "resources/ResourceIds.h"
 #include "support/Help.h"
 #include "support/Text.h"
+#include "ui/Annotation.h"
 #include "ui/Form_win.h"
 #include "ui/Picture_win.h"
 #include "ui/Window_win.h"
@@ -36,6 +37,13 @@ constexpr int kBtnTabOrder[3] = {kBtnVersionSearch, kBtnMail, kBtnClose};
 
 constexpr wchar_t kImage1Tooltip[] =
     L"Klicken Sie hier, um noch mehr interessante Movarin-Programme kennenzulernen ...";
+
+// The banner opens the maker's web site: a screen reader reads it as a link
+// with the words of its tooltip. The buttons and the text are read by their
+// window texts.
+constexpr ui::ControlAnnotation kInfoAnnotations[] = {
+    {.id = kIdInfoImage1, .name = kImage1Tooltip, .link = true},
+};
 
 // The dialog stays out of the taskbar by belonging to this window, which is
 // never shown; it is not the main window, so the dialog outlives that.
@@ -85,7 +93,8 @@ bool InfoFormFreeware::Load() {
                              .icon = LoadIconW(nullptr, IDI_INFORMATION),
                              .clientWidth = layout::kInfoClientWidth,
                              .clientHeight = layout::kInfoClientHeight,
-                             .holdsProgram = true};
+                             .holdsProgram = true,
+                             .annotations = kInfoAnnotations};
   if (!Create(look)) return false;
   PlaceOnScreen();
   SetWindowTextW(hwnd(), AboutDialogTitle().c_str());

@@ -23,24 +23,9 @@ constexpr UINT kWmRunFirstScan = WM_APP + 1;
 constexpr DWORD kForm1Style =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
-// Btn captions by index; index 7 is one Wingdings character (a round arrow).
-constexpr const wchar_t* kBtnCaptions[8] = {
-    L"&Hilfe",
-    L"&Ende",
-    L"&Info",
-    L"&Registierung säubern",
-    L"&Suche nach CyDoor auf diesem PC starten",
-    L"Verzeichnis mit &Werbe- bannern löschen",
-    L"Suspekte &DLLs deaktivieren",
-    L"\u00C3",
-};
-
 // The buttons in tab order.
 constexpr int kBtnTabOrder[8] = {kBtnSearch,        kBtnDeactivate, kBtnRestore, kBtnCleanRegistry,
                                  kBtnDeleteBanners, kBtnInfo,       kBtnHelp,    kBtnEnd};
-
-constexpr wchar_t kImage1Tooltip[] =
-    L"Klicken Sie hier, um noch mehr interessante Movarin-Programme kennenzulernen ...";
 
 HICON ProgramIcon(HINSTANCE instance, int sizeX, int sizeY) {
   return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_TILVARO), IMAGE_ICON,
@@ -63,7 +48,8 @@ bool Form1::Start(HINSTANCE instance, int showCommand) {
                              .smallIcon = ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON),
                              .clientWidth = layout::kForm1ClientWidth,
                              .clientHeight = layout::kForm1ClientHeight,
-                             .holdsProgram = true};
+                             .holdsProgram = true,
+                             .annotations = kForm1Annotations};
   if (!Create(look)) return false;
 
   SetWindowTextW(hwnd(), L"Tilvaro");
@@ -104,6 +90,9 @@ void Form1::OnCreate() {
   frame1_[1] = ui::CreateChild(hwnd(), L"BUTTON", L"Steuerung", WS_CLIPSIBLINGS | BS_GROUPBOX,
                                kIdFrameCommands, WS_EX_TRANSPARENT);
   image1_.SetLink(kImage1Tooltip, IDC_MOUSE_POINTER, [this] { OnImage1Click(); });
+  // The symbol of Btn index 7 says in words what it does, also while the
+  // button is disabled.
+  restoreTooltip_ = ui::CreateTooltip(hwnd(), btn_[kBtnRestore], kRestoreWords, ui::SystemDpi());
 }
 
 void Form1::Layout(int dpi) {
@@ -125,6 +114,8 @@ void Form1::Layout(int dpi) {
   ui::Place(report_, layout::Inside(layout::kForm1FrameReport, layout::kForm1Report), dpi);
   ui::Place(frame1_[1], layout::kForm1FrameCommands, dpi);
   image1_.Place(layout::Inside(layout::kForm1FrameCommands, layout::kForm1Image1), dpi);
+  ui::SetTooltipWidth(restoreTooltip_, dpi);
+  ui::SetTooltipArea(restoreTooltip_, btn_[kBtnRestore], kRestoreWords);
 }
 
 void Form1::ShowFinding(scan::Finding finding, bool present) {

@@ -7,22 +7,13 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "app/Form1Texts.h"
 #include "scan/Scan.h"
 #include "ui/Form_win.h"
 #include "ui/Picture_win.h"
 #include "ui/Window_win.h"
 
 namespace app {
-
-// The window class and the control ids; the end-to-end tests find the window
-// and its controls by these. Btn index i has the id kIdBtnBase + i.
-inline constexpr wchar_t kForm1Class[] = L"TilvaroForm1";
-constexpr int kIdBtnBase = 100;
-constexpr int kIdReport = 200;
-constexpr int kIdFrameReport = 300;    // Frame1 index 0
-constexpr int kIdFrameCommands = 301;  // Frame1 index 1
-constexpr int kIdImage1 = 400;
-constexpr int kIdImage3 = 401;
 
 class Form1 final : public ui::Form, public scan::MainView {
  public:
@@ -55,6 +46,8 @@ class Form1 final : public ui::Form, public scan::MainView {
   ui::Picture image3_;
   ui::Picture image1_;
   HWND btn_[8] = {};
+  // The tooltip of Btn index 7, which shows only a symbol.
+  HWND restoreTooltip_ = nullptr;
   HWND report_ = nullptr;
   HWND frame1_[2] = {};
   ui::Font textFont_;

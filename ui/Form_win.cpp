@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ui/Annotation_win.h"
 #include "ui/Keys.h"
 #include "ui/Window_win.h"
 
@@ -170,6 +171,7 @@ bool Form::Create(const FormLook& look) {
   CreateWindowExW(look.exStyle, look.className, look.caption, look.style, 0, 0, 0, 0, look.owner,
                   nullptr, instance, this);
   if (!hwnd_) return false;
+  annotations_ = look.annotations;
   if (look.holdsProgram) {
     holdsProgram_ = true;
     NavigatingForms().push_back(this);
@@ -239,6 +241,22 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       OnClose();
       return 0;
+    case WM_GETOBJECT:
+      // A screen reader asks the window before its controls: they get their
+      // words now, and a program that none asks never loads oleacc.
+      if (!annotationsAsked_ && !annotations_.empty()) {
+        annotationsAsked_ = true;
+        annotated_ = Annotate(hwnd_, annotations_);
+      }
+      break;
+    case WM_SYSCOLORCHANGE:
+      // Another colour scheme, such as high contrast: the common controls
+      // (the waiting bar) learn it only from their window; everything else
+      // draws with the system colours of the moment.
+      for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        SendMessageW(child, WM_SYSCOLORCHANGE, wParam, lParam);
+      RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      return 0;
     case WM_NEXTDLGCTL:
       // A control that asks for the next one, as in a dialog box.
       if (lParam) {
@@ -252,6 +270,8 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       MoveToSuggestedRect(hwnd_, lParam);
       return 0;
     case WM_DESTROY:
+      if (annotated_) ClearAnnotations(hwnd_, annotations_);
+      annotated_ = false;
       if (!holdsProgram_) break;
       Unregister(this);
       holdsProgram_ = false;

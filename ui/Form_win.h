@@ -1,12 +1,15 @@
 // The base of the program's windows: it owns the window procedure, class
-// registration, the keyboard navigation, the focus memory, the DPI change and
-// the banner pictures, so that each window is only its overrides.
+// registration, the keyboard navigation, the focus memory, the DPI change,
+// the banner pictures, the words for screen readers and the change of the
+// system colours, so that each window is only its overrides.
 #pragma once
 
 #include <windows.h>
 
+#include <span>
 #include <vector>
 
+#include "ui/Annotation.h"
 #include "ui/Picture_win.h"
 
 namespace ui {
@@ -26,6 +29,9 @@ struct FormLook {
   // A window of its own: keyboard navigation as in a dialog box, and the
   // program runs until the last such window has closed.
   bool holdsProgram = false;
+  // What screen readers are told of the controls beyond their window texts;
+  // handed to Windows when a screen reader first asks the window.
+  std::span<const ControlAnnotation> annotations = {};
 };
 
 class Form {
@@ -80,6 +86,10 @@ class Form {
 
   HWND hwnd_ = nullptr;
   bool holdsProgram_ = false;
+  std::span<const ControlAnnotation> annotations_;
+  // Whether a screen reader has asked yet, and whether the annotations took.
+  bool annotationsAsked_ = false;
+  bool annotated_ = false;
   // The control that had the focus when the window was deactivated.
   HWND lastFocus_ = nullptr;
   std::vector<Picture*> pictures_;

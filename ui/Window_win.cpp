@@ -118,6 +118,20 @@ HWND CreateTooltip(HWND parent, HWND tool, const wchar_t* text, int dpi) {
   return tooltip;
 }
 
+void SetTooltipArea(HWND tooltip, HWND tool, const wchar_t* text) {
+  if (!tooltip) return;
+  TOOLINFOW info = {};
+  info.cbSize = TTTOOLINFOW_V1_SIZE;
+  info.uFlags = TTF_SUBCLASS;
+  info.hwnd = GetParent(tool);
+  info.uId = static_cast<UINT_PTR>(GetDlgCtrlID(tool));
+  info.lpszText = const_cast<wchar_t*>(text);
+  GetWindowRect(tool, &info.rect);
+  MapWindowPoints(nullptr, info.hwnd, reinterpret_cast<POINT*>(&info.rect), 2);
+  SendMessageW(tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
 void SetTooltipWidth(HWND tooltip, int dpi) {
   // A width makes the long text wrap instead of running across the screen.
   if (tooltip) SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, MulDiv(320, dpi, 96));

@@ -82,5 +82,9 @@ HBITMAP LoadBitmapResource(int id);
 // A tooltip for the whole of tool; the tooltip window belongs to parent.
 HWND CreateTooltip(HWND parent, HWND tool, const wchar_t* text, int dpi);
 void SetTooltipWidth(HWND tooltip, int dpi);
+// A disabled window gets no mouse input, so its tooltip would not show: the
+// tooltip also watches tool's parent over the place of tool. Again after
+// every move of tool.
+void SetTooltipArea(HWND tooltip, HWND tool, const wchar_t* text);
 
 }  // namespace ui
