@@ -8,6 +8,9 @@
 #                                 e v f in the about dialog
 #   Esc and Tab in about dialog   Esc does nothing, Tab moves
 #   Alt + letters from the report I, H, D, S run their command; the focus stays
+#   the restore symbol            has no access key: Tab and Enter reach it
+#   the about dialog's links      Enter on the focused buttons opens the
+#                                 version search and the mail
 #   End during a scan             Alt+E, the End button and the close box all
 #                                 end the program once the scan is done
 # Before the first scan has decided them, the removal buttons are disabled.
@@ -123,6 +126,37 @@ row_alt_letters_from_report() {
   expect_eq "addresses handed on" 1 "$(wc -l <"$url_log")"
 }
 
+# The symbol shows no letter; Tab finds it and Enter asks its question.
+row_restore_symbol() {
+  focus_report
+  keys "$FORM" tab tab tab
+  expect_focus "$FORM" $BTN_RESTORE "Tab to the restore symbol"
+  keys "$FORM" enter
+  wait_box
+  expect_eq "Enter on the restore symbol asks" \
+    "Achtung: Es werden jetzt die zuvor gelöschten DLLs wiederhergestellt." "$box_text"
+  drv answer-box cancel
+  expect_focus "$FORM" $BTN_RESTORE "after the question"
+}
+
+# After alt_letters_from_report, which has handed on one address.
+row_about_links() {
+  focus_report
+  keys "$FORM" alt+i
+  drv wait-window "$ABOUT" 10000 || die "Alt+I did not open the about dialog"
+  expect_focus "$ABOUT" $INFO_SEARCH "about dialog opened"
+  local url
+  keys "$ABOUT" enter
+  url=$(wait_url 2)
+  [[ $url == *"find_update&app=tilvaro"* ]] || fail "Enter on the version search opened: $url"
+  keys "$ABOUT" tab enter
+  url=$(wait_url 3)
+  [[ $url == mailto:* ]] || fail "Enter on the mail button opened: $url"
+  expect_focus "$ABOUT" $INFO_MAIL "after the mail"
+  keys "$ABOUT" alt+f
+  drv wait-gone "$ABOUT" 10000 || fail "Alt+F did not close the about dialog"
+}
+
 install_url_logger
 seed_files
 seed_registry
@@ -135,7 +169,8 @@ printf 'backup\n' >"$app_dir/UndoDlls/CD_GIF.DLL"
 start_tilvaro
 wait_report
 expect_focus "$FORM" $BTN_SEARCH "at start"
-for row in esc_in_report tab_round_trip plain_letters about_dialog alt_letters_from_report; do
+for row in esc_in_report tab_round_trip plain_letters about_dialog alt_letters_from_report \
+  restore_symbol about_links; do
   note "$row"
   "row_$row"
 done
