@@ -161,6 +161,7 @@ void Form::MoveFocus(bool previous) {
 Form::~Form() {
   if (holdsProgram_) Unregister(this);
   if (!hwnd_) return;
+  if (annotated_) ClearAnnotations(hwnd_, annotations_);
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   DestroyWindow(hwnd_);
 }
