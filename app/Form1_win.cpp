@@ -90,9 +90,6 @@ void Form1::OnCreate() {
   frame1_[1] = ui::CreateChild(hwnd(), L"BUTTON", L"Steuerung", WS_CLIPSIBLINGS | BS_GROUPBOX,
                                kIdFrameCommands, WS_EX_TRANSPARENT);
   image1_.SetLink(kImage1Tooltip, IDC_MOUSE_POINTER, [this] { OnImage1Click(); });
-  // The symbol of Btn index 7 says in words what it does, also while the
-  // button is disabled.
-  restoreTooltip_ = ui::CreateTooltip(hwnd(), btn_[kBtnRestore], kRestoreWords, ui::SystemDpi());
 }
 
 void Form1::Layout(int dpi) {
@@ -114,6 +111,10 @@ void Form1::Layout(int dpi) {
   ui::Place(report_, layout::Inside(layout::kForm1FrameReport, layout::kForm1Report), dpi);
   ui::Place(frame1_[1], layout::kForm1FrameCommands, dpi);
   image1_.Place(layout::Inside(layout::kForm1FrameCommands, layout::kForm1Image1), dpi);
+  PlaceRestoreTooltip(dpi);
+}
+
+void Form1::PlaceRestoreTooltip(int dpi) {
   ui::SetTooltipWidth(restoreTooltip_, dpi);
   ui::SetTooltipArea(restoreTooltip_, btn_[kBtnRestore], kRestoreWords);
 }
@@ -139,6 +140,11 @@ void Form1::RunFirstScan() {
   scan::RunScan(*this);
   guard_.Finish();
   CloseWhenIdle();
+  if (!hwnd()) return;
+  // The symbol of Btn index 7 says in words what it does, also while the
+  // button is disabled. Made after the first report, which it would delay.
+  restoreTooltip_ = ui::CreateTooltip(hwnd(), btn_[kBtnRestore], kRestoreWords, ui::SystemDpi());
+  PlaceRestoreTooltip(ui::WindowDpi(hwnd()));
 }
 
 void Form1::OnButtonClick(int index) {

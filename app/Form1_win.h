@@ -38,6 +38,7 @@ class Form1 final : public ui::Form, public scan::MainView {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   void SetButtonEnabled(int index, bool enabled);
+  void PlaceRestoreTooltip(int dpi);
   void RunFirstScan();
   void OnButtonClick(int index);
   void OnImage1Click();
@@ -46,7 +47,8 @@ class Form1 final : public ui::Form, public scan::MainView {
   ui::Picture image3_;
   ui::Picture image1_;
   HWND btn_[8] = {};
-  // The tooltip of Btn index 7, which shows only a symbol.
+  // The tooltip of Btn index 7, which shows only a symbol; from the end of
+  // the first scan on.
   HWND restoreTooltip_ = nullptr;
   HWND report_ = nullptr;
   HWND frame1_[2] = {};
