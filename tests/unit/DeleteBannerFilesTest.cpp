@@ -43,6 +43,31 @@ TEST_F(BannerTest, FilesThenFoldersDeepestFirstThenTheCache) {
   EXPECT_EQ(handlesAtWindow, 0);
 }
 
+// Files in the order of the search; folders from the last listed to the
+// first, each after everything inside it; attributes cleared from the cache
+// down, a link's left alone.
+TEST_F(BannerTest, AnUnevenTreeGoesInTheOrderOfTheLists) {
+  PlantIrregularCache(fakes.files);
+  Scan();
+  fakes.files.Remove(Cache(L".dot"));  // not listed, so it would keep the cache
+  fakes.files.ClearFileLog();
+  EXPECT_EQ(removal::DeleteBannerFiles(), removal::Next::kGoOn);
+  const std::vector<std::wstring> files = BelowCache(kIrregularFiles);
+  const std::vector<std::wstring> dirs = BelowCache(kIrregularDirs);
+  EXPECT_EQ(Ops(fakes.files, L"delete"), std::vector<std::wstring>(files.begin() + 1, files.end()));
+  std::vector<std::wstring> removed(dirs.rbegin(), dirs.rend() - 1);
+  removed.push_back(L"C:\\WINDOWS\\SYSTEM\\ADCACHE");
+  EXPECT_EQ(Ops(fakes.files, L"rmdir"), removed);
+  std::vector<std::wstring> cleared{L"C:\\WINDOWS\\SYSTEM\\ADCACHE 0x80"};
+  for (size_t k = 1; k < dirs.size(); ++k)
+    if (dirs[k] != Cache(L"L")) cleared.push_back(dirs[k] + L" 0x80");
+  EXPECT_EQ(Ops(fakes.files, L"attrib"), cleared);
+  EXPECT_TRUE(fakes.desktop.Boxes().empty());
+  EXPECT_FALSE(fakes.files.Exists(kCache));
+  EXPECT_TRUE(fakes.files.Exists(L"C:\\Dokumente\\Brief.doc"));
+  EXPECT_EQ(fakes.files.OpenFileCount(), 0);
+}
+
 // A file held open by another program: Cancel in its message ends before
 // any folder; OK goes on, and the folders that stay are named in one message
 // before the waiting window.

@@ -40,6 +40,46 @@ inline void Prepare(fake::Fakes& fakes) {
   fakes.files.ClearFileLog();
 }
 
+// A banner cache of uneven shape: folders listed before and after files,
+// empty folders, a folder link, a dot name, chains of different depths, and
+// listing orders that are not the names' order. What the search makes of
+// it is in kIrregularFiles and kIrregularDirs (names below the cache).
+inline void PlantIrregularCache(fake::FakeFiles& files) {
+  const std::wstring cache = kCache;
+  files.AddFile(L"C:\\Dokumente\\Brief.doc");
+  files.AddFile(cache + L"A.GIF");
+  files.AddFile(cache + L"M\\m1.gif");
+  files.AddFile(cache + L"M\\M1\\deep\\deeper\\d.gif");
+  files.AddDir(cache + L"M\\M2");
+  files.AddDir(cache + L"K");
+  files.AddLink(cache + L"L", L"C:\\Dokumente");
+  files.AddFile(cache + L".dot\\hidden.gif");
+  files.AddFile(cache + L"Q\\q0.gif");
+  files.AddFile(cache + L"Q\\Q1\\q.gif");
+  files.AddDir(cache + L"Q\\Q1\\Q11");
+  files.SetListingOrder(cache, {L"Q", L"A.GIF", L"M", L"K", L"L", L".dot"});
+  files.SetListingOrder(cache + L"M", {L"M2", L"m1.gif", L"M1"});
+  files.SetListingOrder(cache + L"Q", {L"q0.gif", L"Q1"});
+}
+// Each folder's entries in listing order, then its subfolders from the last
+// listed to the first, each one whole before the next.
+inline const std::vector<std::wstring> kIrregularFiles = {
+    L"A.GIF", L"M\\m1.gif", L"M\\M1\\deep\\deeper\\d.gif", L"Q\\q0.gif", L"Q\\Q1\\q.gif"};
+inline const std::vector<std::wstring> kIrregularDirs = {
+    L"Q",     L"M",         L"K", L"L", L"M\\M2", L"M\\M1", L"M\\M1\\deep", L"M\\M1\\deep\\deeper",
+    L"Q\\Q1", L"Q\\Q1\\Q11"};
+// The folders listed, one round of pending messages each: the cache, K, M,
+// M1, deep, deeper, M2, Q, Q1, Q11 (not the link).
+constexpr int kIrregularFoldersSearched = 10;
+
+// A banner list as the catalogue holds it (entry 0 empty) of names below
+// the cache.
+inline std::vector<std::wstring> BelowCache(const std::vector<std::wstring>& names) {
+  std::vector<std::wstring> list{L""};
+  for (const std::wstring& name : names) list.push_back(kCache + name);
+  return list;
+}
+
 class World : public ::testing::Test {
  protected:
   void SetUp() override { Prepare(fakes); }

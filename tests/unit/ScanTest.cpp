@@ -189,6 +189,15 @@ TEST_F(ScanTest, ListingOrderDecidesTheOrderOfTheLists) {
   EXPECT_EQ(Catalog().BannerDirs, (std::vector<std::wstring>{L"", c + L"B", c + L"A"}));
 }
 
+TEST_F(ScanTest, AnUnevenTreeIsListedFolderByFolderLastSubfolderFirst) {
+  PlantIrregularCache(fakes.files);
+  Scan();
+  EXPECT_EQ(Catalog().BannerFiles, BelowCache(kIrregularFiles));
+  EXPECT_EQ(Catalog().BannerDirs, BelowCache(kIrregularDirs));
+  EXPECT_EQ(fakes.desktop.PumpCount(), kIrregularFoldersSearched);
+  EXPECT_EQ(fakes.files.OpenFileCount(), 0);
+}
+
 TEST_F(ScanTest, OnlyEmptyFoldersHiddenAndDotNames) {
   fakes.files.AddDir(Cache(L"EMPTY1"));
   fakes.files.AddDir(Cache(L"EMPTY2\\INNER"), kAttrHidden);
