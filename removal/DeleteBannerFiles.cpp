@@ -22,15 +22,31 @@ bool IsGone(uint32_t error) {
   return error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound;
 }
 
-// Opens a listed entry below the open cache, as `as`; a path the scan could
-// not have listed there is refused.
-uint32_t OpenListed(FileRef cache, uint32_t cacheError, const std::wstring& cacheDir,
-                    const std::wstring& path, OpenAs as, FileRefHandle* entry) {
-  if (cacheError) return cacheError;
-  const std::wstring relative = support::PathBelow(cacheDir, path);
-  if (relative.empty()) return platform::kErrorAccessDenied;
-  return support::OpenBelow(cache, relative, as, entry);
-}
+// The listed entries below the open cache, opened one after the other
+// through the folders kept from the last one: the lists go through the tree
+// in order, so even a cache nested thousands of levels deep is gone through
+// with each folder opened once per pass.
+class Listed {
+ public:
+  Listed(FileRef cache, uint32_t cacheError, const std::wstring& cacheDir)
+      : trail_(cache), cacheError_(cacheError), cacheDir_(cacheDir) {}
+  // Opens a listed entry as `as`; a path the scan could not have listed
+  // there is refused.
+  uint32_t Open(const std::wstring& path, OpenAs as, FileRefHandle* entry) {
+    if (cacheError_) return cacheError_;
+    const std::wstring relative = support::PathBelow(cacheDir_, path);
+    if (relative.empty()) return platform::kErrorAccessDenied;
+    return trail_.Open(relative, as, entry);
+  }
+  // Closes the folders kept, before the user is asked anything and before
+  // the cache itself goes.
+  void Release() { trail_.Release(); }
+
+ private:
+  support::FolderTrail trail_;
+  uint32_t cacheError_;
+  const std::wstring& cacheDir_;
+};
 
 // Clears the attributes of a real folder, opened for just that; a link
 // keeps its own.
@@ -59,18 +75,19 @@ Next DeleteBannerFiles() {
     if (platform::Fs().OpenPath(cachePath, OpenAs::kAttributes, attributes.Receive()) == 0)
       ClearFolderAttributes(attributes.get());
   }
+  Listed listed(cache.get(), cacheError, cacheDir);
   for (size_t k = 1; k < dirs.size(); ++k) {
     FileRefHandle dir;
-    if (OpenListed(cache.get(), cacheError, cacheDir, dirs[k], OpenAs::kAttributes, &dir) == 0)
-      ClearFolderAttributes(dir.get());
+    if (listed.Open(dirs[k], OpenAs::kAttributes, &dir) == 0) ClearFolderAttributes(dir.get());
   }
 
   for (size_t k = 1; k < files.size(); ++k) {
     FileRefHandle file;
-    uint32_t error = OpenListed(cache.get(), cacheError, cacheDir, files[k], OpenAs::kEntry, &file);
+    uint32_t error = listed.Open(files[k], OpenAs::kEntry, &file);
     if (error == 0) error = support::DeleteEntry(std::move(file));
-    if (error && ReportDeletionFailure(files[k], error) == Next::kEndProgram)
-      return Next::kEndProgram;
+    if (error == 0) continue;
+    listed.Release();
+    if (ReportDeletionFailure(files[k], error) == Next::kEndProgram) return Next::kEndProgram;
   }
 
   // Deepest first: every folder stands in the list before the ones inside it.
@@ -78,12 +95,13 @@ Next DeleteBannerFiles() {
   std::vector<std::wstring> remaining;
   for (size_t k = dirs.size(); k-- > 1;) {
     FileRefHandle dir;
-    uint32_t error = OpenListed(cache.get(), cacheError, cacheDir, dirs[k], OpenAs::kEntry, &dir);
+    uint32_t error = listed.Open(dirs[k], OpenAs::kEntry, &dir);
     if (error == 0) error = support::DeleteEntry(std::move(dir));
     if (error != 0 && !IsGone(error)) remaining.push_back(dirs[k]);
   }
   // The cache itself, opened once more to be deleted; if it has become a
   // link meanwhile, the link goes.
+  listed.Release();
   cache.Reset();
   uint32_t error = cacheError;
   if (error == 0 || error == platform::kErrorReparsePointEncountered) {

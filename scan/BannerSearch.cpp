@@ -3,6 +3,13 @@
 // folder is listed through its own handle and each subfolder opened through
 // its parent's by the exact name listed, so a link is listed but never
 // entered, and a name that Win32 would trim stays the entry it is.
+//
+// Whoever may write in the cache can nest folders far deeper than a path
+// can name, through opens relative to a folder. So the walk keeps its own
+// list of the folders still to be searched instead of calling itself per
+// level: the depth of the tree costs memory, never the stack.
+#include <vector>
+
 #include "platform/Platform.h"
 #include "scan/Scan.h"
 #include "scan/TargetCatalog.h"
@@ -13,9 +20,18 @@ namespace scan {
 
 namespace {
 
-// Lists one open folder whose path (with its backslash) is d, then searches
-// its subfolders.
-void SearchFolder(platform::FileRef folder, const std::wstring& d) {
+// A listed folder whose subfolders are still to be searched: its handle,
+// its path with the backslash, and the names of the subfolders left, in
+// the order listed.
+struct Pending {
+  platform::FileRefHandle folder;
+  std::wstring path;
+  std::vector<std::wstring> subfolders;
+};
+
+// Lists one open folder into the catalogue's lists and returns the
+// subfolders to search, in the order listed.
+std::vector<std::wstring> ListInto(platform::FileRef folder, const std::wstring& path) {
   TargetCatalog& c = Catalog();
   // The whole folder is listed before any subfolder is searched, so only
   // one listing is ever open. The attributes come with the listing.
@@ -26,24 +42,15 @@ void SearchFolder(platform::FileRef folder, const std::wstring& d) {
     if (entry.name.empty() || entry.name[0] == L'.') continue;  // dot names
     if (entry.attributes & platform::kAttrVolume) continue;
     if (entry.attributes & platform::kAttrDirectory) {
-      c.BannerDirs.push_back(d + entry.name);
+      c.BannerDirs.push_back(path + entry.name);
       // A link is listed, but what it leads to is not the banner cache.
       if (!(entry.attributes & platform::kAttrReparsePoint)) subfolders.push_back(entry.name);
     } else {
-      c.BannerFiles.push_back(d + entry.name);
+      c.BannerFiles.push_back(path + entry.name);
     }
   }
   platform::Desk().ProcessPendingMessages();
-
-  // Last listed first, each one completely before the next.
-  while (!subfolders.empty()) {
-    const std::wstring name = std::move(subfolders.back());
-    subfolders.pop_back();
-    platform::FileRefHandle sub;
-    if (platform::Fs().OpenChild(folder, name, platform::OpenAs::kFolder, sub.Receive()) == 0 &&
-        support::IsRealFolder(sub.get()))
-      SearchFolder(sub.get(), d + name + L'\\');
-  }
+  return subfolders;
 }
 
 }  // namespace
@@ -57,7 +64,33 @@ void SearchFiles(const std::wstring& folder, bool reset) {
   // A cache that is missing, or is itself a link, lists nothing.
   platform::FileRefHandle handle;
   if (support::OpenRealFolder(folder, &handle) != 0) return;
-  SearchFolder(handle.get(), support::WithTrailingSlash(folder));
+
+  // Each folder's subfolders from the last listed to the first, each one
+  // with everything inside it before the next.
+  std::vector<Pending> pending(1);
+  pending.back().folder = std::move(handle);
+  pending.back().path = support::WithTrailingSlash(folder);
+  pending.back().subfolders = ListInto(pending.back().folder.get(), pending.back().path);
+  while (!pending.empty()) {
+    Pending& top = pending.back();
+    if (top.subfolders.empty()) {
+      pending.pop_back();
+      continue;
+    }
+    const std::wstring name = std::move(top.subfolders.back());
+    top.subfolders.pop_back();
+    platform::FileRefHandle sub;
+    if (platform::Fs().OpenChild(top.folder.get(), name, platform::OpenAs::kFolder,
+                                 sub.Receive()) != 0 ||
+        !support::IsRealFolder(sub.get()))
+      continue;
+    std::wstring path = top.path + name + L'\\';
+    // A folder with nothing left to search is closed before going down:
+    // a chain of folders holds one open at a time.
+    if (top.subfolders.empty()) pending.pop_back();
+    pending.push_back({std::move(sub), std::move(path), {}});
+    pending.back().subfolders = ListInto(pending.back().folder.get(), pending.back().path);
+  }
 }
 
 }  // namespace scan

@@ -2,6 +2,8 @@
 // deleting, writing and replacing as one set of rules.
 #include "support/Entries.h"
 
+#include <string_view>
+
 #include "support/Text.h"
 
 namespace support {
@@ -63,11 +65,12 @@ std::wstring PathBelow(const std::wstring& folder, const std::wstring& path) {
   if (prefix.empty() || prefix.back() != L'\\') prefix += L'\\';
   if (path.size() <= prefix.size() || !StartsWithNoCase(path, prefix)) return {};
   const std::wstring relative = path.substr(prefix.size());
+  const std::wstring_view parts = relative;
   size_t from = 0;
   for (;;) {
-    const size_t slash = relative.find(L'\\', from);
-    const std::wstring part =
-        relative.substr(from, slash == std::wstring::npos ? slash : slash - from);
+    const size_t slash = parts.find(L'\\', from);
+    const std::wstring_view part =
+        parts.substr(from, slash == std::wstring::npos ? slash : slash - from);
     if (part.empty() || part == L"." || part == L"..") return {};
     if (slash == std::wstring::npos) return relative;
     from = slash + 1;
@@ -95,6 +98,33 @@ uint32_t OpenBelow(FileRef root, const std::wstring& relative, OpenAs as, FileRe
     at = folder.get();
   }
   return Fs().OpenChild(at, relative.substr(from), as, entry->Receive());
+}
+
+uint32_t FolderTrail::Open(const std::wstring& relative, OpenAs as, FileRefHandle* entry) {
+  // The folders on the way: those kept as far as their names agree, then
+  // each further one opened through the last and checked.
+  const std::wstring_view parts = relative;
+  size_t kept = 0;
+  size_t from = 0;
+  for (size_t slash; (slash = parts.find(L'\\', from)) != std::wstring::npos; from = slash + 1) {
+    if (kept < folders_.size() && folders_[kept].name == parts.substr(from, slash - from)) {
+      ++kept;
+      continue;
+    }
+    folders_.resize(kept);
+    const std::wstring name = relative.substr(from, slash - from);
+    FileRefHandle next;
+    if (uint32_t error = Fs().OpenChild(kept ? folders_.back().folder.get() : root_, name,
+                                        OpenAs::kFolder, next.Receive()))
+      return error;
+    if (!IsRealFolder(next.get())) return platform::kErrorReparsePointEncountered;
+    folders_.push_back({name, std::move(next)});
+    ++kept;
+  }
+  // Whatever lies deeper is closed: the entry may be one of those folders.
+  folders_.resize(kept);
+  return Fs().OpenChild(kept ? folders_.back().folder.get() : root_, relative.substr(from), as,
+                        entry->Receive());
 }
 
 uint32_t OpenInFolder(const std::wstring& path, OpenAs as, FileRefHandle* folder,

@@ -49,6 +49,28 @@ uint32_t OpenBelow(platform::FileRef root, const std::wstring& relative, platfor
 uint32_t OpenInFolder(const std::wstring& path, platform::OpenAs as,
                       platform::FileRefHandle* folder, platform::FileRefHandle* entry);
 
+// Opens entry after entry below an open root as OpenBelow does, keeping
+// the folders on the way to the last one open: the next entry in the same
+// part of the tree is reached from there, so a walk through a tree of any
+// depth opens each folder on its way once, not once per entry below it.
+// Only folders on the way are kept, never an entry opened or what lies
+// below it; the root stays the caller's.
+class FolderTrail {
+ public:
+  explicit FolderTrail(platform::FileRef root) : root_(root) {}
+  uint32_t Open(const std::wstring& relative, platform::OpenAs as, platform::FileRefHandle* entry);
+  // Closes the folders kept.
+  void Release() { folders_.clear(); }
+
+ private:
+  struct Kept {
+    std::wstring name;
+    platform::FileRefHandle folder;
+  };
+  platform::FileRef root_;
+  std::vector<Kept> folders_;  // from the root down
+};
+
 // ---- Listing
 
 // The entries of an open folder, without "." and "..", in the order the

@@ -21,6 +21,17 @@ uint32_t Reported(bool dir, uint32_t attributes, uint32_t reparseTag) {
 
 }  // namespace
 
+FakeFiles::~FakeFiles() {
+  std::vector<NodePtr> nodes;
+  for (auto& [name, drive] : drives_) nodes.push_back(std::move(drive));
+  while (!nodes.empty()) {
+    const NodePtr node = std::move(nodes.back());
+    nodes.pop_back();
+    for (auto& [key, entry] : node->children) nodes.push_back(std::move(entry.node));
+    node->children.clear();
+  }
+}
+
 bool FakeFiles::MatchesPattern(const std::wstring& pattern, const std::wstring& name) {
   const std::wstring p = Upper(pattern);
   const std::wstring n = Upper(name);

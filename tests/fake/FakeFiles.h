@@ -30,6 +30,9 @@ constexpr uint64_t kFakeNow = 0x01DC0000F0E0D0C0ull;
 class FakeFiles final : public platform::Files {
  public:
   FakeFiles() { AddDir(L"C:\\"); }
+  // Takes the tree apart level by level: a tree thousands of levels deep
+  // would overflow the stack in the nested destructors of its nodes.
+  ~FakeFiles() override;
 
   // ---- Set-up. Paths are Windows paths taken exactly as written (no
   // trimming), compared without case; missing parent folders are created

@@ -1,5 +1,9 @@
 // Banner cache deletion: files, then folders deepest first, then the cache;
 // never outside the cache.
+#include <pthread.h>
+
+#include <functional>
+
 #include "tests/unit/RemovalFixture.h"
 
 namespace {
@@ -189,5 +193,77 @@ TEST_F(BannerTest, TheCacheItselfSwappedForALinkIsOnlyUnlinked) {
   EXPECT_FALSE(fakes.files.Exists(kCache));
   EXPECT_EQ(Ops(fakes.files, L"rmdir"), std::vector<std::wstring>{L"C:\\WINDOWS\\SYSTEM\\ADCACHE"});
 }
+
+// A tree deeper than any stack could take as one call per level: each
+// walk keeps its own list of what is left to visit. A chain of folders, and
+// a comb whose every level leaves a folder waiting until the levels below
+// it are done.
+struct DeepCase {
+  const char* name;
+  int levels;
+  bool waiting;  // an empty folder "a" beside each "d", listed before it
+};
+
+class DeepBannerTest : public RemovalWorld, public testing::WithParamInterface<DeepCase> {
+ protected:
+  // Runs body on a thread of its own with a stack of `bytes`, a quarter of
+  // the program's own: far less than one call per level would need.
+  static void OnStackOf(size_t bytes, const std::function<void()>& body) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, bytes);
+    pthread_t thread;
+    auto run = [](void* arg) -> void* {
+      (*static_cast<const std::function<void()>*>(arg))();
+      return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+  }
+};
+
+TEST_P(DeepBannerTest, IsSearchedAndDeletedWhole) {
+  const DeepCase& c = GetParam();
+  // The folders in the order of the search: at every level "a", then "d",
+  // whose inside comes next.
+  std::vector<std::wstring> dirs{L""};
+  std::wstring level = kCache;
+  fakes.files.AddFile(level + L"top.gif");
+  for (int k = 0; k < c.levels; ++k) {
+    if (c.waiting) dirs.push_back(level + L"a");
+    dirs.push_back(level + L"d");
+    level += L"d\\";
+  }
+  fakes.files.AddFile(level + L"bottom.gif");  // with the chain of folders on its way
+  if (c.waiting)
+    for (size_t k = 1; k < dirs.size(); k += 2) fakes.files.AddDir(dirs[k]);
+
+  OnStackOf(512 * 1024, [&] {
+    Scan();
+    EXPECT_EQ(scan::Catalog().BannerFiles,
+              (std::vector<std::wstring>{L"", Cache(L"top.gif"), level + L"bottom.gif"}));
+    EXPECT_TRUE(scan::Catalog().BannerDirs == dirs) << "the folders differ from the search's order";
+    EXPECT_EQ(fakes.files.OpenFileCount(), 0);
+    fakes.files.ClearFileLog();
+    EXPECT_EQ(removal::DeleteBannerFiles(), removal::Next::kGoOn);
+  });
+  EXPECT_TRUE(fakes.desktop.Boxes().empty());
+  EXPECT_FALSE(fakes.files.Exists(kCache));
+  EXPECT_EQ(Ops(fakes.files, L"delete"),
+            (std::vector<std::wstring>{Cache(L"top.gif"), level + L"bottom.gif"}));
+  std::vector<std::wstring> removed(dirs.rbegin(), dirs.rend() - 1);
+  removed.push_back(L"C:\\WINDOWS\\SYSTEM\\ADCACHE");
+  EXPECT_TRUE(Ops(fakes.files, L"rmdir") == removed) << "not deepest first";
+  EXPECT_EQ(fakes.files.OpenFileCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, DeepBannerTest,
+                         testing::Values(DeepCase{"Chain", 5000, false},
+                                         DeepCase{"Comb", 2000, true}),
+                         [](const testing::TestParamInfo<DeepCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
