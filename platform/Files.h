@@ -46,6 +46,7 @@ constexpr uint32_t kErrorSharingViolation = 32;
 constexpr uint32_t kErrorInvalidName = 123;
 constexpr uint32_t kErrorDirNotEmpty = 145;
 constexpr uint32_t kErrorAlreadyExists = 183;
+constexpr uint32_t kErrorFileTooLarge = 223;
 constexpr uint32_t kErrorDirectory = 267;  // not a folder where one was expected
 
 // Not on Windows XP: what the program reports when a path leads through a
@@ -66,6 +67,15 @@ struct FileInfo {
   uint32_t links = 1;       // names of the same file (hard links)
   uint64_t size = 0;        // bytes of data; 0 for a folder
   uint64_t lastWrite = 0;   // when its data last changed, as a FILETIME
+};
+
+// Which entry an open one is, whatever its name or path: the serial number
+// of its volume and its file index there (GetFileInformationByHandle). Two
+// entries that exist at the same time never have the same.
+struct FileId {
+  uint32_t volumeSerial = 0;
+  uint64_t index = 0;
+  bool operator==(const FileId&) const = default;
 };
 
 // What an entry is opened for. Every open takes the entry itself: a link
@@ -159,6 +169,23 @@ class Files {
   // folder, a link or a read-only file of that name is not replaced.
   virtual uint32_t ReplaceWith(FileRef folder, FileRef from, const std::wstring& name) = 0;
   virtual void Close(FileRef ref) = 0;
+
+  // The identity of the open entry.
+  virtual uint32_t IdOf(FileRef ref, FileId* id) = 0;
+  // Reads the data of `from` (opened kReadFile or kReadSealed) from its
+  // start, never more than limit bytes: kErrorFileTooLarge, and no data,
+  // when it holds more. Holds no more than limit bytes (and one buffer) in
+  // memory, whatever the file's size.
+  virtual uint32_t ReadUpTo(FileRef from, uint64_t limit, std::string* data) = 0;
+  // Writes the data of a file made by the program (CreateFileIn and its
+  // kin) through to the disk (FlushFileBuffers): a power cut afterwards
+  // keeps it whole.
+  virtual uint32_t Flush(FileRef ref) = 0;
+  // As CreateProtectedFileIn, and hidden from its first moment: a file
+  // written in full before it takes another's place, which no search for
+  // normal files sees meanwhile.
+  virtual uint32_t CreateHiddenProtectedFileIn(FileRef folder, const std::wstring& name,
+                                               FileRef* ref) = 0;
 };
 
 }  // namespace platform

@@ -38,7 +38,10 @@ constexpr uint32_t kRegTypeBinary = 3;
 // kAll: everything, deleting included (KEY_ALL_ACCESS).
 // kRead: read and list (KEY_READ), in the 64-bit view on a 64-bit Windows,
 // where the machine's list of user profiles is.
-enum class KeyAccess { kQuery, kAll, kRead };
+// kVerify: read the key's values, its owner and its rights, nothing more
+// (KEY_QUERY_VALUE | READ_CONTROL), in the program's own view: what checking
+// a record asks, which a standard user may do as an administrator may.
+enum class KeyAccess { kQuery, kAll, kRead, kVerify };
 
 class Registry {
  public:

@@ -303,7 +303,7 @@ uint32_t Win32Fs::SetLastWrite(FileRef ref, uint64_t lastWrite) {
 }
 
 uint32_t Win32Fs::CreateFileWithSecurity(FileRef folder, const std::wstring& name, void* security,
-                                         FileRef* ref) {
+                                         FileRef* ref, ULONG fileAttributes) {
   *ref = 0;
   const Opened* parent = OpenedOf(folder);
   if (!parent) return ERROR_INVALID_HANDLE;
@@ -315,7 +315,7 @@ uint32_t Win32Fs::CreateFileWithSecurity(FileRef folder, const std::wstring& nam
   IO_STATUS_BLOCK io{};
   HANDLE created = nullptr;
   const NTSTATUS status = NtCreateFile(&created, kNewFileAccess, &attributes, &io, nullptr,
-                                       FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ, FILE_CREATE,
+                                       fileAttributes, FILE_SHARE_READ, FILE_CREATE,
                                        FILE_NON_DIRECTORY_FILE | kOpenOptions, nullptr, 0);
   if (status != kStatusSuccess) return ErrorOf(status);
   *ref = reinterpret_cast<FileRef>(new Opened{created, false, false});
@@ -360,6 +360,52 @@ void Win32Fs::Close(FileRef ref) {
   if (!opened) return;
   CloseHandle(opened->handle);
   delete opened;
+}
+
+uint32_t Win32Fs::IdOf(FileRef ref, FileId* id) {
+  const Opened* opened = OpenedOf(ref);
+  if (!opened) return ERROR_INVALID_HANDLE;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(opened->handle, &information)) return GetLastError();
+  id->volumeSerial = information.dwVolumeSerialNumber;
+  id->index = (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  return kErrorSuccess;
+}
+
+uint32_t Win32Fs::ReadUpTo(FileRef from, uint64_t limit, std::string* data) {
+  data->clear();
+  const Opened* source = OpenedOf(from);
+  if (!source) return ERROR_INVALID_HANDLE;
+  if (source->link) return kErrorReparsePointEncountered;
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(source->handle, start, nullptr, FILE_BEGIN)) return GetLastError();
+  data->reserve(static_cast<size_t>(limit));
+  // Each read asks for one byte more than may still come: a byte beyond
+  // the limit tells a file that holds more.
+  std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(limit, 65535) + 1));
+  for (;;) {
+    const uint64_t room = limit - data->size();
+    const DWORD wanted = static_cast<DWORD>(std::min<uint64_t>(room, buffer.size() - 1) + 1);
+    DWORD read = 0;
+    if (!ReadFile(source->handle, buffer.data(), wanted, &read, nullptr)) {
+      const DWORD error = GetLastError();
+      data->clear();
+      return error;
+    }
+    if (read == 0) return kErrorSuccess;
+    if (read > room) {
+      data->clear();
+      return kErrorFileTooLarge;
+    }
+    data->append(buffer.data(), read);
+  }
+}
+
+uint32_t Win32Fs::Flush(FileRef ref) {
+  const Opened* opened = OpenedOf(ref);
+  if (!opened) return ERROR_INVALID_HANDLE;
+  if (opened->link) return kErrorReparsePointEncountered;
+  return FlushFileBuffers(opened->handle) ? kErrorSuccess : GetLastError();
 }
 
 HANDLE handles::KernelHandleOf(FileRef ref) {

@@ -37,12 +37,21 @@ class Win32Fs final : public Files {
   uint32_t CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref) override;
   uint32_t ReplaceWith(FileRef folder, FileRef from, const std::wstring& name) override;
   void Close(FileRef ref) override;
+  uint32_t IdOf(FileRef ref, FileId* id) override;
+  uint32_t ReadUpTo(FileRef from, uint64_t limit, std::string* data) override;
+  uint32_t Flush(FileRef ref) override;
+  uint32_t CreateHiddenProtectedFileIn(FileRef folder, const std::wstring& name,
+                                       FileRef* ref) override;
 
  private:
   // A new file, opened as CreateFileIn opens one, with the security
-  // descriptor given (nullptr: the folder's inherited rights).
+  // descriptor given (nullptr: the folder's inherited rights) and the
+  // attributes it has from its first moment.
   static uint32_t CreateFileWithSecurity(FileRef folder, const std::wstring& name, void* security,
-                                         FileRef* ref);
+                                         FileRef* ref, ULONG attributes = FILE_ATTRIBUTE_NORMAL);
+  // CreateFileWithSecurity with the program's own rights.
+  static uint32_t CreateWithOwnRights(FileRef folder, const std::wstring& name, FileRef* ref,
+                                      ULONG attributes);
 };
 
 namespace handles {

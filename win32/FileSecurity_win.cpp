@@ -223,12 +223,22 @@ uint32_t MakeWithRights(const wchar_t* withOwner, const wchar_t* withoutOwner, M
 
 }  // namespace
 
-uint32_t Win32Fs::CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
+uint32_t Win32Fs::CreateWithOwnRights(FileRef folder, const std::wstring& name, FileRef* ref,
+                                     ULONG attributes) {
   return MakeWithRights(L"O:BAD:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)",
                         L"D:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)",
                         [&](PSECURITY_DESCRIPTOR descriptor) {
-                          return CreateFileWithSecurity(folder, name, descriptor, ref);
+                          return CreateFileWithSecurity(folder, name, descriptor, ref, attributes);
                         });
+}
+
+uint32_t Win32Fs::CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
+  return CreateWithOwnRights(folder, name, ref, FILE_ATTRIBUTE_NORMAL);
+}
+
+uint32_t Win32Fs::CreateHiddenProtectedFileIn(FileRef folder, const std::wstring& name,
+                                              FileRef* ref) {
+  return CreateWithOwnRights(folder, name, ref, FILE_ATTRIBUTE_HIDDEN);
 }
 
 uint32_t Win32Fs::CreateProtectedDir(const std::wstring& path) {

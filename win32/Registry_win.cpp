@@ -29,6 +29,8 @@ REGSAM AccessMask(KeyAccess access) {
     case KeyAccess::kRead:
       // The 32-bit program would otherwise see a redirected HKLM\Software.
       return KEY_READ | KEY_WOW64_64KEY;
+    case KeyAccess::kVerify:
+      return KEY_QUERY_VALUE | READ_CONTROL;
     case KeyAccess::kQuery:
       break;
   }

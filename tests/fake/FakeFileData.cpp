@@ -2,6 +2,7 @@
 // writes that can stop half way, sealed opens, and the replacement of one
 // name by a new file in one step.
 #include <algorithm>
+#include <new>
 
 #include "tests/fake/FakeFiles.h"
 #include "tests/fake/FakeNames.h"
@@ -56,8 +57,26 @@ bool FakeFiles::Overwrite(const std::wstring& path, const std::wstring& content)
   NodePtr node = Resolve(path, true, &e);
   if (!node || node->dir || node->sealed > 0) return false;
   node->content = content;
+  node->zeros = 0;
   node->lastWrite = kFakeNow;
   return true;
+}
+
+void FakeFiles::Grow(const std::wstring& path, uint64_t zeros) {
+  uint32_t e = 0;
+  if (NodePtr node = Resolve(path, true, &e)) node->zeros += zeros;
+}
+
+void FakeFiles::PowerCut() {
+  const std::function<void(Node&)> cut = [&](Node& node) {
+    if (node.unflushed) node.content = node.flushed;
+    node.unflushed = false;
+    if (node.linkTarget.empty())
+      for (auto& child : node.children) cut(*child.second.node);
+  };
+  for (auto& drive : drives_) cut(*drive.second);
+  // Handles of files that are no longer in any folder lose it too.
+  for (auto& open : handles_) cut(*open.second.node);
 }
 
 void FakeFiles::SetLastWriteOf(const std::wstring& path, uint64_t lastWrite) {
@@ -85,12 +104,48 @@ uint32_t FakeFiles::ReadAll(FileRef from, std::string* data) {
   if ((source->as != OpenAs::kReadFile && source->as != OpenAs::kReadSealed) ||
       !source->node->linkTarget.empty())
     return platform::kErrorAccessDenied;
-  const std::string bytes = Bytes(source->node->content);
+  // All of it at once, as a 32-bit program has room for 256 MiB at most.
+  if (source->node->content.size() + source->node->zeros > (256u << 20)) throw std::bad_alloc();
+  const std::string bytes =
+      Bytes(source->node->content) + std::string(static_cast<size_t>(source->node->zeros), '\0');
   if (source->node->readError) {
     *data = bytes.substr(0, bytes.size() / 2);
     return source->node->readError;
   }
   *data = bytes;
+  return 0;
+}
+
+uint32_t FakeFiles::ReadUpTo(FileRef from, uint64_t limit, std::string* data) {
+  Call();
+  data->clear();
+  const Open* source = Find(from);
+  if (!source) return kErrorInvalidHandleValue;
+  const Node& node = *source->node;
+  if ((source->as != OpenAs::kReadFile && source->as != OpenAs::kReadSealed) ||
+      !node.linkTarget.empty())
+    return platform::kErrorAccessDenied;
+  const uint64_t size = node.content.size() + node.zeros;
+  // What the read takes before it stops: half, when reading fails.
+  const uint64_t taken = std::min(node.readError ? size / 2 : size, limit);
+  *data = Bytes(node.content.substr(0, static_cast<size_t>(taken)));
+  data->resize(static_cast<size_t>(taken), '\0');
+  if (node.readError) return node.readError;
+  if (size > limit) {
+    data->clear();
+    return platform::kErrorFileTooLarge;
+  }
+  return 0;
+}
+
+uint32_t FakeFiles::Flush(FileRef ref) {
+  Call();
+  const Open* open = Find(ref);
+  if (!open) return kErrorInvalidHandleValue;
+  // Only a handle that may write may flush, as FlushFileBuffers asks.
+  if (!open->made) return platform::kErrorAccessDenied;
+  Log(L"flush " + open->path);
+  open->node->unflushed = false;
   return 0;
 }
 
@@ -100,6 +155,8 @@ uint32_t FakeFiles::WriteAll(FileRef to, const std::string& data) {
   if (!target) return kErrorInvalidHandleValue;
   Node& node = *target->node;
   node.lastWrite = kFakeNow;
+  if (!node.unflushed) node.flushed = node.content;
+  node.unflushed = true;
   if (node.writeError) {
     node.content += Chars(data.substr(0, data.size() / 2));
     Log(L"write " + target->path + L" (part)");
@@ -127,6 +184,13 @@ uint32_t FakeFiles::CreateProtectedFileIn(FileRef folder, const std::wstring& na
   node.ownerTrusted = true;
   node.othersMayWrite = false;
   return 0;
+}
+
+uint32_t FakeFiles::CreateHiddenProtectedFileIn(FileRef folder, const std::wstring& name,
+                                                FileRef* ref) {
+  const uint32_t error = CreateProtectedFileIn(folder, name, ref);
+  if (!error) handles_[*ref].node->attributes = platform::kAttrHidden;
+  return error;
 }
 
 uint32_t FakeFiles::ReplaceWith(FileRef folder, FileRef from, const std::wstring& name) {

@@ -108,7 +108,7 @@ uint32_t FakeFiles::Info(FileRef ref, platform::FileInfo* info) {
   info->attributes =
       node.dir ? seen | platform::kAttrDirectory : (seen ? seen : platform::kAttrNormal);
   info->links = static_cast<uint32_t>(std::max(node.links, 1));
-  info->size = node.dir ? 0 : node.content.size();
+  info->size = node.dir ? 0 : node.content.size() + node.zeros;
   info->lastWrite = node.lastWrite;
   return 0;
 }
@@ -157,7 +157,7 @@ uint32_t FakeFiles::CreateFileIn(FileRef folder, const std::wstring& name, FileR
   entry.node->noRights = parent->node->noRights;
   entry.node->writeError = parent->node->failWrites;
   Log(L"create " + parent->path + L"\\" + name);
-  *ref = Add({entry.node, parent->node, parent->path + L"\\" + name, OpenAs::kEntry});
+  *ref = Add({entry.node, parent->node, parent->path + L"\\" + name, OpenAs::kEntry, true});
   return 0;
 }
 
@@ -193,6 +193,15 @@ uint32_t FakeFiles::OthersMayWrite(FileRef folder, bool* mayWrite) {
   if (!open) return kErrorInvalidHandleValue;
   // An owner may always rewrite the rights.
   *mayWrite = open->node->othersMayWrite || open->node->noRights || !open->node->ownerTrusted;
+  return 0;
+}
+
+uint32_t FakeFiles::IdOf(FileRef ref, platform::FileId* id) {
+  Call();
+  const Open* open = Find(ref);
+  if (!open) return kErrorInvalidHandleValue;
+  id->volumeSerial = VolumeSerialOf(open->path.empty() ? L'C' : open->path[0]);
+  id->index = open->node->index;
   return 0;
 }
 

@@ -97,6 +97,13 @@ class FakeFiles final : public platform::Files {
   // anyone with write rights may: fails while the program holds it sealed.
   bool Overwrite(const std::wstring& path, const std::wstring& content);
   void SetLastWriteOf(const std::wstring& path, uint64_t lastWrite);
+  // The file grows by that many zero bytes at its end, kept as a size only
+  // (as in a sparse file). Taking more than 256 MiB of it into memory at once
+  // throws std::bad_alloc, as a 32-bit program runs out of room for it.
+  void Grow(const std::wstring& path, uint64_t zeros);
+  // The power fails: every file loses what the program wrote into it since
+  // it last flushed it (Flush). Names, new files and renames stay.
+  void PowerCut();
   void SetProgramDir(const std::wstring& dir) { programDir_ = dir; }
   void SetSystemDir(const std::wstring& dir) { systemDir_ = dir; }
   // Called at the start of every operation of the seam, with its number
@@ -120,6 +127,8 @@ class FakeFiles final : public platform::Files {
   const std::vector<std::wstring>& FileLog() const { return fileLog_; }
   void ClearFileLog() { fileLog_.clear(); }
   int OpenFileCount() const { return static_cast<int>(handles_.size()); }
+  // The volume serial number the fake gives a drive (its letter's).
+  static uint32_t VolumeSerialOf(wchar_t drive) { return 0x7E570000u | (drive & ~0x20u); }
   int BadFileCloseCount() const { return badCloses_; }
 
   // Pattern matching of FindFirstFile on one name (exposed for tests).
@@ -154,6 +163,11 @@ class FakeFiles final : public platform::Files {
   uint32_t ReplaceWith(platform::FileRef folder, platform::FileRef from,
                        const std::wstring& name) override;
   void Close(platform::FileRef ref) override;
+  uint32_t IdOf(platform::FileRef ref, platform::FileId* id) override;
+  uint32_t ReadUpTo(platform::FileRef from, uint64_t limit, std::string* data) override;
+  uint32_t Flush(platform::FileRef ref) override;
+  uint32_t CreateHiddenProtectedFileIn(platform::FileRef folder, const std::wstring& name,
+                                       platform::FileRef* ref) override;
 
  private:
   struct Node;
@@ -186,12 +200,21 @@ class FakeFiles final : public platform::Files {
     bool userMayOnlyRead = false;
     std::map<std::wstring, Entry> children;  // by upper-case name
     std::vector<std::wstring> order;         // explicit listing order
+    uint64_t index = NewIndex();             // its file index on the volume
+    uint64_t zeros = 0;                      // zero bytes after content (Grow)
+    bool unflushed = false;                  // written to since the last Flush
+    std::wstring flushed;                    // then: what a power cut leaves
   };
+  static uint64_t NewIndex() {
+    static uint64_t last = 0x10000;
+    return ++last;
+  }
   struct Open {
     NodePtr node;
     NodePtr parent;     // null for a drive root
     std::wstring path;  // as opened, for the log
     platform::OpenAs as;
+    bool made = false;  // a new file the program made: open for writing
   };
 
   // Lookups by exact parts. *error gets 2 (last part missing) or 3 (a

@@ -372,7 +372,9 @@ long FakeRegistry::QueryBinaryValue(RegKey key, const std::wstring& name, std::s
 }
 
 void FakeRegistry::Close(RegKey key) {
+  closing_ = true;
   Call();
+  closing_ = false;
   if (!handles_.erase(key)) ++badCloses_;
 }
 

@@ -74,6 +74,9 @@ class FakeRegistry final : public platform::Registry {
   std::vector<std::wstring> SubKeys(uint32_t hive, const std::wstring& path) const;
   // Called at the start of every operation of the seam, with its number.
   std::function<void(int call)> beforeCall;
+  // Whether the operation beforeCall is told of is a Close, which runs in
+  // the destructors of the handles' owners: nothing may be thrown there.
+  bool Closing() const { return closing_; }
   int OpenKeyCount() const { return static_cast<int>(handles_.size()); }
 
   // Users' profiles. A text value (REG_SZ, or REG_EXPAND_SZ with expand;
@@ -166,6 +169,7 @@ class FakeRegistry final : public platform::Registry {
   bool listThroughAnsi_ = false;
   int calls_ = 0;
   long writeError_ = 0;
+  bool closing_ = false;
   void Call() {
     ++calls_;
     if (beforeCall) beforeCall(calls_);
