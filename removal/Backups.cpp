@@ -3,7 +3,26 @@
 // theirs into the system directory: a backup goes back when its data is
 // what the record says the program wrote, and only a backup without a
 // record is judged by its owner and rights.
+//
+// A new backup never leaves a part behind. It is written in full under its
+// pending name (support::PendingName: hidden, so that neither the search for
+// backups nor a restoration takes it for one), flushed to the disk, then
+// recorded, then put in the place of the old one in one step. Its record
+// lists what may stand under the name meanwhile: the data of the old backup,
+// when its record spoke for it, and the new data. A kill or a power cut
+// before the step leaves the old backup, provable; after it, the new one,
+// provable; the record is then cut to the new data alone. The system file
+// goes only after all of this (DeactivateDlls). A later run removes the
+// pending file that a kill left (RemoveLeftovers).
+//
+// A backup is read no further than its record allows: a size that none of
+// the recorded ones is refused before a byte is read, and the read stops at
+// the size the file had when it was opened, sealed. A backup without a
+// record is read only up to kLargestBackup, which no backup the program
+// made exceeds.
 #include "removal/Backups.h"
+
+#include <algorithm>
 
 #include "platform/Platform.h"
 #include "removal/BackupRecords.h"
@@ -13,17 +32,16 @@ namespace removal {
 
 namespace {
 
+using platform::FileRef;
 using platform::FileRefHandle;
 using platform::Fs;
 using platform::OpenAs;
 using support::EntryKind;
 
-// Whether a backup without a record may go into the system directory: with
-// administrator rights in force only one that the program or an
-// administrator made, in a folder and of a file that nobody else may
-// change.
-Refusal JudgeUnproven(platform::FileRef backups, platform::FileRef backup) {
-  if (!platform::Sys().Elevated()) return Refusal::kNone;
+// Whether a backup without a record may go into the system directory: only
+// one that the program or an administrator made, in a folder and of a file
+// that nobody else may change. The same for every account, elevated or not.
+Refusal JudgeUnproven(FileRef backups, FileRef backup) {
   bool trusted = false;
   if (Fs().OwnerIsTrusted(backup, &trusted) != 0 || !trusted) return Refusal::kForeignOwner;
   bool othersMayWrite = true;
@@ -32,6 +50,60 @@ Refusal JudgeUnproven(platform::FileRef backups, platform::FileRef backup) {
   if (Fs().OthersMayWrite(backups, &othersMayWrite) != 0 || othersMayWrite)
     return Refusal::kOpenFolder;
   return Refusal::kNone;
+}
+
+bool Allows(const Record& record, const std::string& fingerprint) {
+  return std::find(record.fingerprints.begin(), record.fingerprints.end(), fingerprint) !=
+         record.fingerprints.end();
+}
+
+bool AllowsSize(const Record& record, uint64_t size) {
+  return std::any_of(record.fingerprints.begin(), record.fingerprints.end(),
+                     [&](const std::string& f) { return SizeOf(f) == size; });
+}
+
+// Opens the backup name sealed: nobody may change it between the reading
+// and the check, nor while it is read. A link or a file with further names
+// is refused.
+RestoreResult OpenBackup(FileRef backups, const std::wstring& name, FileRefHandle* backup,
+                         platform::FileInfo* info) {
+  if (uint32_t error = Fs().OpenChild(backups, name, OpenAs::kReadSealed, backup->Receive()))
+    return {error, Refusal::kNone};
+  EntryKind kind;
+  if (uint32_t error = support::ReadKind(backup->get(), &kind, info))
+    return {error, Refusal::kNone};
+  if (kind == EntryKind::kLink || kind == EntryKind::kSharedFile)
+    return {platform::kErrorAccessDenied, Refusal::kLink};
+  return {};
+}
+
+// Reads an open backup as far as its record allows, and checks its data
+// against it; *fingerprint gets the data's.
+RestoreResult ReadBackup(FileRef backup, const platform::FileInfo& info, const Record& record,
+                         std::string* data, std::string* fingerprint) {
+  if (record.kept) {
+    if (info.size > kLargestBackup || !AllowsSize(record, info.size))
+      return {platform::kErrorAccessDenied, Refusal::kChanged};
+  } else if (info.size > kLargestBackup) {
+    return {platform::kErrorAccessDenied, Refusal::kTooLarge};
+  }
+  if (uint32_t error = Fs().ReadUpTo(backup, info.size, data)) return {error, Refusal::kNone};
+  if (uint32_t error = FingerprintOf(*data, fingerprint)) return {error, Refusal::kNone};
+  if (record.kept && !Allows(record, *fingerprint))
+    return {platform::kErrorAccessDenied, Refusal::kChanged};
+  return {};
+}
+
+// The fingerprint of the backup that stands under name, when its record
+// speaks for it.
+bool ProvenStanding(FileRef backups, const std::wstring& name, const Record& record,
+                    std::string* fingerprint) {
+  if (!record.kept) return false;
+  FileRefHandle backup;
+  platform::FileInfo info;
+  std::string data;
+  return OpenBackup(backups, name, &backup, &info).error == 0 &&
+         ReadBackup(backup.get(), info, record, &data, fingerprint).error == 0;
 }
 
 }  // namespace
@@ -47,62 +119,83 @@ uint32_t WriteBackup(const std::wstring& sourcePath, const std::wstring& backupD
   if (support::ReadKind(source.get(), &kind, &info) != 0 || kind == EntryKind::kLink ||
       kind == EntryKind::kRealFolder)
     return platform::kErrorReparsePointEncountered;
+  if (info.size > kLargestBackup) return platform::kErrorFileTooLarge;
   std::string data;
   std::string fingerprint;
-  if (uint32_t error = Fs().ReadAll(source.get(), &data)) return error;
+  if (uint32_t error = Fs().ReadUpTo(source.get(), info.size, &data)) return error;
   if (uint32_t error = FingerprintOf(data, &fingerprint)) return error;
 
   FileRefHandle backups;
+  platform::FileId folder;
   if (uint32_t error = support::OpenRealFolder(backupDir, &backups)) return error;
-  // The old record goes with the old backup, so that no record ever
-  // speaks for another file's data.
-  if (long error = ForgetRecord(name)) return static_cast<uint32_t>(error);
-  // Whatever stands under the name goes first (a link as the link): the
-  // copy is a new file, never a write through what lay there.
-  if (uint32_t error = support::DeleteName(backups.get(), name)) return error;
+  if (uint32_t error = Fs().IdOf(backups.get(), &folder)) return error;
+  // Until the new backup bears the name, the record speaks for both.
+  const Record old = RecordOf(folder, name);
+  std::vector<std::string> meanwhile;
+  std::string standing;
+  if (ProvenStanding(backups.get(), name, old, &standing) && standing != fingerprint)
+    meanwhile.push_back(standing);
+  meanwhile.push_back(fingerprint);
+
   FileRefHandle copy;
-  if (uint32_t error =
-          support::WriteNewFile(backups.get(), name, {data, info.lastWrite}, true, &copy))
+  if (uint32_t error = support::WritePending(backups.get(), name, {data, info.lastWrite}, &copy))
     return error;
-  if (long error = Record(name, fingerprint)) {
+  if (long error = WriteRecord(folder, name, meanwhile)) {
     support::DeleteEntry(std::move(copy));
     return static_cast<uint32_t>(error);
   }
+  // Whatever stands under the name (a link as the link) gives way only now:
+  // the copy is a new file, never a write through what lay there.
+  if (uint32_t error = support::PutInPlace(backups.get(), copy.get(), name)) {
+    support::DeleteEntry(std::move(copy));
+    if (old.kept)
+      WriteRecord(folder, name, old.fingerprints);
+    else
+      ForgetRecord(folder, name);
+    return error;
+  }
   support::CopyAttributes(copy.get(), info.attributes);
+  // Should this fail, the old data stays allowed beside the new, which the
+  // next backup of the name puts right.
+  WriteRecord(folder, name, {fingerprint});
   return 0;
+}
+
+void RemoveLeftovers(const std::wstring& backupDir, const std::vector<std::wstring>& names) {
+  FileRefHandle backups;
+  if (support::OpenRealFolder(backupDir, &backups) != 0) return;
+  for (const std::wstring& name : names) {
+    FileRefHandle leftover;
+    if (Fs().OpenChild(backups.get(), support::PendingName(name), OpenAs::kEntry,
+                       leftover.Receive()) != 0)
+      continue;
+    EntryKind kind;
+    if (support::ReadKind(leftover.get(), &kind) == 0 && kind == EntryKind::kRealFile)
+      support::DeleteEntry(std::move(leftover));
+  }
 }
 
 RestoreResult RestoreBackup(const std::wstring& backupDir, const std::wstring& targetDir,
                             const std::wstring& name) {
   FileRefHandle backups;
-  FileRefHandle backup;
   if (uint32_t error = support::OpenRealFolder(backupDir, &backups))
     return {error,
             error == platform::kErrorReparsePointEncountered ? Refusal::kLink : Refusal::kNone};
-  // Sealed: nobody may change the backup between the reading and the
-  // check, nor while it is read.
-  if (uint32_t error = Fs().OpenChild(backups.get(), name, OpenAs::kReadSealed, backup.Receive()))
-    return {error, Refusal::kNone};
+  platform::FileId folder;
+  if (uint32_t error = Fs().IdOf(backups.get(), &folder)) return {error, Refusal::kNone};
+  FileRefHandle backup;
   platform::FileInfo info;
-  EntryKind kind;
-  if (uint32_t error = support::ReadKind(backup.get(), &kind, &info))
-    return {error, Refusal::kNone};
-  if (kind == EntryKind::kLink || kind == EntryKind::kSharedFile)
-    return {platform::kErrorAccessDenied, Refusal::kLink};
+  if (RestoreResult opened = OpenBackup(backups.get(), name, &backup, &info); opened.error)
+    return opened;
+  const Record record = RecordOf(folder, name);
+  if (!record.kept) {
+    if (Refusal refusal = JudgeUnproven(backups.get(), backup.get()); refusal != Refusal::kNone)
+      return {platform::kErrorAccessDenied, refusal};
+  }
   std::string data;
   std::string fingerprint;
-  if (uint32_t error = Fs().ReadAll(backup.get(), &data)) return {error, Refusal::kNone};
-  if (uint32_t error = FingerprintOf(data, &fingerprint)) return {error, Refusal::kNone};
-  switch (CheckRecord(name, fingerprint)) {
-    case Proof::kMatches:
-      break;
-    case Proof::kDiffers:
-      return {platform::kErrorAccessDenied, Refusal::kChanged};
-    case Proof::kNone:
-      if (Refusal refusal = JudgeUnproven(backups.get(), backup.get()); refusal != Refusal::kNone)
-        return {platform::kErrorAccessDenied, refusal};
-      break;
-  }
+  if (RestoreResult read = ReadBackup(backup.get(), info, record, &data, &fingerprint); read.error)
+    return read;
 
   FileRefHandle target;
   if (uint32_t error = support::OpenRealFolder(targetDir, &target)) return {error, Refusal::kNone};

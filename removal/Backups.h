@@ -1,20 +1,34 @@
-// The backups in UndoDlls: written as new files, never through what lies
-// there, each with its record (BackupRecords.h), and read back only when
-// they are what the program wrote.
+// The backups in UndoDlls: written in full under a name of their own, then
+// recorded and put in place in one step, never through what lies there, and
+// read back only when they are what the program wrote, no further than
+// their record allows.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace removal {
 
-// Copies the file at sourcePath into backupDir under name: the record and
-// an old entry of that name go first (a link as the link), then the copy
-// is made as a new file with rights of its own and the source's time, and
-// its record is kept. 0 or the error; nothing is written when the source
-// is not a plain file, and no backup stays without its record.
+// The largest file the program backs up, and so the largest backup without
+// a record that it reads: far more than any of the five files, and little
+// enough to hold in a 32-bit program's memory.
+constexpr uint64_t kLargestBackup = 64u << 20;
+
+// Copies the file at sourcePath into backupDir under name, as a new file
+// with rights of its own and the source's time, and keeps its record. Until
+// the new backup bears the name, an earlier backup of that name stays with
+// a record that speaks for it: an interruption at any point leaves the old
+// backup or the new one, each provable. 0 or the error; nothing is written
+// when the source is not a plain file or larger than kLargestBackup.
 uint32_t WriteBackup(const std::wstring& sourcePath, const std::wstring& backupDir,
                      const std::wstring& name);
+
+// Removes what an interrupted backup of one of the names left in
+// backupDir: a file under its pending name that the program could have
+// made (a real file with that one name). A link, a folder or a file with
+// further names there stays; so does whatever the account may not delete.
+void RemoveLeftovers(const std::wstring& backupDir, const std::vector<std::wstring>& names);
 
 // Why a backup is not put back into the system directory.
 enum class Refusal {
@@ -23,6 +37,7 @@ enum class Refusal {
   kForeignOwner,  // owned by someone else than the program would be
   kOpenFolder,    // others may change what lies in the backup folder
   kChanged,       // its data is not what the program backed up
+  kTooLarge,      // no record, and larger than kLargestBackup
 };
 
 struct RestoreResult {

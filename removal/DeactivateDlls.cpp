@@ -1,5 +1,5 @@
 // DLL deactivation: backs up each suspect file that the last scan found and
-// deletes it.
+// deletes it, only once its backup is whole and recorded.
 #include "platform/Platform.h"
 #include "progress/ProgressScript.h"
 #include "removal/Backups.h"
@@ -12,6 +12,7 @@ namespace removal {
 Next DeactivateDlls() {
   progress::RunProgressScript(L"10,100,15,600,44,100,50,500,100,200");
   const scan::TargetCatalog& c = scan::Catalog();
+  RemoveLeftovers(c.BackupDir, c.SuspectFileNames);
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i) {
     if (!c.SuspectFileFound[i]) continue;
     // Without a complete backup the file stays where it is. An earlier

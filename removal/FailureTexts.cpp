@@ -45,6 +45,9 @@ std::wstring RefusedBackupText(const std::wstring& path, Refusal refusal) {
     case Refusal::kOpenFolder:
       why = L"auch andere Benutzer den Sicherungsordner ändern dürfen";
       break;
+    case Refusal::kTooLarge:
+      why = L"sie größer als 64 MB ist und deshalb nicht von diesem Programm stammt";
+      break;
     case Refusal::kChanged:
     case Refusal::kNone:
       break;

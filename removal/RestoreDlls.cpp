@@ -14,6 +14,7 @@ Next RestoreDlls() {
   progress::RunProgressScript(L"10,100,15,600,44,100,50,500,100,200");
   const scan::TargetCatalog& c = scan::Catalog();
   const std::wstring systemDir = support::SystemDirWithSlash();
+  RemoveLeftovers(c.BackupDir, c.SuspectFileNames);
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i) {
     const std::wstring& name = c.SuspectFileNames[i];
     const std::wstring backup = c.BackupDir + name;

@@ -21,14 +21,26 @@ constexpr uint32_t kCopiedAttributes = platform::kAttrReadOnly | platform::kAttr
                                        platform::kAttrSystem | platform::kAttrArchive;
 constexpr uint32_t kInTheWayOfReplacing = kCopiedAttributes & ~platform::kAttrArchive;
 
-// The name under which a replacing file is written in full before it takes
-// the place of name.
-std::wstring PendingName(const std::wstring& name) { return name + L".tilvaro-neu"; }
-
+// Written through to the disk: a file that takes another's place is whole
+// before its name says so, also after a power cut.
 uint32_t WriteData(FileRef file, const FileData& data) {
   uint32_t error = Fs().WriteAll(file, data.data);
   if (!error) error = Fs().SetLastWrite(file, data.lastWrite);
+  if (!error) error = Fs().Flush(file);
   return error;
+}
+
+// Writes a new file with the creation given; on failure nothing stays.
+template <typename Create>
+uint32_t WriteCreated(const FileData& file, FileRefHandle* written, Create create) {
+  FileRefHandle created;
+  if (uint32_t error = create(created.Receive())) return error;
+  if (uint32_t error = WriteData(created.get(), file)) {
+    DeleteEntry(std::move(created));
+    return error;
+  }
+  *written = std::move(created);
+  return 0;
 }
 
 }  // namespace
@@ -177,20 +189,29 @@ uint32_t DeleteAtPath(const std::wstring& path) {
 
 uint32_t WriteNewFile(FileRef folder, const std::wstring& name, const FileData& file,
                       bool protectedRights, FileRefHandle* written) {
-  FileRefHandle created;
-  if (uint32_t error = protectedRights ? Fs().CreateProtectedFileIn(folder, name, created.Receive())
-                                       : Fs().CreateFileIn(folder, name, created.Receive()))
-    return error;
-  if (uint32_t error = WriteData(created.get(), file)) {
-    DeleteEntry(std::move(created));
-    return error;
-  }
-  *written = std::move(created);
-  return 0;
+  return WriteCreated(file, written, [&](FileRef* created) {
+    return protectedRights ? Fs().CreateProtectedFileIn(folder, name, created)
+                           : Fs().CreateFileIn(folder, name, created);
+  });
 }
 
-uint32_t ReplaceFile(FileRef folder, const std::wstring& name, const FileData& file,
-                     FileRefHandle* written) {
+std::wstring PendingName(const std::wstring& name) { return name + L".tilvaro-neu"; }
+
+uint32_t WritePending(FileRef folder, const std::wstring& name, const FileData& file,
+                      FileRefHandle* pending) {
+  const std::wstring pendingName = PendingName(name);
+  if (uint32_t error = DeleteName(folder, pendingName)) return error;
+  return WriteCreated(file, pending, [&](FileRef* created) {
+    return Fs().CreateHiddenProtectedFileIn(folder, pendingName, created);
+  });
+}
+
+uint32_t PutInPlace(FileRef folder, FileRef pending, const std::wstring& name) {
+  platform::FileInfo pendingInfo;
+  if (uint32_t error = Fs().Info(pending, &pendingInfo)) return error;
+  if (pendingInfo.attributes & platform::kAttrHidden) {
+    if (uint32_t error = Fs().SetAttributesOf(pending, platform::kAttrNormal)) return error;
+  }
   // Room is made for the new file by the rules of what may be written
   // over; a folder stays and makes the replacing fail. What stands there
   // is looked at through a handle that may change its attributes, and
@@ -211,17 +232,23 @@ uint32_t ReplaceFile(FileRef folder, const std::wstring& name, const FileData& f
   }
   // Windows replaces no file that is open, also not by the program.
   old.Reset();
+  const uint32_t error = Fs().ReplaceWith(folder, pending, name);
+  if (error && cleared && Fs().OpenChild(folder, name, OpenAs::kAttributes, old.Receive()) == 0)
+    Fs().SetAttributesOf(old.get(), oldInfo.attributes);
+  return error;
+}
+
+uint32_t ReplaceFile(FileRef folder, const std::wstring& name, const FileData& file,
+                     FileRefHandle* written) {
   // Written in full under a name of its own first, then put in place in
   // one step: a failure leaves the old file as it was.
   const std::wstring pending = PendingName(name);
   FileRefHandle copy;
   uint32_t error = DeleteName(folder, pending);
   if (!error) error = WriteNewFile(folder, pending, file, false, &copy);
-  if (!error) error = Fs().ReplaceWith(folder, copy.get(), name);
+  if (!error) error = PutInPlace(folder, copy.get(), name);
   if (error) {
     if (copy) DeleteEntry(std::move(copy));
-    if (cleared && Fs().OpenChild(folder, name, OpenAs::kAttributes, old.Receive()) == 0)
-      Fs().SetAttributesOf(old.get(), oldInfo.attributes);
     return error;
   }
   *written = std::move(copy);

@@ -104,10 +104,23 @@ struct FileData {
 
 // Writes a new file under name into the open folder, where nothing of that
 // name may stand: with rights of its own (CreateProtectedFileIn) or the
-// folder's. On failure nothing stays; on success the file stays open in
-// `written` for the steps that follow.
+// folder's, its data flushed to the disk. On failure nothing stays; on
+// success the file stays open in `written` for the steps that follow.
 uint32_t WriteNewFile(platform::FileRef folder, const std::wstring& name, const FileData& file,
                       bool protectedRights, platform::FileRefHandle* written);
+// The name under which a file that is to take the place of name is written
+// in full first: never one that the program looks for otherwise.
+std::wstring PendingName(const std::wstring& name);
+// Writes the file that is to take the place of name under PendingName(name)
+// (what stood there goes first, a link as the link): hidden from its first
+// moment, so that no search for normal files sees it, with rights of its
+// own, its data flushed to the disk. On failure nothing stays.
+uint32_t WritePending(platform::FileRef folder, const std::wstring& name, const FileData& file,
+                      platform::FileRefHandle* pending);
+// Puts the open file `pending`, a new file of the folder, in the place of
+// name in one step, by the rules of ReplaceFile; a hidden one is shown
+// right before. Afterwards name is the pending file or what it was before.
+uint32_t PutInPlace(platform::FileRef folder, platform::FileRef pending, const std::wstring& name);
 // Puts a file with that data in the place of name in the open folder, in
 // one step: afterwards the folder holds either the new file under name or
 // what it held before, never a part. What stands there is written over by

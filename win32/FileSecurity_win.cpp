@@ -224,7 +224,7 @@ uint32_t MakeWithRights(const wchar_t* withOwner, const wchar_t* withoutOwner, M
 }  // namespace
 
 uint32_t Win32Fs::CreateWithOwnRights(FileRef folder, const std::wstring& name, FileRef* ref,
-                                     ULONG attributes) {
+                                      ULONG attributes) {
   return MakeWithRights(L"O:BAD:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)",
                         L"D:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)",
                         [&](PSECURITY_DESCRIPTOR descriptor) {

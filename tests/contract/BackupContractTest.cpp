@@ -1,9 +1,12 @@
 // Contract of what backups and their records need: whole data read and
-// written through handles, the time of the data, sealed reads, new files
-// with rights of their own, a new file put in the place of another in one
-// step, protected keys with binary values, and SHA-256.
+// written through handles, reads that stop at a limit, data written through
+// to the disk, the time of the data, sealed reads, new files with rights of
+// their own (hidden from the start, for a pending one), a new file put in
+// the place of another in one step, the identity of a folder, protected
+// keys with binary values read with read rights only, and SHA-256.
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 
 #include "ContractWorld.h"
@@ -168,6 +171,143 @@ TEST_F(BackupContract, NeitherAFolderNorAReadOnlyFileNorALinkIsReplaced) {
   EXPECT_EQ(0u, Fs().DeleteOpened(file.get()));
   EXPECT_TRUE(world->Exists(link.path));
   EXPECT_EQ("secret", world->Content(link.target));
+}
+
+TEST_F(BackupContract, AReadStopsAtItsLimit) {
+  const std::string data = AllBytes();  // more than one buffer's worth
+  world->MakeFile(At(L"data.bin"), 0, data);
+  world->MakeFile(At(L"buffer.bin"), 0, data.substr(0, 65536));
+  world->MakeFile(At(L"empty.bin"));
+  const struct Case {
+    const wchar_t* name;
+    uint64_t limit;
+    uint32_t error;
+    std::string read;
+  } cases[] = {
+      {L"data.bin", data.size(), 0, data},
+      {L"data.bin", data.size() + 1000, 0, data},
+      {L"data.bin", data.size() - 1, kErrorFileTooLarge, ""},
+      {L"data.bin", 0, kErrorFileTooLarge, ""},
+      {L"buffer.bin", 65535, kErrorFileTooLarge, ""},
+      {L"buffer.bin", 65536, 0, data.substr(0, 65536)},
+      {L"buffer.bin", 65537, 0, data.substr(0, 65536)},
+      {L"empty.bin", 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << std::string(c.name, c.name + wcslen(c.name)) << " up to " << c.limit);
+    for (OpenAs as : {OpenAs::kReadFile, OpenAs::kReadSealed}) {
+      FileRefHandle file;
+      ASSERT_EQ(0u, Fs().OpenPath(At(c.name), as, file.Receive()));
+      std::string read = "left over";
+      EXPECT_EQ(c.error, Fs().ReadUpTo(file.get(), c.limit, &read));
+      EXPECT_EQ(c.read, read);
+      // From the start again, whatever the reads before took.
+      EXPECT_EQ(c.error, Fs().ReadUpTo(file.get(), c.limit, &read));
+      EXPECT_EQ(c.read.size(), read.size());
+    }
+  }
+}
+
+TEST_F(BackupContract, ANewFileIsWrittenThroughToTheDisk) {
+  FileRefHandle folder = Folder();
+  FileRefHandle file = NewFile(folder, L"flushed.dll", "whole");
+  EXPECT_EQ(0u, Fs().Flush(file.get()));
+  file.Reset();
+  EXPECT_EQ("whole", world->Content(At(L"flushed.dll")));
+  // A handle that may only read may not flush.
+  FileRefHandle reading;
+  ASSERT_EQ(0u, Fs().OpenPath(At(L"flushed.dll"), OpenAs::kReadFile, reading.Receive()));
+  EXPECT_NE(0u, Fs().Flush(reading.get()));
+}
+
+TEST_F(BackupContract, APendingFileIsHiddenFromItsFirstMoment) {
+  FileRefHandle folder = Folder();
+  FileRefHandle file;
+  ASSERT_EQ(0u, Fs().CreateHiddenProtectedFileIn(folder.get(), L"b.dll.new", file.Receive()));
+  FileInfo info;
+  ASSERT_EQ(0u, Fs().Info(file.get(), &info));
+  EXPECT_EQ(kAttrHidden, info.attributes & (kAttrHidden | kAttrSystem | kAttrReadOnly));
+  uint32_t listed = 0;
+  ASSERT_EQ(0u, Fs().FindEntries(At(L"b.dll.new"), [&](const DirEntry& entry) {
+    listed = entry.attributes;
+    return false;
+  }));
+  EXPECT_EQ(kAttrHidden, listed & kAttrHidden);
+  ASSERT_EQ(0u, Fs().WriteAll(file.get(), "pending"));
+  ASSERT_EQ(0u, Fs().Flush(file.get()));
+  // Rights of its own, as any protected new file.
+  const bool ownerTrusted = !world->Known().ownerIsAlwaysTheRunningAccount;
+  bool trusted = !ownerTrusted;
+  ASSERT_EQ(0u, Fs().OwnerIsTrusted(file.get(), &trusted));
+  EXPECT_EQ(ownerTrusted, trusted);
+  // Shown, then put in place.
+  ASSERT_EQ(0u, Fs().SetAttributesOf(file.get(), kAttrNormal));
+  ASSERT_EQ(0u, Fs().ReplaceWith(folder.get(), file.get(), L"b.dll"));
+  ASSERT_EQ(0u, Fs().Info(file.get(), &info));
+  EXPECT_EQ(0u, info.attributes & kAttrHidden);
+  file.Reset();
+  EXPECT_EQ("pending", world->Content(At(L"b.dll")));
+  // A new file: an existing name is not taken over.
+  FileRefHandle twice;
+  EXPECT_EQ(kErrorAlreadyExists,
+            Fs().CreateHiddenProtectedFileIn(folder.get(), L"b.dll", twice.Receive()));
+}
+
+// A folder is the same one through every handle and name, and another
+// folder is another: what the records of backups are tied to.
+TEST_F(BackupContract, AFolderIsKnownByItsIdentity) {
+  world->MakeDir(At(L"UndoDlls"));
+  world->MakeDir(At(L"Other"));
+  world->MakeFile(At(L"UndoDlls\\inside.dll"), 0, "inside");
+  auto idOf = [&](const std::wstring& path, OpenAs as) {
+    FileRefHandle entry;
+    FileId id;
+    EXPECT_EQ(0u, Fs().OpenPath(path, as, entry.Receive()));
+    EXPECT_EQ(0u, Fs().IdOf(entry.get(), &id));
+    return id;
+  };
+  const FileId undo = idOf(At(L"UndoDlls"), OpenAs::kFolder);
+  EXPECT_EQ(undo, idOf(At(L"UndoDlls"), OpenAs::kEntry));
+  FileRefHandle root = Folder();
+  FileRefHandle child;
+  ASSERT_EQ(0u, Fs().OpenChild(root.get(), L"UndoDlls", OpenAs::kFolder, child.Receive()));
+  FileId throughRoot;
+  ASSERT_EQ(0u, Fs().IdOf(child.get(), &throughRoot));
+  EXPECT_EQ(undo, throughRoot);
+  const FileId other = idOf(At(L"Other"), OpenAs::kFolder);
+  EXPECT_NE(undo, other);
+  EXPECT_EQ(undo.volumeSerial, other.volumeSerial);
+  EXPECT_NE(undo, idOf(At(L"UndoDlls\\inside.dll"), OpenAs::kReadFile));
+  child.Reset();
+  if (!world->Rename(At(L"UndoDlls"), At(L"Moved"))) GTEST_SKIP() << "this world cannot rename";
+  EXPECT_EQ(undo, idOf(At(L"Moved"), OpenAs::kFolder));
+}
+
+TEST_F(BackupContract, RecordsAreReadWithReadRightsOnly) {
+  const std::wstring path = world->KeyRoot() + L"\\Records";
+  {
+    RegKeyHandle made;
+    ASSERT_EQ(0, Reg().CreateProtectedKey(world->Hive(), path, made.Receive()));
+    ASSERT_EQ(0, Reg().SetBinaryValue(made.get(), L"1A2B3C4D-00000000000104D2\\CD_GIF.DLL",
+                                      "fingerprint"));
+  }
+  if (!world->MakeKeyReadOnly(path)) GTEST_SKIP() << "this world cannot make a key read-only";
+  RegKeyHandle all;
+  EXPECT_EQ(kRegAccessDenied,
+            Reg().Open(world->Hive(), path, KeyAccess::kAll, true, all.Receive()));
+  RegKeyHandle key;
+  ASSERT_EQ(0, Reg().Open(world->Hive(), path, KeyAccess::kVerify, true, key.Receive()));
+  std::string read;
+  ASSERT_EQ(0, Reg().QueryBinaryValue(key.get(), L"1A2B3C4D-00000000000104D2\\CD_GIF.DLL", &read));
+  EXPECT_EQ("fingerprint", read);
+  uint32_t type = 0;
+  EXPECT_EQ(kRegNotFound, Reg().QueryValueType(key.get(), L"SymbolicLinkValue", &type));
+  bool adminOnly = true;
+  EXPECT_EQ(0, Reg().KeyIsAdminOnly(key.get(), &adminOnly));
+  // Nothing can be changed through it.
+  EXPECT_NE(0, Reg().SetBinaryValue(key.get(), L"CD_GIF.DLL", "planted"));
+  EXPECT_NE(0, Reg().DeleteValue(key.get(), L"1A2B3C4D-00000000000104D2\\CD_GIF.DLL"));
 }
 
 TEST_F(BackupContract, ProtectedKeysHoldBinaryValues) {

@@ -37,12 +37,16 @@ TEST_F(DeactivateTest, BacksUpThenDeletesEveryFoundFile) {
     EXPECT_EQ(fakes.files.Content(Backup(name)), L"new " + name);
   }
   EXPECT_TRUE(fakes.desktop.Boxes().empty());
-  // Each backup is made as a new file before its original is deleted.
+  // Each backup is made as a new file, written through to the disk under a
+  // name of its own, and put in place before its original is deleted.
+  const std::wstring pending = Backup(L"CD_CLINT.DLL.tilvaro-neu");
   const std::vector<std::wstring> first(fakes.files.FileLog().begin(),
-                                        fakes.files.FileLog().begin() + 3);
-  EXPECT_EQ(first, (std::vector<std::wstring>{L"create " + Backup(L"CD_CLINT.DLL"),
-                                              L"write " + Backup(L"CD_CLINT.DLL"),
-                                              L"delete " + Sys(L"CD_CLINT.DLL")}));
+                                        fakes.files.FileLog().begin() + 6);
+  EXPECT_EQ(first,
+            (std::vector<std::wstring>{L"create " + pending, L"write " + pending,
+                                       L"flush " + pending, L"attrib " + pending + L" 0x80",
+                                       L"rename " + pending + L" > " + Backup(L"CD_CLINT.DLL"),
+                                       L"delete " + Sys(L"CD_CLINT.DLL")}));
 }
 
 TEST_F(DeactivateTest, AReadOnlyBackupOfAnEarlierRunIsReplaced) {

@@ -254,12 +254,13 @@ TEST(HostileLayout, ForeignBackupsAreRefused) {
          f.SetOthersMayWrite(L"C:\\Programme\\Tilvaro\\UndoDlls", true);
        },
        true, L"auch andere Benutzer den Sicherungsordner ändern dürfen"},
+      // Judged alike, elevated or not.
       {"foreign owner, not elevated",
        [](fake::FakeFiles& f) {
          f.AddFile(Backup(L"CD_GIF.DLL"), 0, L"secret");
          f.SetOwnerTrusted(Backup(L"CD_GIF.DLL"), false);
        },
-       false, nullptr},
+       false, L"sie nicht von diesem Programm oder einem Administrator stammt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

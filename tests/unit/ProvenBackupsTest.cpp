@@ -3,6 +3,7 @@
 // directory afterwards holds the original file, or what it held before, or
 // nothing new; never someone else's bytes, never a part. The message says
 // which.
+#include <cstdio>
 #include <functional>
 
 #include "app/Unattended.h"
@@ -46,6 +47,42 @@ class ProvenBackups : public World {
 
 enum class Outcome { kOriginal, kOldState, kNothingNew };
 
+// The name of the record of a backup in the program's UndoDlls: the folder's
+// volume serial number and file index, then the backup's name.
+std::wstring RecordName(const std::wstring& folder, const std::wstring& name) {
+  FileRefHandle opened;
+  FileId id;
+  if (Fs().OpenPath(folder, OpenAs::kFolder, opened.Receive()) != 0 ||
+      Fs().IdOf(opened.get(), &id) != 0)
+    return L"<no folder>";
+  wchar_t text[40];
+  std::swprintf(text, 40, L"%08X-%016llX\\", id.volumeSerial,
+                static_cast<unsigned long long>(id.index));
+  return text + name;
+}
+
+// Deletes the record of a backup name, in whatever form it is kept.
+void ForgetRecord(fake::Fakes& f, const std::wstring& name) {
+  for (const std::wstring& value : f.registry.ValueNames(kHkeyLocalMachine, kRecords)) {
+    if (value != name &&
+        (value.size() <= name.size() ||
+         value.compare(value.size() - name.size() - 1, std::wstring::npos, L"\\" + name) != 0))
+      continue;
+    RegKeyHandle key;
+    ASSERT_EQ(Reg().Open(kHkeyLocalMachine, kRecords, KeyAccess::kAll, true, key.Receive()), 0);
+    ASSERT_EQ(Reg().DeleteValue(key.get(), value), 0);
+  }
+}
+
+// Every record as it stands: value names and data.
+std::vector<std::string> Records(const fake::Fakes& f) {
+  std::vector<std::string> records;
+  for (const std::wstring& value : f.registry.ValueNames(kHkeyLocalMachine, kRecords))
+    records.push_back(std::string(value.begin(), value.end()) + "=" +
+                      f.registry.BinaryData(kHkeyLocalMachine, kRecords, value));
+  return records;
+}
+
 std::wstring Changed(const std::wstring& path) {
   return L"Die Sicherungskopie " + path +
          L" wurde seit der Sicherung verändert und wird deshalb nicht wiederhergestellt.\rSie "
@@ -59,6 +96,8 @@ std::wstring Refused(const std::wstring& path, const std::wstring& why) {
 
 const std::wstring kForeign = L"sie nicht von diesem Programm oder einem Administrator stammt";
 const std::wstring kOpen = L"auch andere Benutzer den Sicherungsordner ändern dürfen";
+const std::wstring kTooLarge =
+    L"sie größer als 64 MB ist und deshalb nicht von diesem Programm stammt";
 
 TEST_F(ProvenBackups, WhatTheSystemDirectoryHoldsAfterTheRestoration) {
   const std::wstring failed = removal::RestoreFailureText(L"CD_GIF.DLL");
@@ -108,15 +147,14 @@ TEST_F(ProvenBackups, WhatTheSystemDirectoryHoldsAfterTheRestoration) {
        },
        false, Outcome::kNothingNew, Changed(gif)},
       {"record deleted, backup as the program left it", nullptr,
-       [](fake::Fakes&) { ASSERT_EQ(removal::ForgetRecord(L"CD_GIF.DLL"), 0); }, false,
-       Outcome::kOriginal, L""},
+       [](fake::Fakes& f) { ForgetRecord(f, L"CD_GIF.DLL"); }, false, Outcome::kOriginal, L""},
       {"record deleted, on FAT", [](fake::Fakes& f) { f.files.SetNoRights(kBackupFolder); },
-       [](fake::Fakes&) { ASSERT_EQ(removal::ForgetRecord(L"CD_GIF.DLL"), 0); }, false,
-       Outcome::kNothingNew, Refused(gif, kForeign)},
+       [](fake::Fakes& f) { ForgetRecord(f, L"CD_GIF.DLL"); }, false, Outcome::kNothingNew,
+       Refused(gif, kForeign)},
       {"record deleted, folder open to others",
        [](fake::Fakes& f) { f.files.SetOthersMayWrite(kBackupFolder, true); },
-       [](fake::Fakes&) { ASSERT_EQ(removal::ForgetRecord(L"CD_GIF.DLL"), 0); }, false,
-       Outcome::kNothingNew, Refused(gif, kOpen)},
+       [](fake::Fakes& f) { ForgetRecord(f, L"CD_GIF.DLL"); }, false, Outcome::kNothingNew,
+       Refused(gif, kOpen)},
       {"record in a key others may change", nullptr,
        [&](fake::Fakes& f) {
          f.registry.SetKeyAdminOnly(kHkeyLocalMachine, kRecords, false);
@@ -137,6 +175,21 @@ TEST_F(ProvenBackups, WhatTheSystemDirectoryHoldsAfterTheRestoration) {
        false, Outcome::kNothingNew, Refused(gif, kForeign)},
       {"read fails half way", nullptr, [&](fake::Fakes& f) { f.files.FailRead(gif); }, false,
        Outcome::kNothingNew, failed},
+      // A size other than the recorded one is refused before a byte is read.
+      {"a byte longer, and unreadable", nullptr,
+       [&](fake::Fakes& f) {
+         f.files.Overwrite(gif, L"original CD_GIF.DLL!");
+         f.files.FailRead(gif);
+       },
+       false, Outcome::kNothingNew, Changed(gif)},
+      {"a byte shorter, and unreadable", nullptr,
+       [&](fake::Fakes& f) {
+         f.files.Overwrite(gif, L"original CD_GIF.DL");
+         f.files.FailRead(gif);
+       },
+       false, Outcome::kNothingNew, Changed(gif)},
+      {"grown by a gigabyte", nullptr, [&](fake::Fakes& f) { f.files.Grow(gif, 1ull << 30); },
+       false, Outcome::kNothingNew, Changed(gif)},
       {"read fails half way, old file in place", nullptr,
        [&](fake::Fakes& f) {
          f.files.FailRead(gif);
@@ -214,6 +267,11 @@ TEST_F(ProvenBackups, BackupsWithoutARecord) {
        [](fake::Fakes& f) { f.files.SetOwnerTrusted(kBackupFolder, false); }, Refused(gif, kOpen)},
       {"on FAT", [](fake::Fakes& f) { f.files.SetNoRights(kBackupFolder); },
        Refused(gif, kForeign)},
+      // Larger than any file the program backs up: refused unread.
+      {"a byte over 64 MiB", [&](fake::Fakes& f) { f.files.Grow(gif, (64u << 20) + 1 - 7); },
+       Refused(gif, kTooLarge)},
+      {"a gigabyte", [&](fake::Fakes& f) { f.files.Grow(gif, 1ull << 30); },
+       Refused(gif, kTooLarge)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,7 +303,9 @@ TEST_F(ProvenBackups, EachBackupHasItsRightsItsTimeAndOneRecord) {
         removal::FingerprintOf("original " + std::string(name, name + wcslen(name)), &fingerprint),
         0u);
     EXPECT_EQ(fingerprint.size(), 40u);
-    EXPECT_EQ(fakes.registry.BinaryData(kHkeyLocalMachine, kRecords, name), fingerprint);
+    EXPECT_EQ(
+        fakes.registry.BinaryData(kHkeyLocalMachine, kRecords, RecordName(kBackupFolder, name)),
+        fingerprint);
   }
   // A second deactivation of the same name replaces backup and record.
   fakes.files.AddFile(Sys(L"CD_GIF.DLL"), 0, L"second");
@@ -253,9 +313,12 @@ TEST_F(ProvenBackups, EachBackupHasItsRightsItsTimeAndOneRecord) {
   ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
   std::string fingerprint;
   ASSERT_EQ(removal::FingerprintOf("second", &fingerprint), 0u);
-  EXPECT_EQ(fakes.registry.BinaryData(kHkeyLocalMachine, kRecords, L"CD_GIF.DLL"), fingerprint);
+  EXPECT_EQ(fakes.registry.BinaryData(kHkeyLocalMachine, kRecords,
+                                      RecordName(kBackupFolder, L"CD_GIF.DLL")),
+            fingerprint);
   EXPECT_EQ(fakes.registry.ValueNames(kHkeyLocalMachine, kRecords),
-            (std::vector<std::wstring>{L"CD_CLINT.DLL", L"CD_GIF.DLL"}));
+            (std::vector<std::wstring>{RecordName(kBackupFolder, L"CD_CLINT.DLL"),
+                                       RecordName(kBackupFolder, L"CD_GIF.DLL")}));
   EXPECT_EQ(removal::RestoreDlls(), removal::Next::kGoOn);
   EXPECT_EQ(fakes.files.Content(Sys(L"CD_GIF.DLL")), L"second");
   ExpectNoPendingFile();
@@ -282,6 +345,8 @@ TEST_F(ProvenBackups, AFailedBackupKeepsTheFile) {
       {"no SHA-256 on this system", [](fake::Fakes& f) { f.system.FailDigest(0x80090008); }},
       {"record key that others may change",
        [](fake::Fakes& f) { f.registry.SetKeyAdminOnly(kHkeyLocalMachine, kRecords, false); }},
+      {"a file of a gigabyte",
+       [](fake::Fakes& f) { f.files.Grow(kSys + std::wstring(L"CD_GIF.DLL"), 1ull << 30); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -362,6 +427,310 @@ TEST_F(ProvenBackups, UnattendedRestorationHoldsTheConsoleBreaks) {
   EXPECT_EQ(holds.told, (std::vector<bool>{true, false}));
   EXPECT_EQ(fakes.files.Content(Sys(L"CD_GIF.DLL")), L"original CD_GIF.DLL");
   EXPECT_EQ(printed, L"");
+}
+
+// Backups that an earlier version recorded by their name alone: that
+// record may be another copy's, so it proves nothing, and the backup is
+// judged by who made it and who may change it.
+TEST_F(ProvenBackups, RecordsOfEarlierVersionsProveNothing) {
+  const std::wstring gif = kBackup + std::wstring(L"CD_GIF.DLL");
+  const struct Case {
+    const char* name;
+    std::string recorded;  // the data the old record speaks for
+    bool ownerTrusted;
+    std::wstring text;  // empty: restored
+  } cases[] = {
+      {"matching, the program's", "by hand", true, L""},
+      {"matching, another user's", "by hand", false, Refused(gif, kForeign)},
+      {"another copy's data, the program's", "another copy", true, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::Fakes f;
+    Prepare(f);
+    f.files.AddFile(gif, 0, L"by hand");
+    f.files.SetOwnerTrusted(gif, c.ownerTrusted);
+    std::string fingerprint;
+    ASSERT_EQ(removal::FingerprintOf(c.recorded, &fingerprint), 0u);
+    f.registry.SetBinary(kHkeyLocalMachine, kRecords, L"CD_GIF.DLL", fingerprint);
+    EXPECT_EQ(removal::RestoreDlls(), removal::Next::kGoOn);
+    const std::wstring sysGif = kSys + std::wstring(L"CD_GIF.DLL");
+    if (c.text.empty()) {
+      EXPECT_EQ(f.files.Content(sysGif), L"by hand");
+      EXPECT_TRUE(f.desktop.Boxes().empty());
+    } else {
+      EXPECT_FALSE(f.files.Exists(sysGif));
+      ASSERT_EQ(f.desktop.Boxes().size(), 1u);
+      EXPECT_EQ(f.desktop.Boxes()[0].text, c.text);
+    }
+  }
+}
+
+// Two copies of the program on one machine (one on a stick, one in the
+// Windows folder), each with its own UndoDlls: a backup of the one never
+// makes the other's honest backup look changed.
+TEST(BackupRecords, TwoCopiesOfTheProgramKeepRecordsOfTheirOwn) {
+  fake::Fakes f;
+  Prepare(f);
+  const std::wstring sysGif = kSys + std::wstring(L"CD_GIF.DLL");
+  const struct Copy {
+    const wchar_t* dir;
+    const wchar_t* data;
+  } copies[] = {{L"C:\\Programme\\Tilvaro", L"as the first found it"},
+                {L"E:\\Tilvaro", L"as the second found it, longer"}};
+  auto use = [&](const Copy& copy) {
+    f.files.SetProgramDir(copy.dir);
+    f.files.AddDir(copy.dir);
+    ASSERT_EQ(scan::InitTargets(), 0u);
+  };
+  RecordingView view;
+  for (const Copy& copy : copies) {
+    use(copy);
+    f.files.AddFile(sysGif, 0, copy.data);
+    scan::RunScan(view);
+    ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+    ASSERT_FALSE(f.files.Exists(sysGif));
+  }
+  for (const Copy& copy : copies) {
+    SCOPED_TRACE(testing::Message() << "restored by the copy in " << copy.dir);
+    use(copy);
+    EXPECT_EQ(removal::RestoreDlls(), removal::Next::kGoOn);
+    EXPECT_TRUE(f.desktop.Boxes().empty());
+    EXPECT_EQ(f.files.Content(sysGif), copy.data);
+  }
+}
+
+// A standard user reads the records as an administrator does, and a
+// backup is judged the same way by both.
+TEST(BackupRecords, ABackupIsJudgedAlikeElevatedOrNot) {
+  const std::wstring gif = kBackup + std::wstring(L"CD_GIF.DLL");
+  const struct Case {
+    const char* name;
+    std::function<void(fake::Fakes&)> after;  // after the deactivation
+    std::wstring text;                        // empty: restored
+  } cases[] = {
+      {"as the program left it", [](fake::Fakes&) {}, L""},
+      {"changed in place", [&](fake::Fakes& f) { f.files.Overwrite(gif, L"original CD_GIF.DLX"); },
+       Changed(gif)},
+      {"no record, another user's",
+       [&](fake::Fakes& f) {
+         ForgetRecord(f, L"CD_GIF.DLL");
+         f.files.SetOwnerTrusted(gif, false);
+       },
+       Refused(gif, kForeign)},
+  };
+  for (const Case& c : cases) {
+    for (bool elevated : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << (elevated ? ", elevated" : ", not elevated"));
+      fake::Fakes f;
+      Prepare(f);
+      const std::wstring sysGif = kSys + std::wstring(L"CD_GIF.DLL");
+      f.files.AddFile(sysGif, 0, L"original CD_GIF.DLL");
+      RecordingView view;
+      scan::RunScan(view);
+      ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+      c.after(f);
+      f.system.SetElevated(elevated);
+      // What a standard user may do with the records: read them.
+      if (!elevated) f.registry.MakeKeyUnwritable(kHkeyLocalMachine, kRecords);
+      EXPECT_EQ(removal::RestoreDlls(), removal::Next::kGoOn);
+      if (c.text.empty()) {
+        EXPECT_TRUE(f.desktop.Boxes().empty());
+        EXPECT_EQ(f.files.Content(sysGif), L"original CD_GIF.DLL");
+      } else {
+        ASSERT_EQ(f.desktop.Boxes().size(), 1u);
+        EXPECT_EQ(f.desktop.Boxes()[0].text, c.text);
+        EXPECT_FALSE(f.files.Exists(sysGif));
+      }
+      EXPECT_EQ(f.registry.OpenKeyCount(), 0);
+    }
+  }
+}
+
+// What a backup interrupted half way leaves in UndoDlls goes at the next
+// deactivation or restoration, when it is a file the program could have
+// made there; anything else under such a name stays as it is.
+TEST(BackupRecords, LeftoversOfAnInterruptedBackupGoAtTheNextRun) {
+  const std::wstring leftover = kBackup + std::wstring(L"CD_GIF.DLL.tilvaro-neu");
+  const std::wstring outside = L"C:\\Dokumente\\precious.doc";
+  const struct Case {
+    const char* name;
+    std::function<void(fake::FakeFiles&)> plant;
+    bool goes;
+  } cases[] = {
+      {"half written", [&](fake::FakeFiles& f) { f.AddFile(leftover, kAttrHidden, L"half"); },
+       true},
+      {"whole and shown", [&](fake::FakeFiles& f) { f.AddFile(leftover, 0, L"whole"); }, true},
+      {"read-only", [&](fake::FakeFiles& f) { f.AddFile(leftover, kAttrReadOnly, L"whole"); },
+       true},
+      {"a link", [&](fake::FakeFiles& f) { f.AddFileLink(leftover, outside); }, false},
+      {"a second name of a file", [&](fake::FakeFiles& f) { f.AddHardLink(leftover, outside); },
+       false},
+      {"a folder", [&](fake::FakeFiles& f) { f.AddDir(leftover); }, false},
+  };
+  const struct Routine {
+    const char* name;
+    removal::Next (*run)();
+  } routines[] = {{"deactivation", removal::DeactivateDlls}, {"restoration", removal::RestoreDlls}};
+  for (const Routine& r : routines) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << r.name << ", " << c.name);
+      fake::Fakes f;
+      Prepare(f);
+      f.files.AddFile(outside, 0, L"precious");
+      f.files.AddFile(kSys + std::wstring(L"CD_CLINT.DLL"), 0, L"clint");
+      f.files.AddFile(kBackup + std::wstring(L"OTHER.DLL.tilvaro-neu"), kAttrHidden, L"not ours");
+      RecordingView view;
+      scan::RunScan(view);
+      if (r.run == removal::RestoreDlls) {
+        ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+        scan::RunScan(view);
+      }
+      c.plant(f.files);
+      EXPECT_EQ(r.run(), removal::Next::kGoOn);
+      EXPECT_TRUE(f.desktop.Boxes().empty());
+      EXPECT_EQ(f.files.Exists(leftover), !c.goes);
+      EXPECT_TRUE(f.files.Exists(kBackup + std::wstring(L"OTHER.DLL.tilvaro-neu")));
+      EXPECT_EQ(f.files.Content(outside), L"precious");
+      EXPECT_EQ(f.files.Content(kBackup + std::wstring(L"CD_CLINT.DLL")), L"clint");
+      EXPECT_EQ(f.files.OpenFileCount(), 0);
+    }
+  }
+}
+
+// ---- Interruptions: a run killed at any call, with or without the power
+// failing then.
+
+const std::wstring kSysGif = kSys + std::wstring(L"CD_GIF.DLL");
+const std::wstring kGifBackup = kBackup + std::wstring(L"CD_GIF.DLL");
+const std::wstring kOldGif = L"old CD_GIF.DLL";
+const std::wstring kNewGif = L"new CD_GIF.DLL, longer than the old";
+
+// Kills the routine that plant prepares at each of its calls in turn, and
+// checks what each kill leaves with check. Nothing the routine does after
+// the kill may count: neither a file nor a record changes on its way out.
+void KillAtEveryCall(const std::function<void(fake::Fakes&)>& plant, removal::Next (*routine)(),
+                     const std::function<void(fake::Fakes&)>& check) {
+  int total = 0;
+  {
+    fake::Fakes f;
+    plant(f);
+    total = CallsOf(f, [&] { routine(); });
+  }
+  ASSERT_GT(total, 5);
+  for (bool powerCut : {false, true}) {
+    for (int at = 1; at <= total; ++at) {
+      SCOPED_TRACE(testing::Message() << "killed at call " << at << " of " << total
+                                      << (powerCut ? ", with a power cut" : ""));
+      fake::Fakes f;
+      plant(f);
+      size_t logAtKill = 0;
+      std::vector<std::string> recordsAtKill;
+      {
+        KillAt kill(f, at, [&] {
+          if (powerCut) f.files.PowerCut();
+          logAtKill = f.files.FileLog().size();
+          recordsAtKill = Records(f);
+        });
+        ASSERT_TRUE(kill.Run([&] { routine(); }));
+      }
+      EXPECT_EQ(f.files.FileLog().size(), logAtKill);
+      EXPECT_EQ(Records(f), recordsAtKill);
+      EXPECT_EQ(f.files.OpenFileCount(), 0);
+      EXPECT_TRUE(f.desktop.Boxes().empty());
+      check(f);
+    }
+  }
+}
+
+// The run after a kill: a restoration, which must put back what stands in
+// UndoDlls without a word, and leave nothing half-made anywhere.
+void RestoreAfterTheKill(fake::Fakes& f, const std::wstring& expected) {
+  ASSERT_EQ(scan::InitTargets(), 0u);
+  RecordingView view;
+  scan::RunScan(view);
+  EXPECT_EQ(removal::RestoreDlls(), removal::Next::kGoOn);
+  for (const auto& box : f.desktop.Boxes()) ADD_FAILURE() << "a box: " << box.text;
+  EXPECT_EQ(f.files.Content(kSysGif), expected);
+  for (const wchar_t* folder : {kSysFolder, kBackupFolder})
+    for (const std::wstring& name : f.files.Children(folder))
+      EXPECT_EQ(name.find(L".tilvaro"), std::wstring::npos) << name;
+}
+
+// A deactivation killed anywhere: the system file is whole, or gone with
+// the new backup whole in UndoDlls; the backup there is the earlier one or
+// the new one, and its record speaks for it; the restoration that follows
+// puts back one of the two whole, never a part.
+TEST(Interruptions, ADeactivationKilledAnywhereLeavesTheOldBackupOrTheNew) {
+  const struct Variant {
+    const char* name;
+    bool earlier;
+    uint32_t earlierAttributes;
+  } variants[] = {{"no earlier backup", false, 0},
+                  {"an earlier backup", true, 0},
+                  {"an earlier read-only backup", true, kAttrReadOnly}};
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.name);
+    const auto plant = [&](fake::Fakes& f) {
+      Prepare(f);
+      RecordingView view;
+      if (v.earlier) {
+        f.files.AddFile(kSysGif, v.earlierAttributes, kOldGif);
+        scan::RunScan(view);
+        ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+        ASSERT_EQ(f.files.Content(kGifBackup), kOldGif);
+      }
+      f.files.AddFile(kSysGif, 0, kNewGif);
+      f.files.SetLastWriteOf(kSysGif, kOriginalTime);
+      scan::RunScan(view);
+    };
+    KillAtEveryCall(plant, removal::DeactivateDlls, [&](fake::Fakes& f) {
+      const bool backedUp = f.files.Exists(kGifBackup);
+      const std::wstring backup = f.files.Content(kGifBackup);
+      if (f.files.Exists(kSysGif)) {
+        EXPECT_EQ(f.files.Content(kSysGif), kNewGif);
+        const bool oldOrNew = backup == kNewGif || (v.earlier ? backup == kOldGif : !backedUp);
+        EXPECT_TRUE(oldOrNew) << backup;
+      } else {
+        EXPECT_EQ(backup, kNewGif);
+      }
+      RestoreAfterTheKill(f, backedUp ? backup : kNewGif);
+    });
+  }
+}
+
+// A restoration killed anywhere: the system file is as it was or the
+// backup's whole data, and the backup stays as it was; the restoration that
+// follows ends it.
+TEST(Interruptions, ARestorationKilledAnywhereLeavesTheOldFileOrTheBackup) {
+  const struct Variant {
+    const char* name;
+    const wchar_t* before;  // in the system directory; nullptr: nothing
+    uint32_t attributes;
+  } variants[] = {{"nothing in its place", nullptr, 0},
+                  {"an old file in its place", L"old", kAttrReadOnly | kAttrHidden}};
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.name);
+    const auto plant = [&](fake::Fakes& f) {
+      Prepare(f);
+      f.files.AddFile(kSysGif, 0, kNewGif);
+      RecordingView view;
+      scan::RunScan(view);
+      ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+      if (v.before) f.files.AddFile(kSysGif, v.attributes, v.before);
+      scan::RunScan(view);
+    };
+    KillAtEveryCall(plant, removal::RestoreDlls, [&](fake::Fakes& f) {
+      EXPECT_EQ(f.files.Content(kGifBackup), kNewGif);
+      if (f.files.Exists(kSysGif)) {
+        const std::wstring now = f.files.Content(kSysGif);
+        EXPECT_TRUE(now == kNewGif || (v.before && now == v.before)) << now;
+      } else {
+        EXPECT_FALSE(v.before);
+      }
+      RestoreAfterTheKill(f, kNewGif);
+    });
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the user reads it, and the file operations of one kind from the fake's log.
 #pragma once
 
+#include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,62 @@ inline std::vector<std::wstring> Ops(const fake::FakeFiles& files, const std::ws
     if (line.compare(0, kind.size() + 1, kind + L" ") == 0)
       ops.push_back(line.substr(kind.size() + 1));
   return ops;
+}
+
+// A run killed at one call of the file system or the registry (their calls
+// counted together, from 1 when this is made): that call throws Killed before
+// it acts, as the process ends there. atTheKill runs first (a power cut
+// with it, a look at what is there). Calls after the kill, of the handles
+// closed on the way out, pass unseen. Closing a key changes nothing that
+// lasts and happens in destructors: it is no place of its own to be killed
+// at (a kill there is one at the next call).
+struct Killed {};
+class KillAt {
+ public:
+  KillAt(fake::Fakes& fakes, int at, std::function<void()> atTheKill = nullptr)
+      : fakes_(fakes), at_(at), atTheKill_(std::move(atTheKill)) {
+    fakes_.files.beforeCall = [this](int) { Count(); };
+    fakes_.registry.beforeCall = [this](int) {
+      if (!fakes_.registry.Closing()) Count();
+    };
+  }
+  ~KillAt() {
+    fakes_.files.beforeCall = nullptr;
+    fakes_.registry.beforeCall = nullptr;
+  }
+  KillAt(const KillAt&) = delete;
+  KillAt& operator=(const KillAt&) = delete;
+
+  // Runs a routine; true when the kill ended it.
+  bool Run(const std::function<void()>& routine) {
+    try {
+      routine();
+      return false;
+    } catch (const Killed&) {
+      return true;
+    }
+  }
+  int Calls() const { return calls_; }
+
+ private:
+  void Count() {
+    if (struck_ || ++calls_ != at_) return;
+    struck_ = true;
+    if (atTheKill_) atTheKill_();
+    throw Killed{};
+  }
+  fake::Fakes& fakes_;
+  const int at_;
+  const std::function<void()> atTheKill_;
+  int calls_ = 0;
+  bool struck_ = false;
+};
+
+// How many calls of the fakes a routine makes, to be killed at each.
+inline int CallsOf(fake::Fakes& fakes, const std::function<void()>& routine) {
+  KillAt never(fakes, INT_MAX);
+  never.Run(routine);
+  return never.Calls();
 }
 
 // A layout in which one file is held open by another program, and the
