@@ -9,7 +9,8 @@
 // backups nor a restoration takes it for one), flushed to the disk, then
 // recorded, then put in the place of the old one in one step. Its record
 // lists what may stand under the name meanwhile: the data of the old backup,
-// when its record spoke for it, and the new data. A kill or a power cut
+// when a restoration would have taken it (by its record, or without one by
+// its owner and rights), and the new data. A kill or a power cut
 // before the step leaves the old backup, provable; after it, the new one,
 // provable; the record is then cut to the new data alone. The system file
 // goes only after all of this (DeactivateDlls). A later run removes the
@@ -94,15 +95,16 @@ RestoreResult ReadBackup(FileRef backup, const platform::FileInfo& info, const R
   return {};
 }
 
-// The fingerprint of the backup that stands under name, when its record
-// speaks for it.
-bool ProvenStanding(FileRef backups, const std::wstring& name, const Record& record,
-                    std::string* fingerprint) {
-  if (!record.kept) return false;
+// The fingerprint of the backup that stands under name, when a restoration
+// would take it: its record speaks for it, or it has none and passes as
+// unproven.
+bool Restorable(FileRef backups, const std::wstring& name, const Record& record,
+                std::string* fingerprint) {
   FileRefHandle backup;
   platform::FileInfo info;
   std::string data;
   return OpenBackup(backups, name, &backup, &info).error == 0 &&
+         (record.kept || JudgeUnproven(backups, backup.get()) == Refusal::kNone) &&
          ReadBackup(backup.get(), info, record, &data, fingerprint).error == 0;
 }
 
@@ -133,7 +135,7 @@ uint32_t WriteBackup(const std::wstring& sourcePath, const std::wstring& backupD
   const Record old = RecordOf(folder, name);
   std::vector<std::string> meanwhile;
   std::string standing;
-  if (ProvenStanding(backups.get(), name, old, &standing) && standing != fingerprint)
+  if (Restorable(backups.get(), name, old, &standing) && standing != fingerprint)
     meanwhile.push_back(standing);
   meanwhile.push_back(fingerprint);
 

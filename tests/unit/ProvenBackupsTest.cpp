@@ -666,19 +666,23 @@ TEST(Interruptions, ADeactivationKilledAnywhereLeavesTheOldBackupOrTheNew) {
     const char* name;
     bool earlier;
     uint32_t earlierAttributes;
-  } variants[] = {{"no earlier backup", false, 0},
-                  {"an earlier backup", true, 0},
-                  {"an earlier read-only backup", true, kAttrReadOnly}};
+    bool recorded;  // the earlier backup: made by the program, or by hand
+  } variants[] = {{"no earlier backup", false, 0, false},
+                  {"an earlier backup", true, 0, true},
+                  {"an earlier read-only backup", true, kAttrReadOnly, true},
+                  {"an earlier backup without a record", true, 0, false}};
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.name);
     const auto plant = [&](fake::Fakes& f) {
       Prepare(f);
       RecordingView view;
-      if (v.earlier) {
+      if (v.earlier && v.recorded) {
         f.files.AddFile(kSysGif, v.earlierAttributes, kOldGif);
         scan::RunScan(view);
         ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
         ASSERT_EQ(f.files.Content(kGifBackup), kOldGif);
+      } else if (v.earlier) {
+        f.files.AddFile(kGifBackup, v.earlierAttributes, kOldGif);
       }
       f.files.AddFile(kSysGif, 0, kNewGif);
       f.files.SetLastWriteOf(kSysGif, kOriginalTime);
