@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "platform/Desktop.h"
 
 namespace platform {
@@ -15,22 +16,6 @@ struct Services;
 
 namespace app {
 
-enum class Mode { kWindow, kScan, kClean, kRestore, kUsage, kUnknown };
-
-// The arguments after the program's name in a command line, split as
-// CommandLineToArgvW splits them (blanks separate, quotes group, backslashes
-// escape only quotes), without asking shell32 for it.
-std::vector<std::wstring> SplitCommandLine(const wchar_t* commandLine);
-
-// The mode that the arguments (without the program's name) ask for:
-// "/scan", "-scan", "/SCAN" ... . Only an argument starting with '/' or '-'
-// is a switch; without a switch it is the window, whatever else is given.
-Mode ModeFromArguments(const std::vector<std::wstring>& arguments);
-
-// Whether the arguments ask for all users' profiles ("/allusers", "-ALLUSERS"
-// ...), which ModeFromArguments passes over beside a mode.
-bool AllUsersAsked(const std::vector<std::wstring>& arguments);
-
 // Exit codes.
 constexpr int kExitClean = 0;      // nothing found, or all done
 constexpr int kExitTraces = 1;     // traces found or left, or backups not restored
@@ -38,8 +23,6 @@ constexpr int kExitCannotRun = 2;  // the work could not run, or an unknown argu
 
 // Where the text goes, line breaks as CR LF.
 using Print = std::function<void(const std::wstring& text)>;
-
-extern const wchar_t kUsageText[];
 
 // The desktop of a printed run: boxes printed (line breaks as CR LF), every
 // question answered as its OK would be, no waiting, nothing opened.
@@ -59,6 +42,7 @@ class PrintingDesktop final : public platform::Desktop {
   void ShowFailure(const std::wstring& text) override;
   void ShellOpen(const std::wstring&, const std::wstring&, int) override {}
   bool ShellOpenAsUser(const std::wstring&, const std::wstring&, int) override { return true; }
+  ShellRights DesktopShellRights() override { return ShellRights::kSame; }
   void ProcessPendingMessages() override {}
 
  private:
@@ -73,23 +57,28 @@ class PrintingDesktop final : public platform::Desktop {
 // does so once, before the run.
 void InstallPrinting(platform::Services services, PrintingDesktop& desktop);
 
-// How a run hears of a request to end it (Ctrl+C in its console), and tells
-// while an end has to wait: while it holds users' hives loaded, which it
-// unloads before it ends, and while it puts backups back, each of which
-// goes back whole or not at all.
+// How a run hears of a request to end it (Ctrl+C in its console, the
+// console closed), and tells what such an end, or a crash, has to wait for.
 class Interruption {
  public:
   virtual ~Interruption() = default;
+  // Asked between the steps, and before each hive file is loaded.
   virtual bool Requested() = 0;
-  virtual void HoldingHives(bool holding) = 0;
-  virtual void HoldingRestoration(bool holding) = 0;
+  // The names below HKEY_USERS of the hives that the run holds loaded, or
+  // is about to load (empty: none). A requested end waits until the run
+  // has unloaded them; a crash unloads them before the program ends.
+  virtual void HoldingHives(const std::vector<std::wstring>& keyNames) = 0;
+  // While a step runs that a requested end waits for: a restoration, each
+  // step of a clean-up.
+  virtual void HoldingStep(bool holding) = 0;
 };
 
 // Runs a mode other than kWindow with the installed services, printing
 // through desktop, which is the installed desktop. Returns the exit code.
 // With allUsers also the HKEY_CURRENT_USER targets in every user profile's
-// hive. A requested end stops the run between its steps, after the hives
-// are unloaded. interruption may be null.
+// hive, loaded for each step that reads or cleans them. A requested end
+// stops the run between its steps, after the hives are unloaded.
+// interruption may be null.
 int RunUnattended(Mode mode, bool allUsers, PrintingDesktop& desktop, Interruption* interruption);
 
 }  // namespace app

@@ -31,6 +31,14 @@ class Desktop {
   // process's. False when no desktop shell answered: nothing was opened.
   virtual bool ShellOpenAsUser(const std::wstring& target, const std::wstring& folder,
                                int show) = 0;
+  // What the desktop's shell may do compared with this program: kSame when
+  // it runs as the same account and, since Vista, elevated as far as this
+  // program is; kFewer when it runs as another account (a program started
+  // as SYSTEM or by "Run as" on the user's desktop) or unelevated while this
+  // program is elevated; kUnknown without a desktop shell, or when its
+  // process is closed to this program.
+  enum class ShellRights { kSame, kFewer, kUnknown };
+  virtual ShellRights DesktopShellRights() = 0;
 
   // Lets the program's windows handle their pending messages once.
   virtual void ProcessPendingMessages() = 0;

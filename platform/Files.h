@@ -144,6 +144,10 @@ class Files {
   // entry of any type for someone else (inherit-only entries aside, which
   // apply only to what is made inside). On a volume without rights: yes.
   virtual uint32_t OthersMayWrite(FileRef ref, bool* mayWrite) = 0;
+  // The owner of the open entry (opened kFolder, kReadFile or kReadSealed)
+  // as a SID in text form ("S-1-5-32-544"); empty on a volume without
+  // owners.
+  virtual uint32_t OwnerOf(FileRef ref, std::wstring* sid) = 0;
   // Creates a folder that only Administrators and SYSTEM may change (others
   // may read), not inheriting the rights of its parent.
   virtual uint32_t CreateProtectedDir(const std::wstring& path) = 0;

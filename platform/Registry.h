@@ -90,6 +90,10 @@ class Registry {
   virtual long LoadUserHive(const std::wstring& name, const std::wstring& file) = 0;
   // RegUnLoadKeyW of a hive loaded so; refused while keys in it are open.
   virtual long UnloadUserHive(const std::wstring& name) = 0;
+  // The target of a link key opened as a link: its "SymbolicLinkValue", a
+  // REG_LINK holding the native path ("\REGISTRY\USER\.DEFAULT");
+  // kRegNotFound when the key is no link.
+  virtual long QueryLinkTarget(RegKey key, std::wstring* target) = 0;
 };
 
 // REG_LINK, the type of a link key's "SymbolicLinkValue".

@@ -11,12 +11,6 @@ namespace {
 
 void Notice(const wchar_t* text) { platform::Desk().Inform(text); }
 
-bool ElevatedSinceVista() {
-  platform::OsVersion version;
-  if (!platform::Sys().GetVersion(&version)) return false;
-  return version.platformId == 2 && version.major >= 6 && platform::Sys().Elevated();
-}
-
 }  // namespace
 
 void ShowHelp(std::wstring& path, bool announce) {
@@ -30,23 +24,56 @@ void ShowHelp(std::wstring& path, bool announce) {
       }
     }
   }
-  ShellOpen(path, 0);
-  // Told whether or not the shell found a program for the file.
-  if (announce) Notice(L"HTML-Hilfetext wurde an den Standard-Browser geschickt ...");
+  // Told whether or not the shell found a program for the file, but not
+  // when the path was shown to be opened by hand.
+  if (ShellOpen(path, 0) && announce)
+    Notice(L"HTML-Hilfetext wurde an den Standard-Browser geschickt ...");
 }
 
-void ShellOpen(const std::wstring& target, int show) {
+ShellWay ChooseShellWay(const platform::OsVersion* version, bool elevated,
+                        platform::Desktop::ShellRights shell) {
+  using Rights = platform::Desktop::ShellRights;
+  const bool sinceVista = version && version->platformId == 2 && version->major >= 6;
+  switch (shell) {
+    case Rights::kSame:
+      // Elevated beside an elevated shell (UAC off): the shell's way is
+      // still the user's own, and the program's hands on nothing more.
+      return elevated && sinceVista ? ShellWay::kUserElseProgram : ShellWay::kProgram;
+    case Rights::kFewer:
+      return ShellWay::kUserElseShowIt;
+    case Rights::kUnknown:
+      break;
+  }
+  // Who knows what the desktop may do: an elevated program, or an
+  // administrator's on XP, hands nothing on.
+  return elevated ? ShellWay::kUserElseShowIt : ShellWay::kProgram;
+}
+
+bool ShellOpen(const std::wstring& target, int show) {
   if (show == 0) show = kSwShowNormal;
   // A fixed working folder that only administrators can change: the shell
   // may look there for a file of the target's name.
   std::wstring folder = SystemDirWithSlash();
   if (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
-  // An elevated program would hand its rights to the browser or mail
-  // program, and through their File dialogs to whoever sits at the
-  // keyboard: the desktop shell opens them as the signed-in user instead.
-  // Before Vista an administrator has no other rights to hand on.
-  if (ElevatedSinceVista() && platform::Desk().ShellOpenAsUser(target, folder, show)) return;
+  // A program with rights that the desktop lacks would hand them to the
+  // browser or mail program, and through their File dialogs to whoever sits
+  // at the keyboard: the desktop shell opens them as the signed-in user
+  // instead, or the user opens them.
+  platform::OsVersion version;
+  const bool known = platform::Sys().GetVersion(&version);
+  const ShellWay way = ChooseShellWay(known ? &version : nullptr, platform::Sys().Elevated(),
+                                      platform::Desk().DesktopShellRights());
+  if (way != ShellWay::kProgram && platform::Desk().ShellOpenAsUser(target, folder, show))
+    return true;
+  if (way == ShellWay::kUserElseShowIt) {
+    platform::Desk().Inform(
+        L"Tilvaro läuft mit Rechten, die Ihr Desktop nicht hat, und öffnet deshalb nichts "
+        L"selbst. Bitte öffnen Sie selbst:\r\r" +
+        target);
+    return false;
+  }
   platform::Desk().ShellOpen(target, folder, show);
+  return true;
 }
 
 // With a scheme, so that the shell opens an address, never a file of that

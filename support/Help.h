@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "platform/Desktop.h"
+#include "platform/System.h"
+
 namespace support {
 
 // The maker's web host (no scheme; the site opens as http://) and support
@@ -17,10 +20,26 @@ void ShowHelp(std::wstring& path, bool announce);
 constexpr int kSwShowNormal = 1;
 constexpr int kSwShowMaximized = 3;
 
-// Hands target to the shell's "Open"; show 0 means a normal window. When the
-// program runs elevated on Vista or later, the desktop shell opens it as the
-// signed-in user where it can. The working folder is the system directory.
-void ShellOpen(const std::wstring& target, int show);
+// How ShellOpen hands a target on.
+enum class ShellWay {
+  kProgram,          // the program's own "Open"
+  kUserElseProgram,  // the desktop shell's, as the signed-in user; when no
+                     // shell answers, the program's own, which hands on no
+                     // rights that the shell lacks
+  kUserElseShowIt,   // the desktop shell's, as the signed-in user; when no
+                     // shell answers, the target is shown for the user to
+                     // open, never opened with the program's rights
+};
+// The way for a program that runs elevated (on XP: as an administrator) or
+// not, on a Windows version (nullptr: unknown), beside a desktop shell that
+// may do what shell says.
+ShellWay ChooseShellWay(const platform::OsVersion* version, bool elevated,
+                        platform::Desktop::ShellRights shell);
+
+// Hands target to the shell's "Open", as ChooseShellWay says; show 0 means a
+// normal window. The working folder is the system directory. False when
+// nothing was handed on and the target was shown in a box instead.
+bool ShellOpen(const std::wstring& target, int show);
 void OpenMakerSite();
 
 }  // namespace support

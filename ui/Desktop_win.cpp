@@ -1,5 +1,6 @@
-// The desktop service on Windows: message boxes titled "Tilvaro", the shell
-// and the pumping of pending messages.
+// The desktop service on Windows: message boxes titled "Tilvaro", the shell,
+// what the desktop's shell may do compared with the program, and the
+// pumping of pending messages.
 #include <windows.h>
 // After windows.h, which they need.
 #include <exdisp.h>
@@ -8,11 +9,13 @@
 #include <shlobj.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/Owned.h"
 #include "ui/Desktop_win.h"
 #include "ui/MessageLoop_win.h"
 #include "win32/Ansi_win.h"
+#include "win32/Handles_win.h"
 #include "win32/SystemDlls_win.h"
 
 namespace ui {
@@ -133,6 +136,55 @@ bool OpenThroughDesktopShell(const Com& com, const std::wstring& target, const s
                                              verb.get(), showCommand));
 }
 
+// TOKEN_ELEVATION, which the headers show only for Vista and later.
+constexpr int kTokenElevation = 20;
+
+// The account and, since Vista, the elevation of a process's token; false
+// when the process or its token is closed to this program.
+struct TokenFacts {
+  std::vector<ULONGLONG> user;  // TOKEN_USER, aligned
+  DWORD elevated = 0;
+  bool elevationKnown = false;
+};
+
+bool FactsOf(HANDLE process, TokenFacts* facts) {
+  platform::KernelHandle token;
+  if (!OpenProcessToken(process, TOKEN_QUERY, token.Receive())) return false;
+  DWORD size = 0;
+  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+  if (!size) return false;
+  facts->user.assign(size / sizeof(ULONGLONG) + 1, 0);
+  if (!GetTokenInformation(token.get(), TokenUser, facts->user.data(), size, &size)) return false;
+  // XP does not know the question.
+  facts->elevationKnown =
+      GetTokenInformation(token.get(), static_cast<TOKEN_INFORMATION_CLASS>(kTokenElevation),
+                          &facts->elevated, sizeof facts->elevated, &size) != FALSE;
+  return true;
+}
+
+PSID UserOf(TokenFacts& facts) {
+  return reinterpret_cast<TOKEN_USER*>(facts.user.data())->User.Sid;
+}
+
+platform::Desktop::ShellRights CompareWithShell() {
+  using Rights = platform::Desktop::ShellRights;
+  // The desktop window of the shell that shows the user's desktop.
+  const HWND shell = GetShellWindow();
+  DWORD id = 0;
+  if (!shell || !GetWindowThreadProcessId(shell, &id) || !id) return Rights::kUnknown;
+  // PROCESS_QUERY_LIMITED_INFORMATION, which Vista added, opens more
+  // processes than XP's PROCESS_QUERY_INFORMATION.
+  platform::KernelHandle process(OpenProcess(0x1000, FALSE, id));
+  if (!process) process.Reset(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, id));
+  TokenFacts theirs, ours;
+  if (!process || !FactsOf(process.get(), &theirs) || !FactsOf(GetCurrentProcess(), &ours))
+    return Rights::kUnknown;
+  if (!EqualSid(UserOf(theirs), UserOf(ours))) return Rights::kFewer;
+  if (ours.elevationKnown && ours.elevated && !(theirs.elevationKnown && theirs.elevated))
+    return Rights::kFewer;
+  return Rights::kSame;
+}
+
 class WindowDesk final : public platform::Desktop {
  public:
   // Cancel is the default button, so Enter alone changes nothing.
@@ -164,6 +216,8 @@ class WindowDesk final : public platform::Desktop {
     com.uninitialize();
     return opened;
   }
+
+  ShellRights DesktopShellRights() override { return CompareWithShell(); }
 
   void ProcessPendingMessages() override { PumpPendingMessages(); }
 };

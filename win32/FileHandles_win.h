@@ -30,6 +30,7 @@ class Win32Fs final : public Files {
   uint32_t CreateFileIn(FileRef folder, const std::wstring& name, FileRef* ref) override;
   uint32_t OwnerIsTrusted(FileRef ref, bool* trusted) override;
   uint32_t OthersMayWrite(FileRef ref, bool* mayWrite) override;
+  uint32_t OwnerOf(FileRef ref, std::wstring* sid) override;
   uint32_t CreateProtectedDir(const std::wstring& path) override;
   uint32_t ReadAll(FileRef from, std::string* data) override;
   uint32_t WriteAll(FileRef to, const std::string& data) override;

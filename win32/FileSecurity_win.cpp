@@ -186,6 +186,21 @@ uint32_t Win32Fs::OwnerIsTrusted(FileRef ref, bool* trusted) {
   return kErrorSuccess;
 }
 
+uint32_t Win32Fs::OwnerOf(FileRef ref, std::wstring* sid) {
+  sid->clear();
+  PSID owner = nullptr;
+  LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
+  const DWORD error =
+      GetSecurityInfo(handles::KernelHandleOf(ref), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                      &owner, nullptr, nullptr, nullptr, descriptor.Receive());
+  if (error != ERROR_SUCCESS) return error;
+  if (!owner) return kErrorSuccess;
+  LocalMemory<wchar_t*> text;
+  if (!ConvertSidToStringSidW(owner, text.Receive())) return GetLastError();
+  *sid = text.get();
+  return kErrorSuccess;
+}
+
 uint32_t Win32Fs::OthersMayWrite(FileRef ref, bool* mayWrite) {
   PSID owner = nullptr;
   PACL dacl = nullptr;

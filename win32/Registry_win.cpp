@@ -258,6 +258,21 @@ class Win32Reg final : public Registry {
     if (HoldsNul(name)) return kRegInvalidName;
     return RegUnLoadKeyW(HKEY_USERS, name.c_str());
   }
+
+  long QueryLinkTarget(RegKey key, std::wstring* target) override {
+    target->clear();
+    // A native path is at most 32767 characters; REG_LINK data has no NUL.
+    std::wstring buffer(32768, L'\0');
+    DWORD type = 0;
+    DWORD bytes = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+    const LONG status = RegQueryValueExW(AsHkey(key), L"SymbolicLinkValue", nullptr, &type,
+                                         reinterpret_cast<BYTE*>(buffer.data()), &bytes);
+    if (status != ERROR_SUCCESS) return status;
+    if (type != REG_LINK) return kRegNotFound;
+    buffer.resize(bytes / sizeof(wchar_t));
+    *target = buffer;
+    return ERROR_SUCCESS;
+  }
 };
 
 }  // namespace

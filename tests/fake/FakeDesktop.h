@@ -58,6 +58,8 @@ class FakeDesktop final : public platform::Desktop {
   // Whether a desktop shell answers (none on XP's older shells, none under
   // Wine without its explorer).
   void SetDesktopShell(bool present) { desktopShell_ = present; }
+  // What the desktop's shell may do compared with the program (default: the same).
+  void SetShellRights(ShellRights rights) { shellRights_ = rights; }
 
   const std::vector<ProgressLog>& ProgressWindows() const { return *progress_; }
   int OpenProgressWindowCount() const;
@@ -78,6 +80,7 @@ class FakeDesktop final : public platform::Desktop {
     shellCalls_.push_back({target, show, folder, true});
     return true;
   }
+  ShellRights DesktopShellRights() override { return shellRights_; }
   void ProcessPendingMessages() override;
 
   // The waiting windows' opener.
@@ -92,6 +95,7 @@ class FakeDesktop final : public platform::Desktop {
   std::vector<ShownBox> boxes_;
   std::vector<ShellCall> shellCalls_;
   bool desktopShell_ = true;
+  ShellRights shellRights_ = ShellRights::kSame;
   // Shared with the windows so that a window outliving the fake is harmless.
   std::shared_ptr<std::vector<ProgressLog>> progress_ =
       std::make_shared<std::vector<ProgressLog>>();

@@ -187,6 +187,22 @@ uint32_t FakeFiles::OwnerIsTrusted(FileRef ref, bool* trusted) {
   return 0;
 }
 
+uint32_t FakeFiles::OwnerOf(FileRef ref, std::wstring* sid) {
+  Call();
+  sid->clear();
+  const Open* open = Find(ref);
+  if (!open) return kErrorInvalidHandleValue;
+  // Reading the owner needs READ_CONTROL, which an open for attributes lacks.
+  if (open->as == platform::OpenAs::kAttributes) return platform::kErrorAccessDenied;
+  const Node& node = *open->node;
+  if (node.noRights) return 0;
+  if (!node.owner.empty())
+    *sid = node.owner;
+  else
+    *sid = node.ownerTrusted ? L"S-1-5-32-544" : L"S-1-5-21-1000-1000-1000-1001";
+  return 0;
+}
+
 uint32_t FakeFiles::OthersMayWrite(FileRef folder, bool* mayWrite) {
   Call();
   const Open* open = Find(folder);

@@ -229,6 +229,15 @@ void FakeFiles::SetOwnerTrusted(const std::wstring& path, bool trusted) {
   if (NodePtr node = Resolve(path, false, &error)) node->ownerTrusted = trusted;
 }
 
+void FakeFiles::SetOwner(const std::wstring& path, const std::wstring& sid) {
+  uint32_t error = 0;
+  if (NodePtr node = Resolve(path, false, &error)) {
+    node->owner = sid;
+    node->ownerTrusted = sid == L"S-1-5-32-544" || sid == L"S-1-5-18" ||
+                         sid.rfind(L"S-1-5-80-956008885-", 0) == 0;
+  }
+}
+
 void FakeFiles::SetOthersMayWrite(const std::wstring& path, bool mayWrite) {
   uint32_t error = 0;
   if (NodePtr node = Resolve(path, false, &error)) node->othersMayWrite = mayWrite;

@@ -66,6 +66,10 @@ class FakeFiles final : public platform::Files {
   // Removes an entry with everything below it (a link: only the link).
   void Remove(const std::wstring& path);
   void SetOwnerTrusted(const std::wstring& path, bool trusted);
+  // The owner's SID in text form; trusted as SetOwnerTrusted when it is
+  // Administrators, SYSTEM or TrustedInstaller. Without it an entry is owned
+  // by Administrators, or by a user of the machine when not trusted.
+  void SetOwner(const std::wstring& path, const std::wstring& sid);
   void SetOthersMayWrite(const std::wstring& path, bool mayWrite);
   // The user may only read the entry and everything now below it: opens that
   // ask for a write right (kEntry, kAttributes) and creating a file inside
@@ -154,6 +158,7 @@ class FakeFiles final : public platform::Files {
                         platform::FileRef* ref) override;
   uint32_t OwnerIsTrusted(platform::FileRef ref, bool* trusted) override;
   uint32_t OthersMayWrite(platform::FileRef folder, bool* mayWrite) override;
+  uint32_t OwnerOf(platform::FileRef ref, std::wstring* sid) override;
   uint32_t CreateProtectedDir(const std::wstring& path) override;
   uint32_t ReadAll(platform::FileRef from, std::string* data) override;
   uint32_t WriteAll(platform::FileRef to, const std::string& data) override;
@@ -187,6 +192,7 @@ class FakeFiles final : public platform::Files {
     uint32_t holdError = 0;
     int links = 1;
     bool ownerTrusted = true;
+    std::wstring owner;  // empty: as ownerTrusted says
     bool othersMayWrite = false;
     bool protectedDir = false;
     uint64_t lastWrite = kFakeFileTime;

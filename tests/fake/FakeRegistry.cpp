@@ -210,6 +210,22 @@ long FakeRegistry::QueryValueType(RegKey key, const std::wstring& name, uint32_t
   return platform::kRegNotFound;
 }
 
+long FakeRegistry::QueryLinkTarget(RegKey key, std::wstring* target) {
+  Call();
+  target->clear();
+  KeyAccess access = KeyAccess::kQuery;
+  long error = 0;
+  const Key* found = HandleKey(key, &access, &error);
+  if (!found) return error;
+  if (!found->linkHive) return platform::kRegNotFound;
+  // The native path of the target, as Windows keeps it.
+  const wchar_t* root = found->linkHive == platform::kHkeyUsers          ? L"\\REGISTRY\\USER"
+                        : found->linkHive == platform::kHkeyLocalMachine ? L"\\REGISTRY\\MACHINE"
+                                                                         : L"\\REGISTRY\\OTHER";
+  *target = std::wstring(root) + L"\\" + found->linkTarget;
+  return 0;
+}
+
 long FakeRegistry::QueryInfo(RegKey key, uint32_t* subKeys, uint32_t* maxSubKeyLen) {
   Call();
   KeyAccess access = KeyAccess::kQuery;

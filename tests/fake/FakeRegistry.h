@@ -117,6 +117,7 @@ class FakeRegistry final : public platform::Registry {
   long QueryText(platform::RegKey key, const std::wstring& name, std::wstring* text) override;
   long LoadUserHive(const std::wstring& name, const std::wstring& file) override;
   long UnloadUserHive(const std::wstring& name) override;
+  long QueryLinkTarget(platform::RegKey key, std::wstring* target) override;
 
  private:
   struct Key;

@@ -2,6 +2,8 @@
 // how each profile is named in the report, what is printed for a profile
 // that cannot be reached, that every hive loaded is unloaded again, and the
 // exit codes.
+#include <algorithm>
+
 #include "app/Unattended.h"
 #include "support/UserHives.h"
 #include "tests/unit/PrintedRun.h"
@@ -51,20 +53,36 @@ TEST(AllUsersArguments, BesideAModeOnly) {
   }
 }
 
-// Records what the run tells and answers whether to end.
+// Records what the run tells: the hives it may hold, each with the number
+// of loads and unloads done when it told them. A Ctrl+C comes when a test
+// sets requested, and also, with ctrlCWhileHolding, at the first moment
+// the run holds a step.
 struct TestInterruption final : app::Interruption {
-  bool Requested() override { return requestAt >= 0 && ++asked > requestAt; }
-  void HoldingHives(bool holding) override { told.push_back(holding); }
-  void HoldingRestoration(bool) override {}
-  int requestAt = -1;  // the number of questions answered "no" first
-  int asked = 0;
-  std::vector<bool> told;
+  explicit TestInterruption(const fake::FakeRegistry& registry) : registry(registry) {}
+  bool Requested() override { return requested; }
+  void HoldingHives(const std::vector<std::wstring>& names) override {
+    tells.push_back({registry.HiveLog().size(), names});
+  }
+  void HoldingStep(bool holding) override {
+    steps.push_back(holding);
+    requested = requested || (holding && ctrlCWhileHolding);
+  }
+  struct Tell {
+    size_t hiveOps;
+    std::vector<std::wstring> names;
+  };
+  const fake::FakeRegistry& registry;
+  bool requested = false;
+  bool ctrlCWhileHolding = false;
+  std::vector<Tell> tells;
+  std::vector<bool> steps;
 };
 
-class AllUsersTest : public World {
- protected:
-  void SetUp() override {
-    World::SetUp();
+// The machine of these tests: SYSTEM and Anna signed in, Bob, Carl, Dora
+// and Eve not, each with a hive file owned by its user, of which Carl's is
+// in use and Dora's damaged.
+struct Profiles {
+  explicit Profiles(fake::Fakes& fakes) : fakes(fakes) {
     Profile(kSystem, L"%SystemRoot%\\system32\\config\\systemprofile");
     Profile(kAnna, L"%SystemDrive%\\Users\\anna");
     fakes.registry.AddKey(kHkeyUsers, std::wstring(kSystem) + L"\\Software");
@@ -83,22 +101,39 @@ class AllUsersTest : public World {
     fakes.system.SetAccountName(kBob, L"PC042\\bob");
     // Carl, Dora and Eve are accounts that no longer exist: their SIDs.
   }
-  void TearDown() override {
-    World::TearDown();
-    EXPECT_TRUE(fakes.registry.LoadedUserHives().empty());
-    EXPECT_EQ(fakes.system.EnabledPrivileges(), 0u);
-  }
-
   void Profile(const std::wstring& sid, const std::wstring& folder) {
     fakes.registry.SetText(kHkeyLocalMachine, std::wstring(kProfiles) + L"\\" + sid,
                            L"ProfileImagePath", folder, true);
   }
   uint32_t HiveFile(const std::wstring& sid, const std::wstring& user) {
     Profile(sid, L"%SystemDrive%\\Users\\" + user);
-    const uint32_t root = fakes.registry.AddHiveFile(L"C:\\Users\\" + user + L"\\NTUSER.DAT");
+    const std::wstring file = L"C:\\Users\\" + user + L"\\NTUSER.DAT";
+    fakes.files.AddFile(file);
+    fakes.files.SetOwner(file, sid);
+    const uint32_t root = fakes.registry.AddHiveFile(file);
     fakes.registry.AddKey(root, L"Software\\Microsoft");
     return root;
   }
+  fake::Fakes& fakes;
+  uint32_t bob = 0, carl = 0, dora = 0, eve = 0;
+};
+
+class AllUsersTest : public World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    Profiles profiles(fakes);
+    bob = profiles.bob;
+    carl = profiles.carl;
+    dora = profiles.dora;
+    eve = profiles.eve;
+  }
+  void TearDown() override {
+    World::TearDown();
+    EXPECT_TRUE(fakes.registry.LoadedUserHives().empty());
+    EXPECT_EQ(fakes.system.EnabledPrivileges(), 0u);
+  }
+
   // Traces in two signed-in profiles and in one that is not signed in.
   void SeedTraces() {
     fakes.registry.AddKey(kHkeyUsers, std::wstring(kAnna) + L"\\" + kCydoor + L"\\Sub");
@@ -258,14 +293,74 @@ TEST_F(AllUsersTest, AHiveThatStaysOpenIsReportedNotForced) {
 
 TEST_F(AllUsersTest, AnEndRequestedMidwayUnloadsBeforeTheRunEnds) {
   SeedTraces();
-  TestInterruption interruption;
-  interruption.requestAt = 1;  // after the first scan, before the first step
+  // A Ctrl+C while Bob's hive is loaded: no other file is loaded after it,
+  // no step runs, and his hive is unloaded before the run ends.
+  TestInterruption interruption(fakes.registry);
+  fakes.registry.beforeCall = [&](int) {
+    if (!fakes.registry.LoadedUserHives().empty()) interruption.requested = true;
+  };
   EXPECT_EQ(Run(Mode::kClean, true, &interruption), app::kExitCannotRun);
-  EXPECT_TRUE(Printed(L"Abgebrochen."));
+  fakes.registry.beforeCall = nullptr;
+  EXPECT_EQ(fakes.registry.HiveLog(),
+            (std::vector<std::wstring>{L"load Tilvaro_S-1-5-21-7-1002 C:\\Users\\bob\\NTUSER.DAT",
+                                       L"unload Tilvaro_S-1-5-21-7-1002"}));
   EXPECT_TRUE(fakes.registry.LoadedUserHives().empty());
-  EXPECT_EQ(interruption.told, (std::vector<bool>{true, false}));
-  // No step ran.
   EXPECT_TRUE(fakes.registry.KeyExists(bob, kCydoor));
+  EXPECT_TRUE(fakes.registry.KeyExists(kHkeyUsers, std::wstring(kAnna) + L"\\" + kCydoor));
+  EXPECT_EQ(printed, L"Abgebrochen. Die geladenen Benutzerprofile wurden wieder entladen.\r\n");
+  // Told before the load, and told that nothing is held after the unload.
+  ASSERT_FALSE(interruption.tells.empty());
+  EXPECT_EQ(interruption.tells.front().hiveOps, 0u);
+  EXPECT_EQ(interruption.tells.front().names,
+            (std::vector<std::wstring>{L"Tilvaro_S-1-5-21-7-1002"}));
+  EXPECT_EQ(interruption.tells.back().hiveOps, 2u);
+  EXPECT_TRUE(interruption.tells.back().names.empty());
+}
+
+// The hives are loaded for the steps that read or clean them, and for no
+// other: the scans and the registry cleaning. Each load comes after the run
+// told its interruption (and so the crash handler) the name it loads under,
+// and that holds until the run tells it otherwise after the unload.
+TEST_F(AllUsersTest, HivesAreLoadedOnlyForTheStepsThatReadOrCleanThem) {
+  SeedTraces();
+  for (const std::wstring& name : kNames) fakes.files.AddFile(Sys(name), 0, L"adware");
+  fakes.files.AddFile(Cache(L"BANNER1.GIF"));
+  // Every change of a file, with whether a hive was loaded meanwhile.
+  std::vector<bool> loadedAtCall;
+  std::vector<size_t> logAtCall;
+  fakes.files.beforeCall = [&](int) {
+    loadedAtCall.push_back(!fakes.registry.LoadedUserHives().empty());
+    logAtCall.push_back(fakes.files.FileLog().size());
+  };
+  TestInterruption interruption(fakes.registry);
+  EXPECT_EQ(Run(Mode::kClean, true, &interruption), app::kExitCannotRun);  // carl, dora
+  fakes.files.beforeCall = nullptr;
+  logAtCall.push_back(fakes.files.FileLog().size());
+  ASSERT_FALSE(fakes.files.Exists(Sys(L"CD_CLINT.DLL")));
+  ASSERT_FALSE(fakes.files.Exists(kCache));
+  for (size_t call = 0; call < loadedAtCall.size(); ++call)
+    EXPECT_FALSE(loadedAtCall[call] && logAtCall[call + 1] > logAtCall[call])
+        << "a file changed while a hive was loaded: " << fakes.files.FileLog()[logAtCall[call]];
+  // Bob's hive, for the scan, the deactivation's scan, the cleaning, its
+  // scan and the banners' scan.
+  std::wstring bobs;
+  for (const std::wstring& line : fakes.registry.HiveLog())
+    if (line.find(L"Tilvaro_S-1-5-21-7-1002") != std::wstring::npos) bobs += line[0];
+  EXPECT_EQ(bobs, L"lululululu");
+  EXPECT_FALSE(fakes.registry.KeyExists(bob, kCydoor));
+  // Before every load, the last word to the interruption named the hive.
+  const std::vector<std::wstring>& log = fakes.registry.HiveLog();
+  for (size_t op = 0; op < log.size(); ++op) {
+    if (log[op].rfind(L"load ", 0) != 0) continue;
+    const std::wstring name = log[op].substr(5, log[op].find(L' ', 5) - 5);
+    const TestInterruption::Tell* last = nullptr;
+    for (const auto& tell : interruption.tells)
+      if (tell.hiveOps <= op) last = &tell;
+    ASSERT_NE(last, nullptr) << "nobody told before " << log[op];
+    EXPECT_NE(std::find(last->names.begin(), last->names.end(), name), last->names.end())
+        << log[op];
+  }
+  EXPECT_TRUE(interruption.tells.back().names.empty());
 }
 
 TEST_F(AllUsersTest, WithoutAllUsersOnlyTheProgramsOwnUserCounts) {

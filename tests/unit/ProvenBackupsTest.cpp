@@ -397,8 +397,10 @@ TEST_F(ProvenBackups, UnattendedRestorationHoldsTheConsoleBreaks) {
     Holds(fake::FakeFiles& files, std::wstring file) : files(files), file(std::move(file)) {}
     // Asked for once the restoration holds the breaks.
     bool Requested() override { return requested && !told.empty(); }
-    void HoldingHives(bool) override { ADD_FAILURE() << "no hive in a run for this user"; }
-    void HoldingRestoration(bool holding) override {
+    void HoldingHives(const std::vector<std::wstring>&) override {
+      ADD_FAILURE() << "no hive in a run for this user";
+    }
+    void HoldingStep(bool holding) override {
       told.push_back(holding);
       backAtEachCall.push_back(files.Exists(file));
     }
@@ -417,7 +419,7 @@ TEST_F(ProvenBackups, UnattendedRestorationHoldsTheConsoleBreaks) {
   EXPECT_NE(printed.find(L"Suche nach suspekten DLLs"), std::wstring::npos);
 
   // A Ctrl+C that came during the restoration ends the run right after it:
-  // every file back, and no report.
+  // every file back, and no report, only why.
   Deactivate();
   holds.told.clear();
   holds.backAtEachCall.clear();
@@ -426,7 +428,7 @@ TEST_F(ProvenBackups, UnattendedRestorationHoldsTheConsoleBreaks) {
   EXPECT_EQ(RunPrinted(fakes, app::Mode::kRestore, false, &printed, &holds), app::kExitCannotRun);
   EXPECT_EQ(holds.told, (std::vector<bool>{true, false}));
   EXPECT_EQ(fakes.files.Content(Sys(L"CD_GIF.DLL")), L"original CD_GIF.DLL");
-  EXPECT_EQ(printed, L"");
+  EXPECT_EQ(printed, L"Abgebrochen.\r\n");
 }
 
 // Backups that an earlier version recorded by their name alone: that

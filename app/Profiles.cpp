@@ -1,0 +1,127 @@
+// Every user's profile in an unattended run: the hives loaded step by step,
+// and each line that the run prints about them.
+#include "app/Profiles.h"
+
+#include <utility>
+
+#include "platform/Platform.h"
+#include "scan/TargetCatalog.h"
+#include "support/Text.h"
+
+namespace app {
+
+namespace {
+
+std::wstring ProfileLabel(const std::wstring& account, const std::wstring& sid) {
+  return account == sid ? sid : account + L" (" + sid + L")";
+}
+
+std::wstring ErrorLabel(uint32_t error) {
+  return L"Fehler " + std::to_wstring(error) + L": " + platform::Sys().ErrorText(error);
+}
+
+std::wstring ProblemText(const support::HiveProblem& problem) {
+  const std::wstring user =
+      L"Die Registrierung des Benutzers " + ProfileLabel(problem.Account, problem.Sid);
+  const std::wstring file = problem.File.empty() ? std::wstring() : L" (" + problem.File + L")";
+  const wchar_t kNotSearched[] = L"; sie wurde nicht durchsucht.\r\n";
+  switch (problem.Why) {
+    case support::HiveRefusal::kLink:
+      return user + L" wurde nicht geladen" + file +
+             L": der Profilordner oder NTUSER.DAT ist eine Verknüpfung (Verzeichnisverbindung, "
+             L"Bereitstellungspunkt oder symbolische Verknüpfung)" +
+             kNotSearched;
+    case support::HiveRefusal::kHardLinks:
+      return user + L" wurde nicht geladen" + file +
+             L": NTUSER.DAT hat mehrere Namen (feste Verknüpfungen)" + kNotSearched;
+    case support::HiveRefusal::kOwner:
+      return user + L" wurde nicht geladen" + file +
+             (problem.Owner.empty()
+                  ? std::wstring(L": NTUSER.DAT hat keinen Besitzer (ein Laufwerk ohne Rechte)")
+                  : L": NTUSER.DAT gehört weder dem Benutzer noch SYSTEM oder den "
+                    L"Administratoren, sondern " +
+                        problem.Owner) +
+             kNotSearched;
+    case support::HiveRefusal::kError:
+      break;
+  }
+  return user + L" konnte nicht geladen werden" + file + L" [" + ErrorLabel(problem.Error) + L"]" +
+         kNotSearched;
+}
+
+}  // namespace
+
+Profiles::Profiles(Print print, Interruption* interruption)
+    : print_(std::move(print)), interruption_(interruption), hives_(this) {}
+
+void Profiles::UnloadLeftHives() {
+  for (const support::LeftHive& left : support::UnloadLeftHives()) {
+    const std::wstring hive = L"Die Registrierung HKEY_USERS\\" + left.KeyName;
+    if (!left.Error) {
+      print_(hive +
+             L" war von einem früheren Lauf, der vorzeitig endete, noch geladen; sie wurde jetzt "
+             L"entladen.\r\n");
+      continue;
+    }
+    complete_ = false;
+    print_(hive +
+           L" ist von einem früheren Lauf, der vorzeitig endete, noch geladen und konnte nicht "
+           L"entladen werden [" +
+           ErrorLabel(left.Error) + L"].\r\n");
+  }
+}
+
+void Profiles::PrintOnce(const support::HiveProblem& problem) {
+  complete_ = false;
+  for (const std::wstring& sid : printedSids_)
+    if (sid == problem.Sid) return;
+  printedSids_.push_back(problem.Sid);
+  print_(ProblemText(problem));
+}
+
+bool Profiles::With(const std::function<void()>& step) {
+  if (finished_) return false;
+  hives_.Open();
+  for (const support::HiveProblem& problem : hives_.Unreachable()) PrintOnce(problem);
+  for (const support::UserHive& hive : hives_.Hives()) loadedAny_ = loadedAny_ || hive.LoadedHere;
+  const bool goOn = !interruption_ || !interruption_->Requested();
+  if (goOn) {
+    // The records of the hives loaded now, each with what the last search
+    // found there: the cleaning deletes only what the search before it found.
+    std::vector<scan::RegistryTarget>& targets = scan::Catalog().ProfileTargets;
+    const std::vector<scan::RegistryTarget> before = std::move(targets);
+    targets.clear();
+    for (const support::UserHive& hive : hives_.Hives())
+      scan::AddProfileTargets(hive.KeyName, hive.Sid, hive.Account);
+    for (scan::RegistryTarget& target : targets)
+      for (const scan::RegistryTarget& old : before)
+        if (old.KeyPath == target.KeyPath && old.ValueName == target.ValueName)
+          target.Found = old.Found;
+    step();
+  }
+  hives_.Close();
+  return goOn;
+}
+
+void Profiles::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  hives_.Close();
+  scan::Catalog().ProfileTargets.clear();
+  for (const support::HiveProblem& problem : hives_.NotUnloaded()) {
+    complete_ = false;
+    print_(L"Die Registrierung des Benutzers " + ProfileLabel(problem.Account, problem.Sid) +
+           L" (" + problem.File + L") konnte nicht wieder entladen werden [" +
+           ErrorLabel(problem.Error) + L"]; sie bleibt unter HKEY_USERS\\" +
+           support::TemporaryHiveName(problem.Sid) + L" geladen.\r\n");
+  }
+}
+
+bool Profiles::Holding(const std::vector<std::wstring>& keyNames) {
+  if (!interruption_) return true;
+  // Told first: an end requested from now on waits for the unloading.
+  interruption_->HoldingHives(keyNames);
+  return !interruption_->Requested();
+}
+
+}  // namespace app
