@@ -3,6 +3,7 @@
 // that cannot be reached, that every hive loaded is unloaded again, and the
 // exit codes.
 #include <algorithm>
+#include <functional>
 
 #include "app/Unattended.h"
 #include "support/UserHives.h"
@@ -361,6 +362,259 @@ TEST_F(AllUsersTest, HivesAreLoadedOnlyForTheStepsThatReadOrCleanThem) {
         << log[op];
   }
   EXPECT_TRUE(interruption.tells.back().names.empty());
+}
+
+// A run that was killed while it held hives left them loaded: the next run
+// with all users unloads them first and says so.
+TEST_F(AllUsersTest, HivesThatAKilledRunLeftLoadedAreUnloadedFirst) {
+  SeedTraces();
+  uint32_t enabled = 0;
+  fakes.system.EnableHivePrivileges(&enabled);
+  ASSERT_EQ(fakes.registry.LoadUserHive(L"Tilvaro_S-1-5-21-7-1002", L"C:\\Users\\bob\\NTUSER.DAT"),
+            0);
+  ASSERT_EQ(fakes.registry.LoadUserHive(L"Tilvaro_S-1-5-21-7-1005", L"C:\\Users\\eve\\NTUSER.DAT"),
+            0);
+  fakes.system.RestorePrivileges(enabled);
+  // Another program holds a key of Eve's open: hers stays.
+  RegKey held = 0;
+  ASSERT_EQ(fakes.registry.Open(kHkeyUsers, L"Tilvaro_S-1-5-21-7-1005\\Software",
+                                KeyAccess::kQuery, false, &held),
+            0);
+  EXPECT_EQ(Run(Mode::kScan), app::kExitTraces);
+  EXPECT_TRUE(
+      Printed(L"Die Registrierung HKEY_USERS\\Tilvaro_S-1-5-21-7-1002 war von einem früheren "
+              L"Lauf, der vorzeitig endete, noch geladen; sie wurde jetzt entladen.\r\n"));
+  EXPECT_TRUE(
+      Printed(L"Die Registrierung HKEY_USERS\\Tilvaro_S-1-5-21-7-1005 ist von einem früheren "
+              L"Lauf, der vorzeitig endete, noch geladen und konnte nicht entladen werden "
+              L"[Fehler 5: Zugriff verweigert].\r\n"));
+  // Before anything else; then Bob's hive is loaded again and searched.
+  EXPECT_EQ(printed.find(L"Die Registrierung HKEY_USERS\\Tilvaro_S-1-5-21-7-1002"), 0u);
+  EXPECT_TRUE(Printed(L"HKEY_USERS\\S-1-5-21-7-1002\\Software\\Cydoor (PC042\\bob)"));
+  fakes.registry.Close(held);
+  // Without traces the run says by its code that it is not complete.
+  fakes.registry.RemoveKey(bob, kCydoor);
+  fakes.registry.RemoveKey(bob, kServices);
+  fakes.registry.FailHiveLoad(L"C:\\Users\\carl\\NTUSER.DAT", 0);
+  fakes.registry.FailHiveLoad(L"C:\\Users\\dora\\NTUSER.DAT", 0);
+  fakes.registry.RemoveKey(kHkeyUsers, std::wstring(kAnna) + L"\\" + kCydoor);
+  fakes.registry.RemoveKey(kHkeyUsers, std::wstring(kSystem) + L"\\" + kServices);
+  fakes.system.EnableHivePrivileges(&enabled);
+  ASSERT_EQ(fakes.registry.LoadUserHive(L"Tilvaro_S-1-5-21-7-1002", L"C:\\Users\\bob\\NTUSER.DAT"),
+            0);
+  fakes.system.RestorePrivileges(enabled);
+  ASSERT_EQ(fakes.registry.Open(kHkeyUsers, L"Tilvaro_S-1-5-21-7-1002\\Software",
+                                KeyAccess::kQuery, false, &held),
+            0);
+  EXPECT_EQ(Run(Mode::kScan), app::kExitCannotRun);
+  fakes.registry.Close(held);
+  fakes.system.EnableHivePrivileges(&enabled);
+  EXPECT_EQ(fakes.registry.UnloadUserHive(L"Tilvaro_S-1-5-21-7-1002"), 0);
+  fakes.system.RestorePrivileges(enabled);
+}
+
+// HKEY_USERS\.DEFAULT is what services running as SYSTEM write to as their
+// HKEY_CURRENT_USER. Windows makes HKEY_USERS\S-1-5-18 a link to it: then
+// the one search goes by SYSTEM's name. Wine has no S-1-5-18 at all.
+TEST_F(AllUsersTest, TheDefaultHiveIsSearchedOnce) {
+  const std::wstring kSystemLine =
+      L"HKEY_USERS\\S-1-5-18\\Software\\Cydoor (NT-AUTORITÄT\\SYSTEM)\r\n";
+  const std::wstring kDefaultLine = L"HKEY_USERS\\.DEFAULT\\Software\\Cydoor (.DEFAULT)\r\n";
+  const struct {
+    const char* name;
+    std::function<void()> system;  // what S-1-5-18 is
+    std::vector<std::wstring> found;
+  } cases[] = {
+      {"a link to .DEFAULT, as on Windows",
+       [&] { fakes.registry.AddRegLink(kHkeyUsers, kSystem, kHkeyUsers, L".DEFAULT"); },
+       {kSystemLine}},
+      {"missing, as under Wine",
+       [&] {
+         fakes.registry.RemoveKey(kHkeyLocalMachine,
+                                  std::wstring(kProfiles) + L"\\" + kSystem);
+       },
+       {kDefaultLine}},
+      {"a hive of its own", [&] { fakes.registry.AddKey(kHkeyUsers, kSystem); }, {kDefaultLine}},
+      {"a link elsewhere",
+       [&] { fakes.registry.AddRegLink(kHkeyUsers, kSystem, kHkeyUsers, kAnna); },
+       {kDefaultLine}},
+  };
+  fakes.registry.FailHiveLoad(L"C:\\Users\\carl\\NTUSER.DAT", 0);
+  fakes.registry.FailHiveLoad(L"C:\\Users\\dora\\NTUSER.DAT", 0);
+  fakes.registry.AddKey(kHkeyUsers, std::wstring(L".DEFAULT\\") + kCydoor);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes.registry.RemoveKey(kHkeyUsers, kSystem);
+    fakes.registry.SetText(kHkeyLocalMachine, std::wstring(kProfiles) + L"\\" + kSystem,
+                           L"ProfileImagePath", L"%SystemRoot%\\system32\\config\\systemprofile");
+    c.system();
+    EXPECT_EQ(Run(Mode::kScan), app::kExitTraces) << printed;
+    std::wstring expected = L"Folgende Einträge wurden gefunden:\r\n";
+    for (size_t i = 0; i < c.found.size(); ++i)
+      expected += L"[" + std::to_wstring(i + 1) + L"] " + c.found[i];
+    const std::wstring section = RegistrySection();
+    EXPECT_NE(section.find(expected + L"\r\n"), std::wstring::npos) << section;
+  }
+}
+
+// Right before SYSTEM loads a profile's hive file, the file and the profile
+// folder are checked through handles: a link there, or a second name of the
+// file, would make SYSTEM load and write a file of someone else's choice.
+TEST_F(AllUsersTest, AHiveFileIsLoadedOnlyWhenItAndItsFolderAreTheProfilesOwn) {
+  const std::wstring kFolder = L"C:\\Users\\bob";
+  const std::wstring kFile = L"C:\\Users\\bob\\NTUSER.DAT";
+  const std::wstring kNotLoaded =
+      L"Die Registrierung des Benutzers PC042\\bob (S-1-5-21-7-1002) wurde nicht geladen "
+      L"(C:\\Users\\bob\\NTUSER.DAT): ";
+  const std::wstring kNotSearched = L"; sie wurde nicht durchsucht.\r\n";
+  const struct {
+    const char* name;
+    std::function<void()> layout;
+    const wchar_t* refusal;  // nullptr: loaded
+  } cases[] = {
+      {"owned by Bob", [] {}, nullptr},
+      {"owned by SYSTEM", [&] { fakes.files.SetOwner(kFile, L"S-1-5-18"); }, nullptr},
+      {"owned by Administrators", [&] { fakes.files.SetOwner(kFile, L"S-1-5-32-544"); }, nullptr},
+      {"the folder a cloud placeholder, no link",
+       [&] {
+         fakes.files.Remove(kFolder);
+         fakes.files.AddReparseDir(kFolder, fake::FakeFiles::kTagCloud);
+         fakes.files.AddFile(kFile);
+       },
+       nullptr},
+      {"owned by Carl", [&] { fakes.files.SetOwner(kFile, kCarl); },
+       L"NTUSER.DAT gehört weder dem Benutzer noch SYSTEM oder den Administratoren, sondern "
+       L"S-1-5-21-7-1003"},
+      {"on a volume without owners", [&] { fakes.files.SetNoRights(kFolder); },
+       L"NTUSER.DAT hat keinen Besitzer (ein Laufwerk ohne Rechte)"},
+      {"a second name of a system file",
+       [&] {
+         fakes.files.AddFile(L"C:\\WINDOWS\\SYSTEM\\config\\SAM");
+         fakes.files.Remove(kFile);
+         fakes.files.AddHardLink(kFile, L"C:\\WINDOWS\\SYSTEM\\config\\SAM");
+       },
+       L"NTUSER.DAT hat mehrere Namen (feste Verknüpfungen)"},
+      {"NTUSER.DAT a symbolic link",
+       [&] {
+         fakes.files.AddFile(L"C:\\WINDOWS\\SYSTEM\\config\\SAM");
+         fakes.files.Remove(kFile);
+         fakes.files.AddFileLink(kFile, L"C:\\WINDOWS\\SYSTEM\\config\\SAM");
+       },
+       L"der Profilordner oder NTUSER.DAT ist eine Verknüpfung (Verzeichnisverbindung, "
+       L"Bereitstellungspunkt oder symbolische Verknüpfung)"},
+      {"the folder a mount point",
+       [&] {
+         fakes.files.AddFile(L"C:\\Elsewhere\\NTUSER.DAT");
+         fakes.files.SetOwner(L"C:\\Elsewhere\\NTUSER.DAT", kBob);
+         fakes.files.Remove(kFolder);
+         fakes.files.AddLink(kFolder, L"C:\\Elsewhere");
+       },
+       L"der Profilordner oder NTUSER.DAT ist eine Verknüpfung (Verzeichnisverbindung, "
+       L"Bereitstellungspunkt oder symbolische Verknüpfung)"},
+  };
+  fakes.registry.FailHiveLoad(L"C:\\Users\\carl\\NTUSER.DAT", 0);
+  fakes.registry.FailHiveLoad(L"C:\\Users\\dora\\NTUSER.DAT", 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes.files.Remove(kFolder);
+    fakes.files.Remove(L"C:\\Elsewhere");
+    fakes.files.Remove(L"C:\\WINDOWS\\SYSTEM\\config");
+    fakes.files.AddFile(kFile);
+    fakes.files.SetOwner(kFile, kBob);
+    c.layout();
+    const size_t before = fakes.registry.HiveLog().size();
+    const int exitCode = Run(Mode::kScan);
+    const std::vector<std::wstring>& log = fakes.registry.HiveLog();
+    const bool loaded =
+        std::find(log.begin() + static_cast<std::ptrdiff_t>(before), log.end(),
+                  L"load Tilvaro_S-1-5-21-7-1002 C:\\Users\\bob\\NTUSER.DAT") != log.end();
+    if (c.refusal) {
+      EXPECT_FALSE(loaded);
+      EXPECT_TRUE(Printed(kNotLoaded + c.refusal + kNotSearched)) << printed;
+      EXPECT_EQ(exitCode, app::kExitCannotRun);
+    } else {
+      EXPECT_TRUE(loaded);
+      EXPECT_FALSE(Printed(L"PC042\\bob")) << printed;
+      EXPECT_EQ(exitCode, app::kExitClean);
+    }
+  }
+}
+
+// What a run prints and ends with, by mode, by whether it takes every
+// profile and whether a profile's hive cannot be loaded, and by a Ctrl+C
+// that comes at the first moment the run holds something that an end waits
+// for: a loaded hive, or a step under way. (A Ctrl+C while the run holds
+// nothing ends the program at once; no run of the table holds nothing
+// throughout but the scan of the program's own user.) The machine has a
+// suspect file, a backup of another and a key in Bob's hive file.
+TEST(AllUsersRuns, ExitCodesAndLinesByModeProfilesAndCtrlC) {
+  enum Unreachable { kNone, kCarl, kAll };
+  const struct {
+    Mode mode;
+    bool allUsers;
+    Unreachable unreachable;
+    bool ctrlC;
+    int exitCode;
+    bool stopped, unloaded, carl, report;  // the lines printed
+  } cases[] = {
+      // mode        all    unreachable ctrlC  exit  stop  unl.   carl   report
+      {Mode::kScan, false, kNone, false, app::kExitTraces, false, false, false, true},
+      {Mode::kScan, false, kNone, true, app::kExitTraces, false, false, false, true},
+      {Mode::kScan, true, kNone, false, app::kExitTraces, false, false, false, true},
+      {Mode::kScan, true, kNone, true, app::kExitCannotRun, true, true, false, false},
+      {Mode::kScan, true, kCarl, false, app::kExitTraces, false, false, true, true},
+      {Mode::kScan, true, kCarl, true, app::kExitCannotRun, true, true, false, false},
+      {Mode::kScan, true, kAll, false, app::kExitTraces, false, false, true, true},
+      {Mode::kScan, true, kAll, true, app::kExitTraces, false, false, true, true},
+      {Mode::kClean, false, kNone, false, app::kExitClean, false, false, false, true},
+      {Mode::kClean, false, kNone, true, app::kExitCannotRun, true, false, false, false},
+      {Mode::kClean, true, kNone, false, app::kExitClean, false, false, false, true},
+      {Mode::kClean, true, kNone, true, app::kExitCannotRun, true, true, false, false},
+      {Mode::kClean, true, kCarl, false, app::kExitCannotRun, false, false, true, true},
+      {Mode::kClean, true, kCarl, true, app::kExitCannotRun, true, true, false, false},
+      {Mode::kClean, true, kAll, false, app::kExitCannotRun, false, false, true, true},
+      {Mode::kClean, true, kAll, true, app::kExitCannotRun, true, false, true, false},
+      {Mode::kRestore, false, kNone, false, app::kExitClean, false, false, false, true},
+      {Mode::kRestore, false, kNone, true, app::kExitCannotRun, true, false, false, false},
+      {Mode::kRestore, true, kNone, false, app::kExitClean, false, false, false, true},
+      {Mode::kRestore, true, kNone, true, app::kExitCannotRun, true, true, false, false},
+      {Mode::kRestore, true, kCarl, false, app::kExitCannotRun, false, false, true, true},
+      {Mode::kRestore, true, kCarl, true, app::kExitCannotRun, true, true, false, false},
+      {Mode::kRestore, true, kAll, false, app::kExitCannotRun, false, false, true, true},
+      {Mode::kRestore, true, kAll, true, app::kExitCannotRun, true, false, true, false},
+  };
+  const char* const kModes[] = {"", "/scan", "/clean", "/restore"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << kModes[static_cast<int>(c.mode)]
+                                    << (c.allUsers ? " /allusers" : "") << " unreachable "
+                                    << c.unreachable << (c.ctrlC ? " Ctrl+C" : ""));
+    fake::Fakes fakes;
+    Prepare(fakes);
+    const Profiles profiles(fakes);
+    fakes.registry.FailHiveLoad(L"C:\\Users\\dora\\NTUSER.DAT", 0);
+    if (c.unreachable == kNone) fakes.registry.FailHiveLoad(L"C:\\Users\\carl\\NTUSER.DAT", 0);
+    if (c.unreachable == kAll) fakes.system.SetHivePrivilegesInToken(false);
+    fakes.registry.AddKey(profiles.bob, kCydoor);
+    fakes.files.AddFile(std::wstring(kSys) + L"CD_GIF.DLL", 0, L"adware");
+    fakes.files.AddFile(std::wstring(kBackup) + L"CD_CLINT.DLL", 0, L"backup");
+    TestInterruption interruption(fakes.registry);
+    interruption.ctrlCWhileHolding = c.ctrlC;
+    fakes.registry.beforeCall = [&](int) {
+      if (c.ctrlC && !fakes.registry.LoadedUserHives().empty()) interruption.requested = true;
+    };
+    std::wstring printed;
+    EXPECT_EQ(RunPrinted(fakes, c.mode, c.allUsers, &printed, &interruption), c.exitCode)
+        << printed;
+    fakes.registry.beforeCall = nullptr;
+    const auto has = [&](const wchar_t* text) { return printed.find(text) != std::wstring::npos; };
+    EXPECT_EQ(has(L"Abgebrochen."), c.stopped) << printed;
+    EXPECT_EQ(has(L"Die geladenen Benutzerprofile wurden wieder entladen."), c.unloaded) << printed;
+    EXPECT_EQ(has(L"Die Registrierung des Benutzers S-1-5-21-7-1003 konnte nicht geladen werden"),
+              c.carl)
+        << printed;
+    EXPECT_EQ(has(L"Untersuchung vom"), c.report) << printed;
+    EXPECT_TRUE(fakes.registry.LoadedUserHives().empty());
+  }
 }
 
 TEST_F(AllUsersTest, WithoutAllUsersOnlyTheProgramsOwnUserCounts) {

@@ -135,6 +135,54 @@ TEST_F(UnattendedTest, RestoreReportsWhatItCouldNotPutBack) {
               L"Bitte schließen Sie alle Programme und versuchen Sie es dann erneut.\r\n"));
 }
 
+// A Ctrl+C during /clean waits for the step under way (the deactivation,
+// the registry cleaning, the deletion of the banners), which changes
+// nothing while it is not held, and ends the run right after it.
+TEST_F(UnattendedTest, ACtrlCDuringCleanWaitsForTheStepUnderWay) {
+  struct Holds final : app::Interruption {
+    bool Requested() override { return requested; }
+    void HoldingHives(const std::vector<std::wstring>&) override {
+      ADD_FAILURE() << "no hive in a run for this user";
+    }
+    void HoldingStep(bool now) override {
+      holding = now;
+      requested = requested || (now && ctrlC);
+    }
+    bool ctrlC = false;
+    bool requested = false;
+    bool holding = false;
+  } holds;
+  SeedEverything();
+  std::vector<bool> heldAtCall;
+  std::vector<size_t> logAtCall;
+  fakes.files.beforeCall = [&](int) {
+    heldAtCall.push_back(holds.holding);
+    logAtCall.push_back(fakes.files.FileLog().size());
+  };
+  EXPECT_EQ(RunPrinted(fakes, Mode::kClean, false, &printed, &holds), app::kExitClean);
+  logAtCall.push_back(fakes.files.FileLog().size());
+  ASSERT_FALSE(fakes.files.Exists(kCache));
+  for (size_t call = 0; call < heldAtCall.size(); ++call)
+    EXPECT_FALSE(!heldAtCall[call] && logAtCall[call + 1] > logAtCall[call])
+        << "changed while not held: " << fakes.files.FileLog()[logAtCall[call]];
+
+  // The Ctrl+C comes as the deactivation begins: every file is backed up
+  // and deactivated, and nothing after it is done.
+  fakes.files.beforeCall = nullptr;
+  for (const std::wstring& name : kNames) fakes.files.Remove(Backup(name));
+  SeedEverything();
+  holds.ctrlC = true;
+  printed.clear();
+  EXPECT_EQ(RunPrinted(fakes, Mode::kClean, false, &printed, &holds), app::kExitCannotRun);
+  for (const std::wstring& name : kNames) {
+    EXPECT_FALSE(fakes.files.Exists(Sys(name))) << name;
+    EXPECT_EQ(fakes.files.Content(Backup(name)), L"adware") << name;
+  }
+  EXPECT_TRUE(fakes.registry.KeyExists(kHkeyCurrentUser, L"Software\\Cydoor"));
+  EXPECT_TRUE(fakes.files.Exists(Cache(L"BANNER1.GIF")));
+  EXPECT_EQ(printed, L"Abgebrochen.\r\n");
+}
+
 TEST_F(UnattendedTest, UsageAndUnknownArgumentsTouchNothing) {
   fakes.files.Remove(L"C:\\Programme\\Tilvaro\\UndoDlls");
   fakes.files.ClearFileLog();
