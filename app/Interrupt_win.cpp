@@ -10,7 +10,7 @@
 // A crash: the unhandled-exception filter, and the handler of SIGABRT (what
 // abort raises: a failed allocation, an error of the C++ library), wake the
 // unloader thread and wait for it, a bounded time, to unload the hives the
-// run holds; then the crash goes on as it would have. The thread has its own
+// run holds; then the program ends. The thread has its own
 // stack and everything it needs made beforehand, so that it works after a
 // stack overflow and never waits for the crashed thread's locks but the
 // system's own.
@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 
 #include "win32/Nt_win.h"
 
@@ -123,16 +124,32 @@ void UnloadBeforeTheEnd() {
   WaitForSingleObject(unloaded, kCrashUnloadWait);
 }
 
+// The run then ends at once, with the exception's code as its exit code:
+// an unattended run never waits for a crash box or a debugger that nobody
+// may be there to see.
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
   UnloadBeforeTheEnd();
-  return previousFilter ? previousFilter(exception) : EXCEPTION_CONTINUE_SEARCH;
+  if (previousFilter) previousFilter(exception);
+  return EXCEPTION_EXECUTE_HANDLER;
 }
 
 void OnAbort(int) { UnloadBeforeTheEnd(); }
 
-// Made once for the process: the events, the thread and the handlers.
+// What the system keeps free below a stack overflow for the exception's
+// handling: Wine needs more than the one page that is otherwise left.
+constexpr ULONG kStackKeptForACrash = 64 * 1024;
+using StackGuarantee = BOOL(WINAPI*)(PULONG size);
+
+// Made once for the process: the events, the thread and the handlers. The
+// stack guarantee is the calling thread's, the one that runs the run.
 void GuardCrashes() {
   if (crashed) return;
+  // Not on 32-bit Windows XP, which leaves enough for its own handling.
+  if (const auto guarantee = reinterpret_cast<StackGuarantee>(reinterpret_cast<void*>(
+          GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadStackGuarantee")))) {
+    ULONG size = kStackKeptForACrash;
+    guarantee(&size);
+  }
   crashed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   unloaded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   unloadKey2 = reinterpret_cast<UnloadKey2>(
@@ -141,6 +158,9 @@ void GuardCrashes() {
     unloader = CreateThread(nullptr, 256 * 1024, UnloaderThread, nullptr,
                             STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   previousFilter = SetUnhandledExceptionFilter(OnCrash);
+  // abort tells in a box, before it raises SIGABRT, unless told to write to
+  // the standard error output (nowhere, for a window program).
+  _set_error_mode(_OUT_TO_STDERR);
   signal(SIGABRT, OnAbort);
 }
 

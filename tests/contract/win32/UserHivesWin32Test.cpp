@@ -4,8 +4,10 @@
 // system keeps them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "app/Interrupt_win.h"
 #include "support/RegistryKeys.h"
 #include "support/UserHives.h"
 #include "win32/Handles_win.h"
@@ -151,6 +153,100 @@ TEST_F(UserHivesWin32, ProfilesAndAccounts) {
   // A SID that no account has is named by nobody.
   EXPECT_EQ(platform::Sys().AccountName(L"S-1-5-21-1-2-3-4242"), L"");
   EXPECT_EQ(platform::Sys().AccountName(L"not a SID"), L"");
+}
+
+// ---- Every way out of a run that holds hives.
+
+constexpr wchar_t kCrashedAs[] = L"TilvaroContractCrash";
+
+bool HiveLoadedAs(const wchar_t* name) {
+  return support::RegistryKeyExists(platform::kHkeyUsers, name);
+}
+
+void UnloadIfLoaded(const wchar_t* name) {
+  if (!HiveLoadedAs(name)) return;
+  uint32_t enabled = 0;
+  platform::Sys().EnableHivePrivileges(&enabled);
+  platform::Reg().UnloadUserHive(name);
+  platform::Sys().RestorePrivileges(enabled);
+}
+
+volatile int deepest = 1 << 30;
+
+// Recurses until the stack is gone.
+int Deeper(int depth) {
+  volatile char room[1024];
+  room[0] = static_cast<char>(depth);
+  return depth < deepest ? Deeper(depth + 1) + room[0] : room[0];
+}
+
+enum class Crash { kAccessViolation, kStackOverflow, kAbort };
+
+// The unattended run's holder of the console's breaks told of a loaded hive
+// with a key of it open, as a walk inside it would hold one, then a crash.
+void LoadAndCrash(const std::wstring& file, Crash crash) {
+  app::ConsoleInterruption interruption;
+  uint32_t enabled = 0;
+  platform::Sys().EnableHivePrivileges(&enabled);
+  interruption.HoldingHives({kCrashedAs});
+  const long loaded = platform::Reg().LoadUserHive(kCrashedAs, file);
+  platform::Sys().RestorePrivileges(enabled);
+  if (loaded != ERROR_SUCCESS) std::_Exit(101);
+  HKEY open = nullptr;
+  RegOpenKeyExW(HKEY_USERS, (std::wstring(kCrashedAs) + L"\\Software\\Cydoor").c_str(), 0, KEY_READ, &open);
+  switch (crash) {
+    case Crash::kAccessViolation:
+      *static_cast<volatile int*>(nullptr) = 1;
+      break;
+    case Crash::kStackOverflow:
+      Deeper(0);
+      break;
+    case Crash::kAbort:
+      std::abort();
+  }
+  std::_Exit(102);
+}
+
+TEST_F(UserHivesWin32, ACrashUnloadsTheHivesTheRunHolds) {
+  const struct {
+    const char* name;
+    Crash crash;
+  } cases[] = {{"access violation", Crash::kAccessViolation},
+               {"stack overflow", Crash::kStackOverflow},
+               {"abort", Crash::kAbort}};
+  SaveHiveFile();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Wine 8 cannot handle an exception after a stack overflow: its own
+    // handling overflows the one page left, and the process hangs. Only the
+    // next run unloads then (tests/e2e/all_users.sh shows that for a kill).
+    if (c.crash == Crash::kStackOverflow && UnderWine()) continue;
+    UnloadIfLoaded(kCrashedAs);
+    EXPECT_EXIT(LoadAndCrash(file, c.crash), [](int code) { return code != 101 && code != 102; }, "");
+    EXPECT_FALSE(HiveLoadedAs(kCrashedAs)) << "left loaded after a crash";
+    UnloadIfLoaded(kCrashedAs);
+  }
+}
+
+// A run killed while it held hives leaves them loaded: the next run with
+// all users unloads every hive named as one of the program's.
+TEST_F(UserHivesWin32, HivesThatAKilledRunLeftAreUnloadedByTheNext) {
+  SaveHiveFile();
+  const std::wstring left = support::TemporaryHiveName(L"S-1-5-21-0-0-0-4249");
+  uint32_t enabled = 0;
+  ASSERT_EQ(platform::Sys().EnableHivePrivileges(&enabled), 0u);
+  ASSERT_EQ(platform::Reg().LoadUserHive(left, file), ERROR_SUCCESS);
+  platform::Sys().RestorePrivileges(enabled);
+  const std::vector<support::LeftHive> unloaded = support::UnloadLeftHives();
+  bool found = false;
+  for (const support::LeftHive& hive : unloaded) {
+    if (hive.KeyName != left) continue;
+    found = true;
+    EXPECT_EQ(hive.Error, 0u);
+  }
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(HiveLoadedAs(left.c_str()));
+  UnloadIfLoaded(left.c_str());
 }
 
 }  // namespace
