@@ -60,6 +60,10 @@ void InstallPrinting(platform::Services services, PrintingDesktop& desktop) {
 
 namespace {
 
+bool EndRequested(Interruption* interruption) {
+  return interruption && interruption->Requested();
+}
+
 // A step that a requested end waits for.
 void Held(Interruption* interruption, removal::Next (*routine)()) {
   if (interruption) interruption->HoldingStep(true);
@@ -119,12 +123,18 @@ int RunUnattended(Mode mode, bool allUsers, PrintingDesktop& desktop, Interrupti
     for (const auto& step : steps) {
       if (!findings.Has(step.finding)) continue;
       // A Ctrl+C waits for the step under way, and ends the run after it.
-      if (profiles && step.readsProfiles)
-        profiles->With([&] { Held(interruption, step.routine); });
-      else
+      if (profiles && step.readsProfiles) {
+        // The cleaning and the search after it in one loading of the hives:
+        // the search sees what the cleaning did there (Wine, unlike
+        // Windows, does not write an unloaded hive back to its file).
+        profiles->With([&] {
+          Held(interruption, step.routine);
+          if (!EndRequested(interruption)) scan::RunScan(findings);
+        });
+      } else {
         Held(interruption, step.routine);
-      if (interrupted()) return kExitCannotRun;
-      scanned();
+        if (!EndRequested(interruption)) scanned();
+      }
       if (interrupted()) return kExitCannotRun;
     }
   } else if (mode == Mode::kRestore && findings.Has(scan::Finding::kBackups)) {

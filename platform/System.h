@@ -43,6 +43,9 @@ class System {
   // LookupAccountSidW for a SID in its text form: "DOMAIN\user", or just
   // the name when there is no domain; empty when the system has no name.
   virtual std::wstring AccountName(const std::wstring& sid) = 0;
+  // The SID of the account the program runs as, in text form; empty when
+  // it cannot be read.
+  virtual std::wstring OwnSid() = 0;
 };
 
 }  // namespace platform

@@ -98,7 +98,8 @@ bool HiveFileIsSound(const std::wstring& sid, const std::wstring& folder, HivePr
   } else if (info.links != 1) {
     problem->Why = HiveRefusal::kHardLinks;
   } else if (owner.empty() ||
-             !(EqualsNoCase(owner, sid) || owner == kSystemSid || owner == kAdministratorsSid)) {
+             !(EqualsNoCase(owner, sid) || owner == kSystemSid || owner == kAdministratorsSid ||
+               EqualsNoCase(owner, platform::Sys().OwnSid()))) {
     problem->Why = HiveRefusal::kOwner;
     problem->Owner = owner;
   } else {

@@ -22,8 +22,9 @@ enum class HiveRefusal {
   kError,      // the system refused (Error says why)
   kLink,       // the profile folder or NTUSER.DAT is a link (junction, mount point, symbolic link)
   kHardLinks,  // NTUSER.DAT has more than one name
-  kOwner,      // NTUSER.DAT belongs to someone else than the profile's user, SYSTEM or
-               // Administrators (Owner says who; empty: nobody, a volume without owners)
+  kOwner,      // NTUSER.DAT belongs to someone else than the profile's user, SYSTEM,
+               // Administrators or the account that runs the program; Owner says who
+               // (empty: nobody, a volume without owners)
 };
 
 // A profile whose hive could not be reached, or one that could not be
@@ -74,8 +75,8 @@ class UserHives {
   // Lists the hives below HKEY_USERS and loads the hive file of every
   // profile that has none there. A hive file is checked first, through
   // handles: neither it nor the profile folder may be a link, the file has
-  // one name, and its owner is the profile's user, SYSTEM or
-  // Administrators. A hive file that fails the check, is in use or cannot
+  // one name, and its owner is the profile's user, SYSTEM, Administrators
+  // or the account that runs the program (whose rights it has anyway). A hive file that fails the check, is in use or cannot
   // be loaded is never forced: it goes into Unreachable(). HKEY_USERS\.DEFAULT
   // (what services running as SYSTEM write to as their HKEY_CURRENT_USER) is
   // one of the hives, unless HKEY_USERS\S-1-5-18 is among them and is a link

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "win32/Services_win.h"
 // After windows.h, which it needs.
@@ -182,6 +183,20 @@ class Win32Sys final : public System {
         LookupAccountSidW(nullptr, binary.get(), name, &nameChars, domain, &domainChars, &use);
     if (!found || !name[0]) return std::wstring();
     return domain[0] ? std::wstring(domain) + L"\\" + name : std::wstring(name);
+  }
+
+  std::wstring OwnSid() override {
+    KernelHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) return {};
+    DWORD size = 0;
+    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    std::vector<ULONGLONG> user(size / sizeof(ULONGLONG) + 1);
+    LocalMemory<wchar_t*> text;
+    if (!GetTokenInformation(token.get(), TokenUser, user.data(), size, &size) ||
+        !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid,
+                                text.Receive()))
+      return {};
+    return text.get();
   }
 
   uint32_t Sha256(const std::string& data, std::string* digest) override {

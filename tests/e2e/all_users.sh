@@ -120,6 +120,38 @@ expect_printed "failure" "Der Schlüssel HKEY_USERS\\$ANNA\\Software\\Cydoor ($A
 reg_has_value "$SENTINEL\\Deep" Keep || fail "the clean-up changed what the link leads to"
 users_hives | grep -qF "Tilvaro_$ANNA" && fail "the second profile's hive was left loaded"
 
+note "a run killed while it holds a hive: the next run unloads it first"
+reg_quiet delete "$SENTINEL" /f || true
+write_anna_hive '[Software\\Cydoor] 1797205410'
+add_profile "$DORA" dora
+# The program's output goes into a pipe that is full already: the first line
+# it writes, Dora's, which it prints while Anna's hive is loaded, waits
+# there until the program is killed.
+fifo=$work/output.fifo
+mkfifo "$fifo"
+exec {pipe}<>"$fifo"
+timeout 2 cat /dev/zero >&"$pipe" || true
+"$repo/scripts/wine-run.sh" "$app_win\\Tilvaro.exe" /scan /allusers >"$fifo" 2>/dev/null &
+killed=$!
+for _ in $(seq $((100 * time_scale))); do
+  users_hives | grep -qF "Tilvaro_$ANNA" && break
+  sleep 0.1
+done
+users_hives | grep -qF "Tilvaro_$ANNA" || fail "the run did not load Anna's hive"
+kill -0 "$killed" 2>/dev/null || fail "the run ended before it was killed"
+kill -9 "$killed"
+wait "$killed" 2>/dev/null || true
+exec {pipe}>&-
+rm -f "$fifo"
+users_hives | grep -qF "Tilvaro_$ANNA" || fail "the killed run's hive was not left loaded"
+reg_quiet delete "HKU\\Tilvaro_$DORA" /f || true
+reg_quiet delete "$PROFILES\\$DORA" /f
+cli /scan /allusers
+expect_eq "exit code of the next run" 1 "$cli_status"
+expect_printed "the killed run's hive" "Die Registrierung HKEY_USERS\\Tilvaro_$ANNA war von einem früheren Lauf, der vorzeitig endete, noch geladen; sie wurde jetzt entladen."
+expect_printed "the profile searched again" "HKEY_USERS\\$ANNA\\Software\\Cydoor ($ANNA)"
+users_hives | grep -qF "Tilvaro_$ANNA" && fail "the second profile's hive was left loaded"
+
 remove_profiles
 unseed_all
 finish

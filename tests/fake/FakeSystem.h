@@ -33,6 +33,7 @@ class FakeSystem final : public platform::System {
   uint32_t EnableHivePrivileges(uint32_t* enabled) override;
   void RestorePrivileges(uint32_t enabled) override { enabledPrivileges_ &= ~enabled; }
   std::wstring AccountName(const std::wstring& sid) override;
+  std::wstring OwnSid() override { return ownSid_; }
 
   // A standard user's token lacks the backup and restore privileges.
   void SetHivePrivilegesInToken(bool held) { privilegesInToken_ = held; }
@@ -40,6 +41,8 @@ class FakeSystem final : public platform::System {
   // Whether any privilege is still on that the program turned on.
   uint32_t EnabledPrivileges() const { return enabledPrivileges_; }
   void SetAccountName(const std::wstring& sid, const std::wstring& name) { accounts_[sid] = name; }
+  // The account the program runs as (default: SYSTEM).
+  void SetOwnSid(const std::wstring& sid) { ownSid_ = sid; }
 
  private:
   platform::LocalTime now_{2002, 3, 12, 14, 3, 22};
@@ -50,6 +53,7 @@ class FakeSystem final : public platform::System {
   bool privilegesInToken_ = true;
   uint32_t enabledPrivileges_ = 0;
   std::map<std::wstring, std::wstring> accounts_;
+  std::wstring ownSid_ = L"S-1-5-18";
 };
 
 }  // namespace fake

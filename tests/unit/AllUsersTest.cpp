@@ -342,12 +342,12 @@ TEST_F(AllUsersTest, HivesAreLoadedOnlyForTheStepsThatReadOrCleanThem) {
   for (size_t call = 0; call < loadedAtCall.size(); ++call)
     EXPECT_FALSE(loadedAtCall[call] && logAtCall[call + 1] > logAtCall[call])
         << "a file changed while a hive was loaded: " << fakes.files.FileLog()[logAtCall[call]];
-  // Bob's hive, for the scan, the deactivation's scan, the cleaning, its
-  // scan and the banners' scan.
+  // Bob's hive, for the scan, the deactivation's scan, the cleaning with
+  // its scan, and the banners' scan.
   std::wstring bobs;
   for (const std::wstring& line : fakes.registry.HiveLog())
     if (line.find(L"Tilvaro_S-1-5-21-7-1002") != std::wstring::npos) bobs += line[0];
-  EXPECT_EQ(bobs, L"lululululu");
+  EXPECT_EQ(bobs, L"lulululu");
   EXPECT_FALSE(fakes.registry.KeyExists(bob, kCydoor));
   // Before every load, the last word to the interruption named the hive.
   const std::vector<std::wstring>& log = fakes.registry.HiveLog();
@@ -475,6 +475,12 @@ TEST_F(AllUsersTest, AHiveFileIsLoadedOnlyWhenItAndItsFolderAreTheProfilesOwn) {
       {"owned by Bob", [] {}, nullptr},
       {"owned by SYSTEM", [&] { fakes.files.SetOwner(kFile, L"S-1-5-18"); }, nullptr},
       {"owned by Administrators", [&] { fakes.files.SetOwner(kFile, L"S-1-5-32-544"); }, nullptr},
+      {"owned by the account that runs the program",
+       [&] {
+         fakes.system.SetOwnSid(L"S-1-5-21-7-500");
+         fakes.files.SetOwner(kFile, L"S-1-5-21-7-500");
+       },
+       nullptr},
       {"the folder a cloud placeholder, no link",
        [&] {
          fakes.files.Remove(kFolder);
@@ -521,6 +527,7 @@ TEST_F(AllUsersTest, AHiveFileIsLoadedOnlyWhenItAndItsFolderAreTheProfilesOwn) {
     fakes.files.Remove(L"C:\\WINDOWS\\SYSTEM\\config");
     fakes.files.AddFile(kFile);
     fakes.files.SetOwner(kFile, kBob);
+    fakes.system.SetOwnSid(L"S-1-5-18");
     c.layout();
     const size_t before = fakes.registry.HiveLog().size();
     const int exitCode = Run(Mode::kScan);
