@@ -11,6 +11,7 @@
 #include "support/RegistryKeys.h"
 #include "support/UserHives.h"
 #include "win32/Handles_win.h"
+#include "win32/Nt_win.h"
 #include "win32/Services_win.h"
 
 namespace {
@@ -247,6 +248,67 @@ TEST_F(UserHivesWin32, HivesThatAKilledRunLeftAreUnloadedByTheNext) {
   EXPECT_TRUE(found);
   EXPECT_FALSE(HiveLoadedAs(left.c_str()));
   UnloadIfLoaded(left.c_str());
+}
+
+// What the checks of the profiles read: the target of a link key, as
+// Windows keeps it, and the owner of a file, as its SID.
+TEST_F(UserHivesWin32, TheTargetOfALinkKeyAndTheOwnerOfAFile) {
+  const std::wstring link = std::wstring(kScratch) + L"\\Link";
+  platform::Hkey made;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, link.c_str(), 0, nullptr,
+                            REG_OPTION_VOLATILE | REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, nullptr,
+                            made.Receive(), nullptr),
+            ERROR_SUCCESS);
+  const std::wstring target = L"\\REGISTRY\\USER\\.DEFAULT";
+  ASSERT_EQ(RegSetValueExW(made.get(), L"SymbolicLinkValue", 0, REG_LINK,
+                           reinterpret_cast<const BYTE*>(target.data()),
+                           static_cast<DWORD>(target.size() * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+  made.Reset();
+  RegKeyHandle key;
+  ASSERT_EQ(platform::Reg().Open(platform::kHkeyCurrentUser, link, KeyAccess::kQuery, true,
+                                 key.Receive()),
+            0);
+  std::wstring read;
+  EXPECT_EQ(platform::Reg().QueryLinkTarget(key.get(), &read), 0);
+  EXPECT_EQ(read, target);
+  RegKeyHandle plain;
+  ASSERT_EQ(platform::Reg().Open(platform::kHkeyCurrentUser, kScratch, KeyAccess::kQuery, false,
+                                 plain.Receive()),
+            0);
+  EXPECT_EQ(platform::Reg().QueryLinkTarget(plain.get(), &read), platform::kRegNotFound);
+  EXPECT_EQ(read, L"");
+  // The link is deleted as a link, never what it leads to.
+  HKEY self = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, link.c_str(), REG_OPTION_OPEN_LINK, DELETE, &self) ==
+      ERROR_SUCCESS) {
+    NtDeleteKey(self);
+    RegCloseKey(self);
+  }
+  if (!UnderWine()) {
+    // Windows makes SYSTEM's hive a link to the default one.
+    RegKeyHandle system;
+    ASSERT_EQ(platform::Reg().Open(platform::kHkeyUsers, L"S-1-5-18", KeyAccess::kQuery, true,
+                                   system.Receive()),
+              0);
+    EXPECT_EQ(platform::Reg().QueryLinkTarget(system.get(), &read), 0);
+    EXPECT_EQ(_wcsicmp(read.c_str(), target.c_str()), 0);
+  }
+
+  // A file the test makes belongs to the account that runs it, or, for an
+  // elevated administrator, to Administrators.
+  {
+    platform::FileHandle out(
+        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(out);
+  }
+  platform::FileRefHandle opened;
+  ASSERT_EQ(platform::Fs().OpenPath(file, platform::OpenAs::kReadFile, opened.Receive()), 0u);
+  std::wstring owner;
+  ASSERT_EQ(platform::Fs().OwnerOf(opened.get(), &owner), 0u);
+  const std::wstring own = platform::Sys().OwnSid();
+  EXPECT_EQ(own.rfind(L"S-1-5-", 0), 0u) << std::string(own.begin(), own.end());
+  EXPECT_TRUE(owner == own || owner == L"S-1-5-32-544") << std::string(owner.begin(), owner.end());
 }
 
 }  // namespace
