@@ -86,7 +86,6 @@ bool IsAllUsers(const std::wstring& argument) {
          support::EqualsNoCase(argument.substr(1), L"allusers");
 }
 
-
 }  // namespace
 
 bool AllUsersAsked(const std::vector<std::wstring>& arguments) {

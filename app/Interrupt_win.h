@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Unattended.h"
+#include "app/Interruption.h"
 
 namespace app {
 

@@ -51,7 +51,7 @@ std::wstring ProblemText(const support::HiveProblem& problem) {
 
 }  // namespace
 
-Profiles::Profiles(Print print, Interruption* interruption)
+Profiles::Profiles(std::function<void(const std::wstring& text)> print, Interruption* interruption)
     : print_(std::move(print)), interruption_(interruption), hives_(this) {}
 
 void Profiles::UnloadLeftHives() {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Unattended.h"
+#include "app/Interruption.h"
 #include "support/UserHives.h"
 
 namespace app {
@@ -16,7 +16,7 @@ namespace app {
 class Profiles final : public support::HiveHolder {
  public:
   // interruption may be null.
-  Profiles(Print print, Interruption* interruption);
+  Profiles(std::function<void(const std::wstring& text)> print, Interruption* interruption);
   ~Profiles() override { Finish(); }
   Profiles(const Profiles&) = delete;
   Profiles& operator=(const Profiles&) = delete;
@@ -43,7 +43,7 @@ class Profiles final : public support::HiveHolder {
  private:
   void PrintOnce(const support::HiveProblem& problem);
 
-  Print print_;
+  std::function<void(const std::wstring& text)> print_;
   Interruption* interruption_;
   std::vector<std::wstring> printedSids_;
   bool complete_ = true;

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "app/Profiles.h"
-
 #include "platform/Platform.h"
 #include "progress/ProgressWindow.h"
 #include "removal/Removal.h"
@@ -60,9 +59,7 @@ void InstallPrinting(platform::Services services, PrintingDesktop& desktop) {
 
 namespace {
 
-bool EndRequested(Interruption* interruption) {
-  return interruption && interruption->Requested();
-}
+bool EndRequested(Interruption* interruption) { return interruption && interruption->Requested(); }
 
 // A step that a requested end waits for.
 void Held(Interruption* interruption, removal::Next (*routine)()) {

@@ -121,7 +121,8 @@ std::vector<LeftHive> UnloadLeftHives() {
   uint32_t enabled = 0;
   const uint32_t privileges = platform::Sys().EnableHivePrivileges(&enabled);
   for (LeftHive& hive : left)
-    hive.Error = privileges ? privileges : static_cast<uint32_t>(Reg().UnloadUserHive(hive.KeyName));
+    hive.Error =
+        privileges ? privileges : static_cast<uint32_t>(Reg().UnloadUserHive(hive.KeyName));
   platform::Sys().RestorePrivileges(enabled);
   return left;
 }

@@ -76,9 +76,9 @@ class UserHives {
   // profile that has none there. A hive file is checked first, through
   // handles: neither it nor the profile folder may be a link, the file has
   // one name, and its owner is the profile's user, SYSTEM, Administrators
-  // or the account that runs the program (whose rights it has anyway). A hive file that fails the check, is in use or cannot
-  // be loaded is never forced: it goes into Unreachable(). HKEY_USERS\.DEFAULT
-  // (what services running as SYSTEM write to as their HKEY_CURRENT_USER) is
+  // or the account that runs the program (whose rights it has anyway). A hive file that fails the
+  // check, is in use or cannot be loaded is never forced: it goes into Unreachable().
+  // HKEY_USERS\.DEFAULT (what services running as SYSTEM write to as their HKEY_CURRENT_USER) is
   // one of the hives, unless HKEY_USERS\S-1-5-18 is among them and is a link
   // to it, as Windows makes it.
   void Open();

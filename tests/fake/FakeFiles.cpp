@@ -233,8 +233,8 @@ void FakeFiles::SetOwner(const std::wstring& path, const std::wstring& sid) {
   uint32_t error = 0;
   if (NodePtr node = Resolve(path, false, &error)) {
     node->owner = sid;
-    node->ownerTrusted = sid == L"S-1-5-32-544" || sid == L"S-1-5-18" ||
-                         sid.rfind(L"S-1-5-80-956008885-", 0) == 0;
+    node->ownerTrusted =
+        sid == L"S-1-5-32-544" || sid == L"S-1-5-18" || sid.rfind(L"S-1-5-80-956008885-", 0) == 0;
   }
 }
 

@@ -377,8 +377,8 @@ TEST_F(AllUsersTest, HivesThatAKilledRunLeftLoadedAreUnloadedFirst) {
   fakes.system.RestorePrivileges(enabled);
   // Another program holds a key of Eve's open: hers stays.
   RegKey held = 0;
-  ASSERT_EQ(fakes.registry.Open(kHkeyUsers, L"Tilvaro_S-1-5-21-7-1005\\Software",
-                                KeyAccess::kQuery, false, &held),
+  ASSERT_EQ(fakes.registry.Open(kHkeyUsers, L"Tilvaro_S-1-5-21-7-1005\\Software", KeyAccess::kQuery,
+                                false, &held),
             0);
   EXPECT_EQ(Run(Mode::kScan), app::kExitTraces);
   EXPECT_TRUE(
@@ -403,8 +403,8 @@ TEST_F(AllUsersTest, HivesThatAKilledRunLeftLoadedAreUnloadedFirst) {
   ASSERT_EQ(fakes.registry.LoadUserHive(L"Tilvaro_S-1-5-21-7-1002", L"C:\\Users\\bob\\NTUSER.DAT"),
             0);
   fakes.system.RestorePrivileges(enabled);
-  ASSERT_EQ(fakes.registry.Open(kHkeyUsers, L"Tilvaro_S-1-5-21-7-1002\\Software",
-                                KeyAccess::kQuery, false, &held),
+  ASSERT_EQ(fakes.registry.Open(kHkeyUsers, L"Tilvaro_S-1-5-21-7-1002\\Software", KeyAccess::kQuery,
+                                false, &held),
             0);
   EXPECT_EQ(Run(Mode::kScan), app::kExitCannotRun);
   fakes.registry.Close(held);
@@ -430,8 +430,7 @@ TEST_F(AllUsersTest, TheDefaultHiveIsSearchedOnce) {
        {kSystemLine}},
       {"missing, as under Wine",
        [&] {
-         fakes.registry.RemoveKey(kHkeyLocalMachine,
-                                  std::wstring(kProfiles) + L"\\" + kSystem);
+         fakes.registry.RemoveKey(kHkeyLocalMachine, std::wstring(kProfiles) + L"\\" + kSystem);
        },
        {kDefaultLine}},
       {"a hive of its own", [&] { fakes.registry.AddKey(kHkeyUsers, kSystem); }, {kDefaultLine}},
@@ -592,9 +591,9 @@ TEST(AllUsersRuns, ExitCodesAndLinesByModeProfilesAndCtrlC) {
   };
   const char* const kModes[] = {"", "/scan", "/clean", "/restore"};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << kModes[static_cast<int>(c.mode)]
-                                    << (c.allUsers ? " /allusers" : "") << " unreachable "
-                                    << c.unreachable << (c.ctrlC ? " Ctrl+C" : ""));
+    SCOPED_TRACE(testing::Message()
+                 << kModes[static_cast<int>(c.mode)] << (c.allUsers ? " /allusers" : "")
+                 << " unreachable " << c.unreachable << (c.ctrlC ? " Ctrl+C" : ""));
     fake::Fakes fakes;
     Prepare(fakes);
     const Profiles profiles(fakes);

@@ -194,7 +194,8 @@ void LoadAndCrash(const std::wstring& file, Crash crash) {
   platform::Sys().RestorePrivileges(enabled);
   if (loaded != ERROR_SUCCESS) std::_Exit(101);
   HKEY open = nullptr;
-  RegOpenKeyExW(HKEY_USERS, (std::wstring(kCrashedAs) + L"\\Software\\Cydoor").c_str(), 0, KEY_READ, &open);
+  RegOpenKeyExW(HKEY_USERS, (std::wstring(kCrashedAs) + L"\\Software\\Cydoor").c_str(), 0, KEY_READ,
+                &open);
   switch (crash) {
     case Crash::kAccessViolation:
       *static_cast<volatile int*>(nullptr) = 1;
@@ -223,7 +224,8 @@ TEST_F(UserHivesWin32, ACrashUnloadsTheHivesTheRunHolds) {
     // next run unloads then (tests/e2e/all_users.sh shows that for a kill).
     if (c.crash == Crash::kStackOverflow && UnderWine()) continue;
     UnloadIfLoaded(kCrashedAs);
-    EXPECT_EXIT(LoadAndCrash(file, c.crash), [](int code) { return code != 101 && code != 102; }, "");
+    EXPECT_EXIT(
+        LoadAndCrash(file, c.crash), [](int code) { return code != 101 && code != 102; }, "");
     EXPECT_FALSE(HiveLoadedAs(kCrashedAs)) << "left loaded after a crash";
     UnloadIfLoaded(kCrashedAs);
   }
