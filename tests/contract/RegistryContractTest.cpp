@@ -444,6 +444,10 @@ class StackProbe final : public platform::Registry {
     Note();
     return inner_.UnloadUserHive(name);
   }
+  long QueryLinkTarget(platform::RegKey key, std::wstring* target) override {
+    Note();
+    return inner_.QueryLinkTarget(key, target);
+  }
 
  private:
   void Note() {
