@@ -38,6 +38,11 @@ struct Deviations {
   // Wine changes attributes through any handle, also one opened without
   // the right to.
   bool attributesSetWithoutTheRight = false;
+  // Wine names an open entry by its Unix path, and has no name for one
+  // whose path is longer than a Unix path may be (4,096 bytes): the
+  // platform then cannot tell that folder from a Unix link and takes it for
+  // one. Windows reaches and names folders at any depth.
+  bool deepFoldersReadAsLinks = false;
 };
 
 // A link and the entry it leads to, both full paths; empty when the world
@@ -73,6 +78,11 @@ class World {
   virtual Link FileLink() = 0;
   // A second name of an existing file. False when this world cannot.
   virtual bool MakeHardLink(const std::wstring& path, const std::wstring& existing) = 0;
+  // Makes a chain of `levels` folders of that name below the existing
+  // folder, each created through its parent's handle, so that the chain may
+  // be deeper than a full path can name. False when this world cannot.
+  virtual bool MakeFolderChain(const std::wstring& folder, const std::wstring& name,
+                               int levels) = 0;
   // Renames an entry. False when this world cannot.
   virtual bool Rename(const std::wstring& from, const std::wstring& to) = 0;
   // Gives the entry an owner the program must not trust (the Users group).

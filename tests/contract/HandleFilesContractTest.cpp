@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ContractWorld.h"
 #include "platform/Platform.h"
@@ -405,6 +406,77 @@ TEST_F(HandleFileContract, ProtectedFolderLetsNobodyElseWrite) {
   // The program itself may still put files into it.
   FileRefHandle file;
   EXPECT_EQ(0u, Fs().CreateFileIn(folder.get(), L"CD_CLINT.DLL", file.Receive()));
+}
+
+// A chain of folders nested deeper than a full path can name, made through
+// parent handles as anyone who may write in a folder can: each level is
+// reached, looked at and listed through its parent's handle, and deleted
+// from the bottom up the same way.
+class DeepChainContract : public HandleFileContract {
+ protected:
+  // Walks the chain of `levels` folders of `name` below folder down as far
+  // as its levels read as real folders; returns the handles, the folder
+  // first. The level after the last one returned, if any, read as a link.
+  std::vector<FileRefHandle> WalkDown(const std::wstring& folder, const std::wstring& name,
+                                      int levels) {
+    std::vector<FileRefHandle> chain;
+    chain.push_back(Open(folder, OpenAs::kFolder));
+    for (int k = 1; k <= levels; ++k) {
+      FileRefHandle next = Child(chain.back(), name, OpenAs::kFolder);
+      if (!next) break;
+      if ((InfoOf(next).attributes & kLinkBits) != kAttrDirectory) break;
+      const std::set<std::wstring> inside =
+          k < levels ? std::set<std::wstring>{name} : std::set<std::wstring>{};
+      EXPECT_EQ(inside, Names(next)) << "level " << k;
+      chain.push_back(std::move(next));
+    }
+    return chain;
+  }
+
+  // Deletes the levels reached from the bottom up, each opened through its
+  // parent; 0 or the first error.
+  static uint32_t DeleteUpwards(std::vector<FileRefHandle>& chain, const std::wstring& name) {
+    while (chain.size() > 1) {
+      chain.pop_back();
+      FileRefHandle entry;
+      uint32_t error = Fs().OpenChild(chain.back().get(), name, OpenAs::kEntry, entry.Receive());
+      if (!error) error = Fs().DeleteOpened(entry.get());
+      if (error) return error;
+    }
+    return 0;
+  }
+
+  const std::wstring name = std::wstring(100, L'n');
+};
+
+// 30 levels of 100 characters: longer than MAX_PATH and than the longest
+// path many programs take, within what Wine can name.
+TEST_F(DeepChainContract, LongerThanAPathIsWalkedAndDeletedThroughHandles) {
+  world->MakeDir(At(L"chain"));
+  ASSERT_TRUE(world->MakeFolderChain(At(L"chain"), name, 30));
+  std::vector<FileRefHandle> chain = WalkDown(At(L"chain"), name, 30);
+  EXPECT_EQ(31u, chain.size());
+  EXPECT_EQ(0u, DeleteUpwards(chain, name));
+  chain.clear();
+  FileRefHandle folder = Open(At(L"chain"), OpenAs::kFolder);
+  EXPECT_EQ(std::set<std::wstring>{}, Names(folder));
+}
+
+// 60 levels: longer than a Unix path may be. Under Wine the levels beyond
+// that read as links, so the program neither enters nor deletes them.
+TEST_F(DeepChainContract, LongerThanAUnixPathReadsAsALinkUnderWine) {
+  world->MakeDir(At(L"chain"));
+  ASSERT_TRUE(world->MakeFolderChain(At(L"chain"), name, 60));
+  std::vector<FileRefHandle> chain = WalkDown(At(L"chain"), name, 60);
+  if (!world->Known().deepFoldersReadAsLinks) {
+    EXPECT_EQ(61u, chain.size());
+    EXPECT_EQ(0u, DeleteUpwards(chain, name));
+    return;
+  }
+  ASSERT_LT(chain.size(), 61u);
+  FileRefHandle beyond = Child(chain.back(), name, OpenAs::kEntry);
+  EXPECT_EQ(kLinkBits, InfoOf(beyond).attributes & kLinkBits);
+  EXPECT_EQ(kErrorReparsePointEncountered, Fs().DeleteOpened(beyond.get()));
 }
 
 }  // namespace

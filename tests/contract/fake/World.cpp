@@ -75,6 +75,13 @@ class FakeWorld final : public World {
     return link;
   }
 
+  bool MakeFolderChain(const std::wstring& folder, const std::wstring& name, int levels) override {
+    std::wstring path = folder;
+    for (int k = 0; k < levels; ++k) path += L"\\" + name;
+    fakes_.files.AddDir(path);
+    return true;
+  }
+
   bool MakeHardLink(const std::wstring& path, const std::wstring& existing) override {
     fakes_.files.AddHardLink(path, existing);
     return true;

@@ -226,6 +226,7 @@ class Win32World final : public World {
     known.deletesByOpenedName = wine;
     known.ownerIsAlwaysTheRunningAccount = wine;
     known.attributesSetWithoutTheRight = wine;
+    known.deepFoldersReadAsLinks = wine;
     return known;
   }
 
@@ -296,6 +297,27 @@ class Win32World final : public World {
     const Link link{root_ + L"\\file-link" + n, root_ + L"\\file-target" + n + L".txt"};
     MakeFile(link.target, 0, "secret");
     return MakeSymbolicLink(link.path, link.target, false) ? link : Link{};
+  }
+
+  bool MakeFolderChain(const std::wstring& folder, const std::wstring& name, int levels) override {
+    constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    platform::FileHandle at(CreateFileW(Exact(folder).c_str(), FILE_TRAVERSE | SYNCHRONIZE,
+                                        kShareAll, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    for (int k = 0; at && k < levels; ++k) {
+      UNICODE_STRING counted = platform::CountedName(name.data(), name.size());
+      OBJECT_ATTRIBUTES attributes;
+      InitializeObjectAttributes(&attributes, &counted, OBJ_CASE_INSENSITIVE, at.get(), nullptr);
+      IO_STATUS_BLOCK io{};
+      HANDLE made = nullptr;
+      if (NtCreateFile(&made, FILE_TRAVERSE | SYNCHRONIZE, &attributes, &io, nullptr,
+                       FILE_ATTRIBUTE_NORMAL, kShareAll, FILE_CREATE,
+                       FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT, nullptr,
+                       0) != platform::kStatusSuccess)
+        return false;
+      at.Reset(made);
+    }
+    return static_cast<bool>(at);
   }
 
   bool MakeHardLink(const std::wstring& path, const std::wstring& existing) override {
