@@ -175,12 +175,22 @@ namespace platform {
 using handles::IsTrusted;
 using handles::kWriteRights;
 
+namespace {
+
+// The owner of an open entry; it points into the descriptor, which has to
+// outlive it.
+DWORD ReadOwner(FileRef ref, LocalMemory<PSECURITY_DESCRIPTOR>* descriptor, PSID* owner) {
+  *owner = nullptr;
+  return GetSecurityInfo(handles::KernelHandleOf(ref), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                         owner, nullptr, nullptr, nullptr, descriptor->Receive());
+}
+
+}  // namespace
+
 uint32_t Win32Fs::OwnerIsTrusted(FileRef ref, bool* trusted) {
   PSID owner = nullptr;
   LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
-  const DWORD error =
-      GetSecurityInfo(handles::KernelHandleOf(ref), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
-                      &owner, nullptr, nullptr, nullptr, descriptor.Receive());
+  const DWORD error = ReadOwner(ref, &descriptor, &owner);
   if (error != ERROR_SUCCESS) return error;
   *trusted = owner && IsTrusted(owner, false);
   return kErrorSuccess;
@@ -190,9 +200,7 @@ uint32_t Win32Fs::OwnerOf(FileRef ref, std::wstring* sid) {
   sid->clear();
   PSID owner = nullptr;
   LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
-  const DWORD error =
-      GetSecurityInfo(handles::KernelHandleOf(ref), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
-                      &owner, nullptr, nullptr, nullptr, descriptor.Receive());
+  const DWORD error = ReadOwner(ref, &descriptor, &owner);
   if (error != ERROR_SUCCESS) return error;
   if (!owner) return kErrorSuccess;
   LocalMemory<wchar_t*> text;

@@ -47,6 +47,21 @@ class ProvenBackups : public World {
 
 enum class Outcome { kOriginal, kOldState, kNothingNew };
 
+// What a restoration of CD_GIF.DLL left: with no box, the system file still
+// holds what it held; with the box that refused the backup, nothing was put
+// back.
+void ExpectRestoreRefusedOrKept(const fake::Fakes& f, const std::wstring& sysFile,
+                                const std::wstring& kept, const std::wstring& text) {
+  if (text.empty()) {
+    EXPECT_EQ(f.files.Content(sysFile), kept);
+    EXPECT_TRUE(f.desktop.Boxes().empty());
+  } else {
+    EXPECT_FALSE(f.files.Exists(sysFile));
+    ASSERT_EQ(f.desktop.Boxes().size(), 1u);
+    EXPECT_EQ(f.desktop.Boxes()[0].text, text);
+  }
+}
+
 // The name of the record of a backup in the program's UndoDlls: the folder's
 // volume serial number and file index, then the backup's name.
 std::wstring RecordName(const std::wstring& folder, const std::wstring& name) {
@@ -281,14 +296,7 @@ TEST_F(ProvenBackups, BackupsWithoutARecord) {
     c.plant(f);
     EXPECT_EQ(removal::RestoreDlls(), removal::Next::kGoOn);
     const std::wstring sysGif = kSys + std::wstring(L"CD_GIF.DLL");
-    if (c.text.empty()) {
-      EXPECT_EQ(f.files.Content(sysGif), L"by hand");
-      EXPECT_TRUE(f.desktop.Boxes().empty());
-    } else {
-      EXPECT_FALSE(f.files.Exists(sysGif));
-      ASSERT_EQ(f.desktop.Boxes().size(), 1u);
-      EXPECT_EQ(f.desktop.Boxes()[0].text, c.text);
-    }
+    ExpectRestoreRefusedOrKept(f, sysGif, L"by hand", c.text);
   }
 }
 
@@ -457,14 +465,7 @@ TEST_F(ProvenBackups, RecordsOfEarlierVersionsProveNothing) {
     f.registry.SetBinary(kHkeyLocalMachine, kRecords, L"CD_GIF.DLL", fingerprint);
     EXPECT_EQ(removal::RestoreDlls(), removal::Next::kGoOn);
     const std::wstring sysGif = kSys + std::wstring(L"CD_GIF.DLL");
-    if (c.text.empty()) {
-      EXPECT_EQ(f.files.Content(sysGif), L"by hand");
-      EXPECT_TRUE(f.desktop.Boxes().empty());
-    } else {
-      EXPECT_FALSE(f.files.Exists(sysGif));
-      ASSERT_EQ(f.desktop.Boxes().size(), 1u);
-      EXPECT_EQ(f.desktop.Boxes()[0].text, c.text);
-    }
+    ExpectRestoreRefusedOrKept(f, sysGif, L"by hand", c.text);
   }
 }
 
@@ -536,14 +537,7 @@ TEST(BackupRecords, ABackupIsJudgedAlikeElevatedOrNot) {
       // What a standard user may do with the records: read them.
       if (!elevated) f.registry.MakeKeyUnwritable(kHkeyLocalMachine, kRecords);
       EXPECT_EQ(removal::RestoreDlls(), removal::Next::kGoOn);
-      if (c.text.empty()) {
-        EXPECT_TRUE(f.desktop.Boxes().empty());
-        EXPECT_EQ(f.files.Content(sysGif), L"original CD_GIF.DLL");
-      } else {
-        ASSERT_EQ(f.desktop.Boxes().size(), 1u);
-        EXPECT_EQ(f.desktop.Boxes()[0].text, c.text);
-        EXPECT_FALSE(f.files.Exists(sysGif));
-      }
+      ExpectRestoreRefusedOrKept(f, sysGif, L"original CD_GIF.DLL", c.text);
       EXPECT_EQ(f.registry.OpenKeyCount(), 0);
     }
   }
