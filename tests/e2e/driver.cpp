@@ -1,8 +1,17 @@
 // tdriver: drives the running Tilvaro from outside, through window messages,
-// for the end-to-end scripts. One subcommand per call; results go to stdout
-// in UTF-8, failures and timeouts give a non-zero exit code.
+// for the end-to-end scripts. Two ways to run it:
+//   tdriver serve             one process for a whole scenario: a command per
+//                             line on standard input, an answer per line on
+//                             standard output (see Serve)
+//   tdriver <command> [args]  one command, for the watches that run beside
+//                             the scenario; its output goes to stdout in
+//                             UTF-8, a failure gives a non-zero exit code
+// A window is named by its class or by its handle. The driver keeps the
+// window it found for a class and acts on that one from then on, so that two
+// steps of a scenario never meet two different windows. Waits wake on the
+// window events of every process (shown, hidden, destroyed, renamed, focus).
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
 #include <commctrl.h>
 #include <sddl.h>
 #include <tlhelp32.h>
@@ -19,10 +28,10 @@ namespace {
 constexpr wchar_t kForm1Class[] = L"TilvaroForm1";
 constexpr wchar_t kProgressClass[] = L"TilvaroProgressBarForm";
 constexpr wchar_t kAboutClass[] = L"TilvaroInfoFormFreeware";
+constexpr wchar_t kBoxClass[] = L"#32770";
 constexpr int kIdReport = 200;
 constexpr int kIdBoxText = 0xFFFF;
 constexpr DWORD kDefaultTimeoutMs = 20000;
-constexpr DWORD kPollMs = 50;
 constexpr UINT kSendTimeoutMs = 5000;
 // Exit code of keys when the keystrokes may have reached another window.
 constexpr int kExitFocusMoved = 3;
@@ -53,14 +62,38 @@ std::string Utf8(const std::wstring& text) {
   return bytes;
 }
 
-void Print(const std::wstring& text) { WriteBytes(GetStdHandle(STD_OUTPUT_HANDLE), Utf8(text)); }
-void PrintLine(const std::wstring& text) { Print(text + L"\n"); }
-
-int Fail(const std::wstring& why) {
-  WriteBytes(GetStdHandle(STD_ERROR_HANDLE), Utf8(L"tdriver: " + why + L"\n"));
-  return 1;
+std::wstring Wide(const std::string& bytes) {
+  if (bytes.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring text(n, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+  return text;
 }
 
+// Where a command's output and failure go: straight to stdout and stderr
+// for a single command; into the answer line while serving.
+struct Output {
+  bool serving = false;
+  std::wstring out, err;
+} g_output;
+
+void Print(const std::wstring& text) {
+  if (g_output.serving)
+    g_output.out += text;
+  else
+    WriteBytes(GetStdHandle(STD_OUTPUT_HANDLE), Utf8(text));
+}
+void PrintLine(const std::wstring& text) { Print(text + L"\n"); }
+
+void Log(const std::wstring& line) {
+  WriteBytes(GetStdHandle(STD_ERROR_HANDLE), Utf8(line + L"\n"));
+}
+
+int Fail(const std::wstring& why) {
+  if (g_output.serving) g_output.err += (g_output.err.empty() ? L"" : L"; ") + why;
+  Log(L"tdriver: " + why);
+  return 1;
+}
 // A Win32 error as its number and the system's text for it.
 std::wstring ErrorText(DWORD code) {
   std::wstring out = L"error " + std::to_wstring(code);
@@ -126,19 +159,15 @@ BOOL CALLBACK CollectTopWindow(HWND window, LPARAM param) {
   return TRUE;
 }
 
-// Visible top-level windows of a class; message boxes only of Tilvaro.
+// Visible top-level windows of a class, topmost first; message boxes only
+// of Tilvaro.
 std::vector<HWND> TopWindows(const std::wstring& cls) {
   TopSearch search{cls, {}, {}};
-  bool onlyTilvaro = cls == L"#32770";
+  bool onlyTilvaro = cls == kBoxClass;
   if (onlyTilvaro) search.owners = TilvaroProcesses();
   EnumWindows(CollectTopWindow, reinterpret_cast<LPARAM>(&search));
   if (onlyTilvaro && search.owners.empty()) search.found.clear();
   return search.found;
-}
-
-HWND TopWindow(const std::wstring& cls) {
-  std::vector<HWND> all = TopWindows(cls);
-  return all.empty() ? nullptr : all.front();
 }
 
 BOOL CALLBACK CollectTilvaroWindow(HWND window, LPARAM param) {
@@ -147,8 +176,19 @@ BOOL CALLBACK CollectTilvaroWindow(HWND window, LPARAM param) {
   return TRUE;
 }
 
+// A window handle as the answers print it: "0x1a2b".
+std::wstring HandleText(HWND window) {
+  UINT_PTR value = reinterpret_cast<UINT_PTR>(window);
+  std::wstring digits;
+  do {
+    digits.insert(digits.begin(), L"0123456789abcdef"[value % 16]);
+    value /= 16;
+  } while (value);
+  return L"0x" + digits;
+}
+
 // What Tilvaro shows right now, for a failure message: its processes and
-// their visible top-level windows by class and caption.
+// their visible top-level windows by handle, class and caption.
 std::wstring TilvaroNow() {
   TopSearch search{L"", TilvaroProcesses(), {}};
   if (search.owners.empty()) return L"no Tilvaro.exe runs";
@@ -158,13 +198,80 @@ std::wstring TilvaroNow() {
   for (HWND window : search.found) {
     wchar_t caption[128] = {};
     GetWindowTextW(window, caption, 128);  // may answer nothing while it is busy
-    out += L" " + ClassOf(window) + L" \"" + caption + L"\"";
+    out += L" " + HandleText(window) + L" " + ClassOf(window) + L" \"" + caption + L"\"";
   }
   return out;
 }
 
 // Fails with why, and what Tilvaro shows at that moment.
 int FailNow(const std::wstring& why) { return Fail(why + L" [" + TilvaroNow() + L"]"); }
+
+// ---- the windows the driver has found ----------------------------------
+
+// The window found for each class, and the boxes already answered: a box
+// that is answered is never handed out again, even while it is closing.
+struct Found {
+  std::vector<std::pair<std::wstring, HWND>> byClass;
+  std::vector<HWND> answered;
+  HWND acted = nullptr;  // the window of the current command, for its answer
+} g_found;
+
+HWND Kept(const std::wstring& cls) {
+  for (const auto& [name, window] : g_found.byClass) {
+    if (name == cls) return window;
+  }
+  return nullptr;
+}
+
+void Keep(const std::wstring& cls, HWND window) {
+  g_found.acted = window;
+  for (auto& [name, kept] : g_found.byClass) {
+    if (name == cls) {
+      kept = window;
+      return;
+    }
+  }
+  g_found.byClass.emplace_back(cls, window);
+}
+
+bool Answered(HWND box) {
+  return std::find(g_found.answered.begin(), g_found.answered.end(), box) != g_found.answered.end();
+}
+
+bool Showing(HWND window) { return window && IsWindow(window) && IsWindowVisible(window); }
+
+// "0x1a2b" as HandleText writes it, or nullptr.
+HWND HandleOf(const std::wstring& name) {
+  if (name.size() < 3 || name[0] != L'0' || (name[1] != L'x' && name[1] != L'X')) return nullptr;
+  wchar_t* end = nullptr;
+  unsigned long long value = wcstoull(name.c_str() + 2, &end, 16);
+  if (*end) return nullptr;
+  return reinterpret_cast<HWND>(static_cast<UINT_PTR>(value));
+}
+
+// The window a command names: a handle, or a class. For a class, the window
+// found for it before (by a wait or an earlier command), even if it has
+// ended: then the command fails rather than meet another window. A class
+// never met before is looked up once: its topmost visible window.
+HWND Named(const std::wstring& name, std::wstring& why) {
+  HWND window = HandleOf(name);
+  if (!window) window = Kept(name);
+  if (!window) {
+    std::vector<HWND> all = TopWindows(name);
+    if (all.empty()) {
+      why = L"no window of class " + name;
+      return nullptr;
+    }
+    Keep(name, all.front());
+    return all.front();
+  }
+  g_found.acted = window;
+  if (!IsWindow(window)) {
+    why = L"the window " + HandleText(window) + L" (" + name + L") has ended";
+    return nullptr;
+  }
+  return window;
+}
 
 struct ControlSearch {
   int id;
@@ -184,6 +291,17 @@ HWND Control(HWND top, int id) {
   ControlSearch search{id, nullptr};
   EnumChildWindows(top, FindControl, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+int IdArg(const std::wstring& text) { return static_cast<int>(wcstol(text.c_str(), nullptr, 0)); }
+
+// A control of a named window, or nullptr with why not.
+HWND NamedControl(const std::wstring& name, int id, std::wstring& why) {
+  HWND top = Named(name, why);
+  if (!top) return nullptr;
+  HWND control = Control(top, id);
+  if (!control) why = L"no control " + std::to_wstring(id) + L" in " + name;
+  return control;
 }
 
 // The text of a window. A text replaced between asking for its length and
@@ -208,6 +326,46 @@ bool TextOf(HWND window, std::wstring& text) {
   return false;
 }
 
+// ---- waiting on window events -------------------------------------------
+// Out-of-context hooks: the events of every process arrive as messages in
+// this thread's queue, and each one only asks the wait to look again.
+// Windows and newer Wine raise shown, hidden, destroyed and renamed; Wine 8
+// raises only created and focus across processes. Under Wine 8 a wait
+// still wakes on an event for most steps: a window is created right before
+// it shows and takes the focus as it shows, and when a box or dialog ends,
+// the focus goes back to the window below. What raises no event at all (an
+// edit control's new text, a bar's position, a window hidden without a
+// change of focus) is seen by a look every kLookAgainMs without events.
+
+constexpr DWORD kLookAgainMs = 100;
+
+struct WaitCounts {
+  unsigned events = 0;  // hook calls since the start
+  unsigned wokenByEvent = 0, wokenByClock = 0;
+} g_wait;
+
+void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) { ++g_wait.events; }
+
+void HookWindowEvents() {
+  MSG msg;
+  PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue that the events come to
+  static const DWORD kRanges[][2] = {
+      {EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND},
+      {EVENT_OBJECT_CREATE, EVENT_OBJECT_FOCUS},  // created, destroyed, shown, hidden, focus
+      {EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE}};
+  for (const auto& range : kRanges) {
+    if (!SetWinEventHook(range[0], range[1], nullptr, OnWinEvent, 0, 0,
+                         WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS))
+      Log(L"tdriver: SetWinEventHook failed: " + ErrorText(GetLastError()));
+  }
+}
+
+// Handles what is queued; the hook is called from in here.
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
 // Every bound of a wait is multiplied by TDRIVER_TIME_SCALE (default 1): the
 // scripts set it for slow runs, such as the 32-bit program under emulation.
 // A bound only ends a wait that has failed; a wait that succeeds returns as
@@ -222,15 +380,24 @@ DWORD Scaled(DWORD ms) {
   return ms * scale;
 }
 
-// Polls until ready() answers true or the (scaled) time is up.
+// Looks until ready() answers true or the (scaled) time is up: again after
+// each window event, and after lookAgainMs without one.
 template <typename Ready>
-bool WaitFor(DWORD timeoutMs, Ready ready) {
+bool WaitFor(DWORD timeoutMs, Ready ready, DWORD lookAgainMs = kLookAgainMs) {
   const DWORD start = GetTickCount();
   const DWORD bound = Scaled(timeoutMs);
+  Pump();  // events from before the wait: the first look sees their state
   for (;;) {
+    const unsigned seen = g_wait.events;
     if (ready()) return true;
-    if (GetTickCount() - start >= bound) return false;
-    Sleep(kPollMs);
+    const DWORD spent = GetTickCount() - start;
+    if (spent >= bound) return false;
+    Pump();
+    if (g_wait.events != seen) continue;  // came while looking: look again
+    MsgWaitForMultipleObjectsEx(0, nullptr, std::min(bound - spent, lookAgainMs), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+    Pump();
+    ++(g_wait.events != seen ? g_wait.wokenByEvent : g_wait.wokenByClock);
   }
 }
 
@@ -238,44 +405,73 @@ DWORD TimeoutArg(const std::vector<std::wstring>& args, size_t index) {
   return args.size() > index ? wcstoul(args[index].c_str(), nullptr, 10) : kDefaultTimeoutMs;
 }
 
-int IdArg(const std::wstring& text) { return static_cast<int>(wcstol(text.c_str(), nullptr, 0)); }
+std::wstring FirstLine(const std::wstring& text) { return text.substr(0, text.find(L'\r')); }
 
-// Finds window class + control id, or reports why not.
-HWND Require(const std::wstring& cls, int id, std::wstring& why) {
-  HWND top = TopWindow(cls);
-  if (!top) {
-    why = L"no window of class " + cls;
-    return nullptr;
-  }
-  HWND control = Control(top, id);
-  if (!control) why = L"no control " + std::to_wstring(id) + L" in " + cls;
-  return control;
+// wait-window <class> [timeout]: a window of the class shows: the one found
+// before if it still shows, else the topmost, which is kept from then on.
+int WaitWindow(const std::vector<std::wstring>& args) {
+  const std::wstring& cls = args[0];
+  HWND found = nullptr;
+  if (!WaitFor(TimeoutArg(args, 1), [&] {
+        found = Showing(Kept(cls)) ? Kept(cls) : nullptr;
+        if (!found) {
+          std::vector<HWND> all = TopWindows(cls);
+          if (!all.empty()) found = all.front();
+        }
+        return found != nullptr;
+      }))
+    return FailNow(L"timeout waiting for " + cls);
+  Keep(cls, found);
+  return 0;
 }
 
-std::wstring FirstLine(const std::wstring& text) { return text.substr(0, text.find(L'\r')); }
+// wait-gone <class|handle> [timeout]: the window found for it has ended or
+// no longer shows; for a class never met, none of it shows.
+int WaitGone(const std::vector<std::wstring>& args) {
+  HWND window = HandleOf(args[0]);
+  if (!window) window = Kept(args[0]);
+  g_found.acted = window;
+  if (!WaitFor(TimeoutArg(args, 1),
+               [&] { return window ? !Showing(window) : TopWindows(args[0]).empty(); }))
+    return FailNow(L"timeout: " + args[0] + L" " + (window ? HandleText(window) + L" " : L"") +
+                   L"is still there");
+  return 0;
+}
 
 // wait-report [not-first-line] [timeout]: the main window is idle with a
 // report whose first line differs from the one given.
 int WaitReport(const std::vector<std::wstring>& args) {
+  std::wstring why;
+  HWND form = Named(kForm1Class, why);
+  HWND edit = form ? Control(form, kIdReport) : nullptr;
+  if (!edit) return FailNow(why.empty() ? L"the main window has no report" : why);
   std::wstring previous = args.size() > 0 ? args[0] : L"";
   std::wstring report;
   bool done = WaitFor(TimeoutArg(args, 1), [&] {
-    HWND form = TopWindow(kForm1Class);
-    HWND edit = form ? Control(form, kIdReport) : nullptr;
-    if (!edit || TopWindow(kProgressClass)) return false;
+    if (!IsWindow(edit) || !TopWindows(kProgressClass).empty()) return false;
     if (!TextOf(edit, report) || report.empty()) return false;
     return previous.empty() || FirstLine(report) != previous;
   });
-  if (!done) return FailNow(L"timeout waiting for a new report");
+  if (!done)
+    return FailNow(IsWindow(form) ? L"timeout waiting for a new report"
+                                  : L"the main window " + HandleText(form) + L" has ended");
   Print(report);
   return 0;
 }
 
-// The message box of Tilvaro: caption on the first line, then its text.
+// wait-box [timeout]: a message box of Tilvaro that has not been answered
+// shows; it is kept as the box that the next commands act on. Prints its
+// caption on the first line, then its text.
 int WaitBox(const std::vector<std::wstring>& args) {
   HWND box = nullptr;
-  if (!WaitFor(TimeoutArg(args, 0), [&] { return (box = TopWindow(L"#32770")) != nullptr; }))
+  if (!WaitFor(TimeoutArg(args, 0), [&] {
+        for (HWND shown : TopWindows(kBoxClass)) {
+          if (!Answered(shown)) return (box = shown) != nullptr;
+        }
+        return false;
+      }))
     return FailNow(L"timeout waiting for a message box");
+  Keep(kBoxClass, box);
   std::wstring caption, text;
   TextOf(box, caption);
   if (HWND label = GetDlgItem(box, kIdBoxText)) TextOf(label, text);
@@ -284,10 +480,16 @@ int WaitBox(const std::vector<std::wstring>& args) {
   return 0;
 }
 
-// box-buttons: the buttons of the box and which one is the default.
-int BoxButtons() {
-  HWND box = TopWindow(L"#32770");
-  if (!box) return FailNow(L"no message box");
+// The box a command names: a handle, or the one that wait-box handed out.
+HWND NamedBox(const std::vector<std::wstring>& args, size_t index, std::wstring& why) {
+  return Named(args.size() > index ? args[index] : kBoxClass, why);
+}
+
+// box-buttons [box]: the buttons of the box and which one is the default.
+int BoxButtons(const std::vector<std::wstring>& args) {
+  std::wstring why;
+  HWND box = NamedBox(args, 0, why);
+  if (!box) return FailNow(why);
   static const struct {
     int id;
     const wchar_t* name;
@@ -304,24 +506,31 @@ int BoxButtons() {
   return 0;
 }
 
+// answer-box ok|cancel [box]: presses the button of the box and waits until
+// that box has ended.
 int AnswerBox(const std::vector<std::wstring>& args) {
-  if (args.empty()) return Fail(L"answer-box ok|cancel");
-  int id = args[0] == L"ok" ? IDOK : IDCANCEL;
-  HWND box = TopWindow(L"#32770");
-  if (!box) return FailNow(L"no message box");
+  if (args.empty() || (args[0] != L"ok" && args[0] != L"cancel"))
+    return Fail(L"answer-box ok|cancel [box]");
+  std::wstring why;
+  HWND box = NamedBox(args, 1, why);
+  if (!box) return FailNow(why);
+  if (Answered(box)) return FailNow(L"the box " + HandleText(box) + L" was answered before");
+  const int id = args[0] == L"ok" ? IDOK : IDCANCEL;
+  g_found.answered.push_back(box);
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
-  if (!WaitFor(5000, [&] { return !IsWindow(box) || !IsWindowVisible(box); }))
-    return Fail(L"the message box stayed open");
+  if (!WaitFor(5000, [&] { return !Showing(box); }))
+    return FailNow(L"the box " + HandleText(box) + L" stayed open");
   return 0;
 }
 
-// A button gets BM_CLICK; any other control (a picture) a left click at its
-// centre, which a notifying static turns into STN_CLICKED.
+// click <window> <id>: a button gets BM_CLICK; any other control (a picture)
+// a left click at its centre, which a notifying static turns into
+// STN_CLICKED.
 int Click(const std::vector<std::wstring>& args) {
-  if (args.size() < 2) return Fail(L"click <class> <id>");
+  if (args.size() < 2) return Fail(L"click <window> <id>");
   std::wstring why;
-  HWND control = Require(args[0], IdArg(args[1]), why);
+  HWND control = NamedControl(args[0], IdArg(args[1]), why);
   if (!control) return FailNow(why);
   if (_wcsicmp(ClassOf(control).c_str(), L"Button") == 0) {
     PostMessageW(control, BM_CLICK, 0, 0);
@@ -335,12 +544,13 @@ int Click(const std::vector<std::wstring>& args) {
   return 0;
 }
 
-// key <class> <vk> [alt]: a key press posted to the window, as the message
+// key <window> <vk> [alt]: a key press posted to the window, as the message
 // loop would receive it (with Alt: the system key messages of an access key).
 int Key(const std::vector<std::wstring>& args) {
-  if (args.size() < 2) return Fail(L"key <class> <vk> [alt]");
-  HWND top = TopWindow(args[0]);
-  if (!top) return FailNow(L"no window of class " + args[0]);
+  if (args.size() < 2) return Fail(L"key <window> <vk> [alt]");
+  std::wstring why;
+  HWND top = Named(args[0], why);
+  if (!top) return FailNow(why);
   UINT vk = static_cast<UINT>(IdArg(args[1]));
   bool alt = args.size() > 2 && args[2] == L"alt";
   UINT scan = MapVirtualKeyW(vk, 0);
@@ -355,9 +565,10 @@ int Key(const std::vector<std::wstring>& args) {
 
 // hold-open <path> <ms> [share]: keeps the file open, by default the way a
 // loaded module is (others may read and write it, but not delete it); share
-// takes the letters r, w, d, or "none".
+// takes the letters r, w, d, or "none". Runs as a process of its own.
 int HoldOpen(const std::vector<std::wstring>& args) {
   if (args.size() < 2) return Fail(L"hold-open <path> <ms> [share]");
+  if (g_output.serving) return Fail(L"hold-open runs as a process of its own");
   DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   if (args.size() > 2) {
     share = 0;
@@ -377,7 +588,7 @@ int HoldOpen(const std::vector<std::wstring>& args) {
 
 // set-attr <path> <letters rhsa, or n, or a number>.
 int SetAttr(const std::vector<std::wstring>& args) {
-  if (args.size() < 2) return Fail(L"set-attr <path> <attrs>");
+  if (args.size() < 2 || args[1].empty()) return Fail(L"set-attr <path> <attrs>");
   DWORD attrs = 0;
   if (iswdigit(args[1][0])) {
     attrs = wcstoul(args[1].c_str(), nullptr, 0);
@@ -395,11 +606,12 @@ int SetAttr(const std::vector<std::wstring>& args) {
   return 0;
 }
 
-// window-rect <class>: client width and height, then the window's place.
+// window-rect <window>: client width and height, then the window's place.
 int WindowRect(const std::vector<std::wstring>& args) {
-  if (args.empty()) return Fail(L"window-rect <class>");
-  HWND top = TopWindow(args[0]);
-  if (!top) return FailNow(L"no window of class " + args[0]);
+  if (args.empty()) return Fail(L"window-rect <window>");
+  std::wstring why;
+  HWND top = Named(args[0], why);
+  if (!top) return FailNow(why);
   RECT client{}, outer{};
   GetClientRect(top, &client);
   GetWindowRect(top, &outer);
@@ -441,46 +653,55 @@ int KeySecurity(const std::vector<std::wstring>& args) {
 // <height>|<caption>|<text>"; then each state of its bar as it changes: "bar
 // <pos> <max>". Read between the program's own steps: it answers only while
 // it waits. Says "watching" first, so that it can be started before the
-// program.
+// program. Runs as a process of its own, beside the scenario; the bar
+// raises no event, so it looks every 50 ms as well.
 int WatchWaiting(const std::vector<std::wstring>& args) {
   constexpr int kIdPBar = 500;
   constexpr int kIdLabel1 = 501;
+  constexpr DWORD kBarLookMs = 50;
   std::vector<HWND> described;
   std::wstring last;
   bool seen = false;
   PrintLine(L"watching");
-  bool done = WaitFor(TimeoutArg(args, 0), [&] {
-    HWND progress = TopWindow(kProgressClass);
-    if (!progress) {
-      HWND form = TopWindow(kForm1Class);
-      std::wstring report;
-      return seen && form && TextOf(Control(form, kIdReport), report) && !report.empty();
-    }
-    if (std::find(described.begin(), described.end(), progress) == described.end()) {
-      std::wstring caption, text;
-      RECT client{}, outer{};
-      HWND label = Control(progress, kIdLabel1);
-      if (!label || !TextOf(progress, caption) || !TextOf(label, text) ||
-          !GetClientRect(progress, &client) || !GetWindowRect(progress, &outer))
-        return false;  // gone meanwhile: the next one is described instead
-      described.push_back(progress);
-      PrintLine(L"window " + std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom) +
-                L" " + std::to_wstring(outer.left) + L" " + std::to_wstring(outer.top) + L" " +
-                std::to_wstring(outer.right - outer.left) + L" " +
-                std::to_wstring(outer.bottom - outer.top) + L"|" + caption + L"|" + text);
-    }
-    HWND bar = Control(progress, kIdPBar);
-    DWORD_PTR pos = 0, max = 0;
-    if (!bar ||
-        !SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &pos) ||
-        !SendMessageTimeoutW(bar, PBM_GETRANGE, FALSE, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &max))
-      return false;
-    seen = true;
-    std::wstring state = L"bar " + std::to_wstring(pos) + L" " + std::to_wstring(max);
-    if (state != last) PrintLine(state);
-    last = state;
-    return false;
-  });
+  bool done = WaitFor(
+      TimeoutArg(args, 0),
+      [&] {
+        std::vector<HWND> shown = TopWindows(kProgressClass);
+        HWND progress = shown.empty() ? nullptr : shown.front();
+        if (!progress) {
+          std::vector<HWND> forms = TopWindows(kForm1Class);
+          std::wstring report;
+          return seen && !forms.empty() && TextOf(Control(forms.front(), kIdReport), report) &&
+                 !report.empty();
+        }
+        if (std::find(described.begin(), described.end(), progress) == described.end()) {
+          std::wstring caption, text;
+          RECT client{}, outer{};
+          HWND label = Control(progress, kIdLabel1);
+          if (!label || !TextOf(progress, caption) || !TextOf(label, text) ||
+              !GetClientRect(progress, &client) || !GetWindowRect(progress, &outer))
+            return false;  // gone meanwhile: the next one is described instead
+          described.push_back(progress);
+          PrintLine(L"window " + std::to_wstring(client.right) + L"x" +
+                    std::to_wstring(client.bottom) + L" " + std::to_wstring(outer.left) + L" " +
+                    std::to_wstring(outer.top) + L" " + std::to_wstring(outer.right - outer.left) +
+                    L" " + std::to_wstring(outer.bottom - outer.top) + L"|" + caption + L"|" +
+                    text);
+        }
+        HWND bar = Control(progress, kIdPBar);
+        DWORD_PTR pos = 0, max = 0;
+        if (!bar ||
+            !SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &pos) ||
+            !SendMessageTimeoutW(bar, PBM_GETRANGE, FALSE, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                                 &max))
+          return false;
+        seen = true;
+        std::wstring state = L"bar " + std::to_wstring(pos) + L" " + std::to_wstring(max);
+        if (state != last) PrintLine(state);
+        last = state;
+        return false;
+      },
+      kBarLookMs);
   return done ? 0 : FailNow(L"timeout watching the waiting windows");
 }
 
@@ -490,11 +711,11 @@ std::wstring WindowCounts() {
   return std::to_wstring(TopWindows(kForm1Class).size()) + L" " +
          std::to_wstring(TopWindows(kProgressClass).size()) + L" " +
          std::to_wstring(TopWindows(kAboutClass).size()) + L" " +
-         std::to_wstring(TopWindows(L"#32770").size());
+         std::to_wstring(TopWindows(kBoxClass).size());
 }
 
-// send-click <class> <id> [timeout], send-close <class> [timeout]: a click on
-// a button or the close box, sent rather than posted, so that the call
+// send-click <window> <id> [timeout], send-close <window> [timeout]: a click
+// on a button or the close box, sent rather than posted, so that the call
 // returns once the program has handled it, or when the time is up while its
 // handler still runs (a modal box, say). Prints "handled" or "running", then
 // WindowCounts at that moment: what the program did with it, whatever it was
@@ -507,36 +728,41 @@ int SendAndCount(HWND target, UINT message, DWORD timeoutMs) {
   return 0;
 }
 
-// path-while <class> <path> [timeout]: waits for a window of the class,
-// then tells whether the path is there ("present" or "absent") and whether
-// the window still showed after that look ("shown" or "gone"): with
-// "shown", the look fell while the window was up. Says "watching" first, so
-// that it can be started before the window is due.
-int PathWhile(const std::vector<std::wstring>& args) {
-  if (args.size() < 2) return Fail(L"path-while <class> <path> [timeout]");
-  HWND window = nullptr;
-  PrintLine(L"watching");
-  if (!WaitFor(TimeoutArg(args, 2), [&] { return (window = TopWindow(args[0])) != nullptr; }))
-    return FailNow(L"timeout waiting for " + args[0]);
-  const bool present = GetFileAttributesW(args[1].c_str()) != INVALID_FILE_ATTRIBUTES;
-  const bool shown = IsWindow(window) && IsWindowVisible(window);
-  PrintLine(std::wstring(present ? L"present " : L"absent ") + (shown ? L"shown" : L"gone"));
-  return 0;
-}
-
 int SendClick(const std::vector<std::wstring>& args) {
-  if (args.size() < 2) return Fail(L"send-click <class> <id> [timeout]");
+  if (args.size() < 2) return Fail(L"send-click <window> <id> [timeout]");
   std::wstring why;
-  HWND control = Require(args[0], IdArg(args[1]), why);
+  HWND control = NamedControl(args[0], IdArg(args[1]), why);
   if (!control) return FailNow(why);
   return SendAndCount(control, BM_CLICK, args.size() > 2 ? TimeoutArg(args, 2) : kSendTimeoutMs);
 }
 
 int SendClose(const std::vector<std::wstring>& args) {
-  if (args.empty()) return Fail(L"send-close <class> [timeout]");
-  HWND top = TopWindow(args[0]);
-  if (!top) return FailNow(L"no window of class " + args[0]);
+  if (args.empty()) return Fail(L"send-close <window> [timeout]");
+  std::wstring why;
+  HWND top = Named(args[0], why);
+  if (!top) return FailNow(why);
   return SendAndCount(top, WM_CLOSE, args.size() > 1 ? TimeoutArg(args, 1) : kSendTimeoutMs);
+}
+
+// path-while <class> <path> [timeout]: waits for a window of the class,
+// then tells whether the path is there ("present" or "absent") and whether
+// the window still showed after that look ("shown" or "gone"): with
+// "shown", the look fell while the window was up. Says "watching" first, so
+// that it can be started before the window is due. Runs as a process of its
+// own, beside the scenario.
+int PathWhile(const std::vector<std::wstring>& args) {
+  if (args.size() < 2) return Fail(L"path-while <class> <path> [timeout]");
+  HWND window = nullptr;
+  PrintLine(L"watching");
+  if (!WaitFor(TimeoutArg(args, 2), [&] {
+        std::vector<HWND> all = TopWindows(args[0]);
+        return (window = all.empty() ? nullptr : all.front()) != nullptr;
+      }))
+    return FailNow(L"timeout waiting for " + args[0]);
+  const bool present = GetFileAttributesW(args[1].c_str()) != INVALID_FILE_ATTRIBUTES;
+  const bool shown = Showing(window);
+  PrintLine(std::wstring(present ? L"present " : L"absent ") + (shown ? L"shown" : L"gone"));
+  return 0;
 }
 
 // ---- real input: keystrokes and mouse clicks through SendInput, which
@@ -582,13 +808,14 @@ WORD VirtualKeyOf(const std::wstring& name) {
   return 0;
 }
 
-// keys <class> <key>...: each key is a name with optional "shift+", "ctrl+"
+// keys <window> <key>...: each key is a name with optional "shift+", "ctrl+"
 // and "alt+" in front (alt+e, shift+tab); pressed and released in order.
 int Keys(const std::vector<std::wstring>& args) {
-  if (args.size() < 2) return Fail(L"keys <class> <key>...");
-  HWND top = TopWindow(args[0]);
-  if (!top) return FailNow(L"no window of class " + args[0]);
-  if (!BringToFront(top)) return FailNow(L"cannot activate " + args[0]);
+  if (args.size() < 2) return Fail(L"keys <window> <key>...");
+  std::wstring why;
+  HWND top = Named(args[0], why);
+  if (!top) return FailNow(why);
+  if (!BringToFront(top)) return FailNow(L"cannot activate " + args[0] + L" " + HandleText(top));
   for (size_t i = 1; i < args.size(); ++i) {
     std::wstring name = args[i];
     std::vector<WORD> modifiers;
@@ -630,11 +857,11 @@ int Keys(const std::vector<std::wstring>& args) {
   return 0;
 }
 
-// mouse-click <class> <id>: a left click at the centre of the control.
+// mouse-click <window> <id>: a left click at the centre of the control.
 int MouseClick(const std::vector<std::wstring>& args) {
-  if (args.size() < 2) return Fail(L"mouse-click <class> <id>");
+  if (args.size() < 2) return Fail(L"mouse-click <window> <id>");
   std::wstring why;
-  HWND control = Require(args[0], IdArg(args[1]), why);
+  HWND control = NamedControl(args[0], IdArg(args[1]), why);
   if (!control) return FailNow(why);
   RECT r{};
   GetWindowRect(control, &r);
@@ -657,15 +884,17 @@ int MouseClick(const std::vector<std::wstring>& args) {
   return 0;
 }
 
-// focus <class>: the id of the control with the focus (see FocusId).
-// wait-focus <class> <id> [timeout]: until that control has it.
+// focus <window>: the id of the control with the focus (see FocusId).
+// wait-focus <window> <id> [timeout]: until that control has it.
 int Focus(const std::vector<std::wstring>& args, bool wait) {
   if (args.empty() || (wait && args.size() < 2))
-    return Fail(L"focus <class> | wait-focus <class> <id>");
+    return Fail(L"focus <window> | wait-focus <window> <id>");
+  std::wstring why;
+  HWND top = Named(args[0], why);
+  if (!top) return FailNow(why);
   int focus = -1;
   bool done = WaitFor(wait ? TimeoutArg(args, 2) : 0, [&] {
-    HWND top = TopWindow(args[0]);
-    focus = top ? FocusId(top) : -1;
+    focus = FocusId(top);
     return !wait || focus == IdArg(args[1]);
   });
   PrintLine(std::to_wstring(focus));
@@ -674,32 +903,24 @@ int Focus(const std::vector<std::wstring>& args, bool wait) {
 
 int Run(const std::wstring& command, const std::vector<std::wstring>& args) {
   std::wstring why;
-  if (command == L"wait-window" && !args.empty()) {
-    if (!WaitFor(TimeoutArg(args, 1), [&] { return TopWindow(args[0]) != nullptr; }))
-      return FailNow(L"timeout waiting for " + args[0]);
-    return 0;
-  }
-  if (command == L"wait-gone" && !args.empty()) {
-    if (!WaitFor(TimeoutArg(args, 1), [&] { return TopWindow(args[0]) == nullptr; }))
-      return FailNow(L"timeout: " + args[0] + L" is still there");
-    return 0;
-  }
+  if (command == L"wait-window" && !args.empty()) return WaitWindow(args);
+  if (command == L"wait-gone" && !args.empty()) return WaitGone(args);
   if (command == L"get-text" && args.size() >= 2) {
-    HWND control = Require(args[0], IdArg(args[1]), why);
+    HWND control = NamedControl(args[0], IdArg(args[1]), why);
     std::wstring text;
     if (!control || !TextOf(control, text)) return FailNow(why.empty() ? L"no answer" : why);
     Print(text);
     return 0;
   }
   if (command == L"enabled" && args.size() >= 2) {
-    HWND control = Require(args[0], IdArg(args[1]), why);
+    HWND control = NamedControl(args[0], IdArg(args[1]), why);
     if (!control) return FailNow(why);
     PrintLine(IsWindowEnabled(control) ? L"1" : L"0");
     return 0;
   }
   if (command == L"close" && !args.empty()) {
-    HWND top = TopWindow(args[0]);
-    if (!top) return FailNow(L"no window of class " + args[0]);
+    HWND top = Named(args[0], why);
+    if (!top) return FailNow(why);
     PostMessageW(top, WM_CLOSE, 0, 0);
     return 0;
   }
@@ -707,9 +928,13 @@ int Run(const std::wstring& command, const std::vector<std::wstring>& args) {
     PrintLine(std::to_wstring(TopWindows(args[0]).size()));
     return 0;
   }
+  if (command == L"now") {
+    PrintLine(TilvaroNow());
+    return 0;
+  }
   if (command == L"wait-report") return WaitReport(args);
   if (command == L"wait-box") return WaitBox(args);
-  if (command == L"box-buttons") return BoxButtons();
+  if (command == L"box-buttons") return BoxButtons(args);
   if (command == L"answer-box") return AnswerBox(args);
   if (command == L"click") return Click(args);
   if (command == L"key") return Key(args);
@@ -728,17 +953,103 @@ int Run(const std::wstring& command, const std::vector<std::wstring>& args) {
   return Fail(L"unknown or incomplete command: " + command);
 }
 
+// ---- serving a scenario -------------------------------------------------
+// A command line is its fields separated by tabs; an answer line is
+// "<exit code>\t<window>\t<output>\t<failure>", the window being the handle
+// that the command acted on or found (0 for none). In every field a
+// backslash, tab, line feed and carriage return are written \\ \t \n \r.
+
+std::string Escaped(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::vector<std::wstring> Fields(const std::string& line) {
+  std::vector<std::wstring> fields;
+  std::string field;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '\t') {
+      fields.push_back(Wide(field));
+      field.clear();
+    } else if (c == '\\' && i + 1 < line.size()) {
+      char next = line[++i];
+      field += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    } else {
+      field += c;
+    }
+  }
+  fields.push_back(Wide(field));
+  return fields;
+}
+
+// One command after the other until "quit" or the end of the input. Every
+// answer is written whole as soon as it is known. The commands and what came
+// of them go to stderr, whose end the scripts show when a scenario fails.
+int Serve() {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE);
+  g_output.serving = true;
+  std::string pending;
+  char chunk[4096];
+  for (;;) {
+    size_t end;
+    while ((end = pending.find('\n')) == std::string::npos) {
+      DWORD got = 0;
+      if (!ReadFile(in, chunk, sizeof chunk, &got, nullptr) || got == 0) return 0;
+      pending.append(chunk, got);
+    }
+    std::string line = pending.substr(0, end);
+    pending.erase(0, end + 1);
+    std::vector<std::wstring> fields = Fields(line);
+    if (fields[0] == L"quit") return 0;
+    Log(L"> " + Wide(line));
+    g_output.out.clear();
+    g_output.err.clear();
+    g_found.acted = nullptr;
+    const WaitCounts before = g_wait;
+    const DWORD start = GetTickCount();
+    const int rc = Run(fields[0], std::vector<std::wstring>(fields.begin() + 1, fields.end()));
+    const std::wstring window = g_found.acted ? HandleText(g_found.acted) : L"0";
+    WriteBytes(out, std::to_string(rc) + "\t" + Utf8(window) + "\t" + Escaped(Utf8(g_output.out)) +
+                        "\t" + Escaped(Utf8(g_output.err)) + "\n");
+    Log(L"< " + std::to_wstring(rc) + L" " + window + L" after " +
+        std::to_wstring(GetTickCount() - start) + L" ms, woken " +
+        std::to_wstring(g_wait.wokenByEvent - before.wokenByEvent) + L"x by events, " +
+        std::to_wstring(g_wait.wokenByClock - before.wokenByClock) + L"x by the clock");
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
     return Fail(
-        L"usage: tdriver wait-window|wait-gone|wait-report|get-text|enabled|click|wait-box|"
-        L"box-buttons|answer-box|close|key|hold-open|set-attr|window-rect|count-windows|"
-        L"key-security|watch-waiting|send-click|send-close|path-while|keys|mouse-click|focus|wait-"
-        L"focus "
-        L"...");
+        L"usage: tdriver serve | tdriver wait-window|wait-gone|wait-report|get-text|enabled|"
+        L"click|wait-box|box-buttons|answer-box|close|key|hold-open|set-attr|window-rect|"
+        L"count-windows|key-security|watch-waiting|send-click|send-close|path-while|keys|"
+        L"mouse-click|focus|wait-focus|now ...");
   }
+  HookWindowEvents();
+  if (std::wstring(argv[1]) == L"serve") return Serve();
   std::vector<std::wstring> args(argv + 2, argv + argc);
   return Run(argv[1], args);
 }

@@ -1,6 +1,7 @@
 # Shared steps of the end-to-end scenarios: seeding the CyDoor traces into
 # the run's Wine prefix, starting and ending Tilvaro, driving its windows
-# through tdriver.exe, and the checks. Sourced by every scenario script.
+# through one tdriver.exe per scenario, and the checks. Sourced by every
+# scenario script.
 #   TILVARO_BUILD    the build folder of the test tools (its wineprefix is
 #                    the run's prefix)
 #   TILVARO_PROGRAM  the Tilvaro.exe under test (default: the build's own)
@@ -50,13 +51,104 @@ tilvaro_pid=
 holder_pids=()
 
 wine_run() { "$repo/scripts/wine-run.sh" "$@"; }
-# tdriver says on stderr why a call failed; the exit code is added, so that
-# a failure of Wine itself (no message of the driver's) can be told apart.
-drv() {
+
+# ---- the driver ------------------------------------------------------------
+# One tdriver.exe per scenario ("tdriver serve"), started when this file is
+# sourced and fed through two FIFOs: a command per line, an answer per line.
+# It keeps the windows it has found: once a wait has found the main window
+# or a message box, later commands act on that window, and a box is answered
+# by the handle that wait-box found. Its log of commands and answers
+# (drv.log) is its last words when a scenario fails.
+drv_pid=
+drv_bound=$((45 * time_scale + 60))  # seconds for any answer, the start included
+drv_start() {
+  mkfifo "$work/drv.in" "$work/drv.out"
+  # The driver's end of drv.out is opened for reading and writing, so that
+  # opening it never waits; ours for reading only, so that the driver's end
+  # gives us end-of-file. Ours of drv.in is opened for reading and writing,
+  # so that a command written after the driver's end never kills the shell.
+  # Started directly, not through a function, so that $! is Wine's process.
+  "$repo/scripts/wine-run.sh" "$build/tests/e2e/tdriver.exe" serve <"$work/drv.in" \
+    1<>"$work/drv.out" 2>"$work/drv.log" &
+  drv_pid=$!
+  exec {drv_to}<>"$work/drv.in" {drv_from}<"$work/drv.out"
+}
+
+# Sends one command and reads its answer into drv_rc, drv_window (the
+# handle of the window it acted on or found, 0 for none), drv_out and
+# drv_err; returns drv_rc. A driver that has ended or does not answer ends
+# the scenario, also from inside a $(...).
+drv_call() {  # command [arguments]
+  local arg line=
+  [ -n "$drv_pid" ] && [ ! -e "$work/drv.lost" ] || {
+    drv_rc=1 drv_window=0 drv_out= drv_err="no driver"
+    return 1
+  }
+  for arg; do
+    arg=${arg//\\/\\\\}
+    arg=${arg//$'\t'/\\t}
+    arg=${arg//$'\n'/\\n}
+    line+=${line:+$'\t'}${arg//$'\r'/\\r}
+  done
+  printf '%s\n' "$line" >&"$drv_to"
+  IFS= read -r -t "$drv_bound" -u "$drv_from" line || drv_lost "$*" "$?"
+  drv_rc=${line%%$'\t'*} line=${line#*$'\t'}
+  drv_window=${line%%$'\t'*} line=${line#*$'\t'}
+  printf -v drv_out '%b' "${line%%$'\t'*}"
+  printf -v drv_err '%b' "${line#*$'\t'}"
+  return "$drv_rc"
+}
+
+# A driver that died or hung fails the scenario with its last words and
+# what Tilvaro shows then, asked of a driver of its own.
+drv_lost() {  # command read-status
+  local why="ended"
+  [ "$2" -gt 128 ] && why="gave no answer in $drv_bound s"
+  : >"$work/drv.lost"
+  {
+    echo "FAIL: the driver $why at: $1"
+    echo "  its last words:"
+    tail -n 12 "$work/drv.log" | sed 's/^/    /'
+    echo "  Tilvaro now: $(timeout $((30 * time_scale)) "$repo/scripts/wine-run.sh" \
+      "$build/tests/e2e/tdriver.exe" now 2>&1 | tr -d '\r')"
+  } >&2
+  kill "$drv_pid" 2>/dev/null || true
+  # From inside a $(...) the scenario's own shell is told to end too.
+  [ "$BASHPID" = "$$" ] || kill -USR1 "$$"
+  exit 1
+}
+trap 'exit 1' USR1
+
+drv_stop() {
+  [ -n "$drv_pid" ] || return 0
+  printf 'quit\n' >&"$drv_to" 2>/dev/null || true
+  exec {drv_to}>&- {drv_from}<&-
+  local i
+  for i in $(seq 50); do
+    kill -0 "$drv_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$drv_pid" 2>/dev/null || true
+  wait "$drv_pid" 2>/dev/null || true
+  drv_pid=
+}
+
+# A command of the scenario's driver: its output goes to stdout; a failure
+# prints the driver's reason and the exit code to stderr.
+drv() {  # command [arguments]
   local rc=0
-  wine_run "$build/tests/e2e/tdriver.exe" "$@" || rc=$?
-  [ "$rc" = 0 ] || echo "    (tdriver $1 exited with $rc)" >&2
+  drv_call "$@" || rc=$?
+  printf '%s' "$drv_out"
+  if [ "$rc" != 0 ]; then
+    [ -z "$drv_err" ] || echo "tdriver: $drv_err" >&2
+    echo "    (tdriver $1 answered $rc)" >&2
+  fi
   return "$rc"
+}
+
+# A command in a driver of its own, for what runs beside the scenario.
+drv_once() {  # command [arguments]
+  wine_run "$build/tests/e2e/tdriver.exe" "$@"
 }
 
 note() { echo "--- $*"; }
@@ -207,13 +299,14 @@ release_holds() {
   holder_pids=()
 }
 
-# Starts a tdriver watch (watch-waiting, path-while) in the background and
+# Starts a tdriver watch (watch-waiting, path-while) in a driver of its own
+# in the background and
 # returns once it watches, so that nothing it is to see can come before it.
 # Its output goes to the file, its process id to watch_pid.
 start_watch() {  # output-file command [arguments]
   local out=$1 i
   shift
-  drv "$@" >"$out" 2>"$out.err" &
+  drv_once "$@" >"$out" 2>"$out.err" &
   watch_pid=$!
   for i in $(seq $((100 * time_scale))); do
     grep -q watching "$out" 2>/dev/null && return 0
@@ -228,14 +321,17 @@ end_watch() {  # output-file
 }
 
 # Clicks a button and waits for the message box that it opens; the box's
-# caption lands in box_caption, its text in box_text.
+# caption lands in box_caption, its text in box_text, its handle in
+# box_window. The driver answers this box at the next answer-box.
 click_for_box() {  # class id
   drv click "$1" "$2" || die "cannot click $2"
   wait_box
 }
 wait_box() {
-  local box
-  box=$(drv wait-box 15000) || die "no message box appeared"
+  drv wait-box 15000 >/dev/null || die "no message box appeared"
+  box_window=$drv_window
+  local box=$drv_out
+  while [[ $box == *$'\n' ]]; do box=${box%$'\n'}; done
   box_caption=${box%%$'\n'*}
   box_text=${box#*$'\n'}
 }
@@ -339,10 +435,21 @@ report_first_line() { head -n1 "$work/report.txt" | tr -d '\r'; }
 # ---- scenario frame ------------------------------------------------------
 
 cleanup() {
+  local status=$?
   stop_tilvaro
   release_holds
   if declare -F scenario_cleanup >/dev/null; then scenario_cleanup || true; fi
   unseed_all
+  drv_stop
+  if [ "$status" != 0 ] && [ ! -e "$work/drv.lost" ] && [ -s "$work/drv.log" ]; then
+    echo "the driver's last commands:" >&2
+    tail -n 12 "$work/drv.log" | sed 's/^/    /' >&2
+  fi
+  # TILVARO_E2E_LOGS (a folder) keeps every scenario's driver log.
+  if [ -n "${TILVARO_E2E_LOGS:-}" ] && [ -f "$work/drv.log" ]; then
+    mkdir -p "$TILVARO_E2E_LOGS"
+    cp "$work/drv.log" "$TILVARO_E2E_LOGS/$(basename "$0" .sh).drv.log"
+  fi
   rm -rf "$work" "$url_log" "${program_dirs[@]}"
 }
 trap cleanup EXIT
@@ -356,5 +463,6 @@ finish() {
   echo "passed"
 }
 
+drv_start
 # Every scenario starts from a system without traces.
 unseed_all
