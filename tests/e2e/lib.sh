@@ -45,6 +45,13 @@ time_scale=2
 [ -z "$WINE_WOW64" ] || time_scale=5
 export TDRIVER_TIME_SCALE=$time_scale
 
+# A command that fails where no check expects it ends the scenario (set -e);
+# this says which one.
+set -E
+trap 'exit_status=$?; [ "$BASHPID" != "$$" ] || [[ $- != *e* ]] ||
+  echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO (in ${FUNCNAME[*]:-the scenario}):" \
+    "$BASH_COMMAND exited with $exit_status" >&2' ERR
+
 failures=0
 program_dirs=()
 tilvaro_pid=
@@ -90,8 +97,12 @@ drv_call() {  # command [arguments]
     arg=${arg//$'\n'/\\n}
     line+=${line:+$'\t'}${arg//$'\r'/\\r}
   done
-  printf '%s\n' "$line" >&"$drv_to"
-  IFS= read -r -t "$drv_bound" -u "$drv_from" line || drv_lost "$*" "$?"
+  # One exchange at a time, also when a step runs in the background.
+  {
+    flock 9
+    printf '%s\n' "$line" >&"$drv_to"
+    IFS= read -r -t "$drv_bound" -u "$drv_from" line || drv_lost "$*" "$?"
+  } 9>"$work/drv.lock"
   drv_rc=${line%%$'\t'*} line=${line#*$'\t'}
   drv_window=${line%%$'\t'*} line=${line#*$'\t'}
   printf -v drv_out '%b' "${line%%$'\t'*}"
