@@ -267,7 +267,8 @@ HWND Named(const std::wstring& name, std::wstring& why) {
   }
   g_found.acted = window;
   if (!IsWindow(window)) {
-    why = L"the window " + HandleText(window) + L" (" + name + L") has ended";
+    why = L"the window " + HandleText(window) + L" (" + name +
+          L") has ended; a new one is met by waiting for it";
     return nullptr;
   }
   return window;
@@ -346,7 +347,12 @@ struct WaitCounts {
 
 void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) { ++g_wait.events; }
 
+// Once per process: by the first wait, or at the start of serving, so that
+// the hook is known everywhere by the time the first wait needs it.
 void HookWindowEvents() {
+  static bool hooked = false;
+  if (hooked) return;
+  hooked = true;
   MSG msg;
   PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue that the events come to
   static const DWORD kRanges[][2] = {
@@ -384,6 +390,7 @@ DWORD Scaled(DWORD ms) {
 // each window event, and after lookAgainMs without one.
 template <typename Ready>
 bool WaitFor(DWORD timeoutMs, Ready ready, DWORD lookAgainMs = kLookAgainMs) {
+  HookWindowEvents();
   const DWORD start = GetTickCount();
   const DWORD bound = Scaled(timeoutMs);
   Pump();  // events from before the wait: the first look sees their state
@@ -1008,6 +1015,7 @@ std::vector<std::wstring> Fields(const std::string& line) {
 int Serve() {
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE);
   g_output.serving = true;
+  HookWindowEvents();
   std::string pending;
   char chunk[4096];
   for (;;) {
@@ -1048,7 +1056,6 @@ int wmain(int argc, wchar_t** argv) {
         L"count-windows|key-security|watch-waiting|send-click|send-close|path-while|keys|"
         L"mouse-click|focus|wait-focus|now ...");
   }
-  HookWindowEvents();
   if (std::wstring(argv[1]) == L"serve") return Serve();
   std::vector<std::wstring> args(argv + 2, argv + argc);
   return Run(argv[1], args);
