@@ -454,14 +454,15 @@ int WaitReport(const std::vector<std::wstring>& args) {
   if (!edit) return FailNow(why.empty() ? L"the main window has no report" : why);
   std::wstring previous = args.size() > 0 ? args[0] : L"";
   std::wstring report;
+  bool ended = false;
   bool done = WaitFor(TimeoutArg(args, 1), [&] {
-    if (!IsWindow(edit) || !TopWindows(kProgressClass).empty()) return false;
+    if (!IsWindow(edit)) return ended = true;
+    if (!TopWindows(kProgressClass).empty()) return false;
     if (!TextOf(edit, report) || report.empty()) return false;
     return previous.empty() || FirstLine(report) != previous;
   });
-  if (!done)
-    return FailNow(IsWindow(form) ? L"timeout waiting for a new report"
-                                  : L"the main window " + HandleText(form) + L" has ended");
+  if (ended) return FailNow(L"the main window " + HandleText(form) + L" has ended");
+  if (!done) return FailNow(L"timeout waiting for a new report");
   Print(report);
   return 0;
 }
@@ -899,13 +900,17 @@ int Focus(const std::vector<std::wstring>& args, bool wait) {
   std::wstring why;
   HWND top = Named(args[0], why);
   if (!top) return FailNow(why);
+  if (!wait) {
+    PrintLine(std::to_wstring(FocusId(top)));
+    return 0;
+  }
+  const int wanted = IdArg(args[1]);
   int focus = -1;
-  bool done = WaitFor(wait ? TimeoutArg(args, 2) : 0, [&] {
-    focus = FocusId(top);
-    return !wait || focus == IdArg(args[1]);
-  });
+  WaitFor(TimeoutArg(args, 2), [&] { return (focus = FocusId(top)) == wanted || !IsWindow(top); });
   PrintLine(std::to_wstring(focus));
-  return done ? 0 : FailNow(L"timeout waiting for the focus on " + args[1]);
+  if (focus == wanted) return 0;
+  if (!IsWindow(top)) return FailNow(L"the window " + HandleText(top) + L" has ended");
+  return FailNow(L"timeout waiting for the focus on " + args[1]);
 }
 
 int Run(const std::wstring& command, const std::vector<std::wstring>& args) {

@@ -47,6 +47,23 @@ keys_during_scan() {
   done
   [ "$rc" = 0 ] || die "cannot type into $FORM during the scan"
 }
+# Alt+E while the first scan runs. The keys reach the window that has the
+# focus when the program reads them, which may be a waiting window that
+# opened after they were sent: then the program still runs after the scan,
+# and it starts again for another try, as a user would press them again.
+end_with_alt_e_during_scan() {
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    keys_during_scan alt+e
+    drv wait-report "" 30000 >/dev/null 2>&1 || true  # the end of the scan or of the program
+    wait_exit 50 && return 0
+    note "a waiting window took Alt+E (attempt $attempt); start again"
+    stop_tilvaro
+    start_tilvaro
+    drv wait-window "$PROGRESS" 10000 || die "no waiting window at start"
+  done
+  return 1
+}
 focus_report() {
   drv mouse-click "$FORM" $REPORT || die "cannot click into the report"
   expect_focus "$FORM" $REPORT "click into the report"
@@ -188,7 +205,7 @@ for how in "alt+e" "End button" "close box"; do
     expect_enabled "$id" 0
   done
   case $how in
-    alt+e) keys_during_scan alt+e ;;
+    alt+e) end_with_alt_e_during_scan || fail "alt+e during the scan did not end the program" ;;
     "End button") drv mouse-click "$FORM" $BTN_END || die "cannot click the End button" ;;
     "close box") drv close "$FORM" ;;
   esac
