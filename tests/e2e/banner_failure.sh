@@ -21,11 +21,7 @@ case $box_text in
 esac
 drv answer-box ok
 # Folders that are not empty stay; how that is told is the program's choice.
-while further=$(drv wait-box 3000 2>/dev/null); do
-  note "further message after the failed deletion: ${further#*$'\n'}"
-  drv answer-box ok
-done
-wait_report
+answer_boxes_until_report
 for banner in BANNER1.GIF BANNER2.GIF 'Y\Z\Z1.GIF' 'X\X1.GIF'; do
   expect_no_file "$sys32/ADCACHE/${banner//\\//}"
 done

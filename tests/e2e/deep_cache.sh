@@ -81,18 +81,11 @@ found_files=() found_keys=() found_banners=('top.gif' "$mid_win")
 expect_report "report of the deep cache"
 click_for_box "$FORM" $BTN_BANNERS
 drv answer-box ok
-# Each message answered with OK; the first may take the deletion's time.
-shown=
-wait_ms=30000
-while box=$(drv wait-box $wait_ms 2>/dev/null); do
-  shown+=${box#*$'\n'}$'\n'
-  drv answer-box ok
-  wait_ms=3000
-done
-wait_report
+# Each message answered with OK; the deletion of 12,000 levels takes its time.
+answer_boxes_until_report 40000
 found_banners=()
 expect_report "report after the banner deletion"
-expect_cleaned "the window's deletion" "$shown"
+expect_cleaned "the window's deletion" "$boxes"
 drv click "$FORM" $BTN_END
 wait_exit 100 || fail "the program did not end"
 

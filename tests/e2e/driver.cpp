@@ -445,22 +445,52 @@ int WaitGone(const std::vector<std::wstring>& args) {
   return 0;
 }
 
+// A report whose first line differs from previous (any report when it is
+// empty), in an idle main window; *ended when the window has gone.
+bool NewReport(HWND edit, const std::wstring& previous, std::wstring& report, bool& ended) {
+  if (!IsWindow(edit)) return ended = true;
+  if (!TopWindows(kProgressClass).empty()) return false;
+  if (!TextOf(edit, report) || report.empty()) return false;
+  return previous.empty() || FirstLine(report) != previous;
+}
+
+HWND UnansweredBox() {
+  for (HWND shown : TopWindows(kBoxClass)) {
+    if (!Answered(shown)) return shown;
+  }
+  return nullptr;
+}
+
+// Keeps the box as the one the next commands act on and prints its caption
+// on the first line, then its text.
+void PrintBox(HWND box) {
+  Keep(kBoxClass, box);
+  std::wstring caption, text;
+  TextOf(box, caption);
+  if (HWND label = GetDlgItem(box, kIdBoxText)) TextOf(label, text);
+  PrintLine(caption);
+  Print(text);
+}
+
+HWND ReportOf(HWND& form, std::wstring& why) {
+  form = Named(kForm1Class, why);
+  HWND edit = form ? Control(form, kIdReport) : nullptr;
+  if (form && !edit) why = L"the main window has no report";
+  return edit;
+}
+
 // wait-report [not-first-line] [timeout]: the main window is idle with a
 // report whose first line differs from the one given.
 int WaitReport(const std::vector<std::wstring>& args) {
   std::wstring why;
-  HWND form = Named(kForm1Class, why);
-  HWND edit = form ? Control(form, kIdReport) : nullptr;
-  if (!edit) return FailNow(why.empty() ? L"the main window has no report" : why);
+  HWND form = nullptr;
+  HWND edit = ReportOf(form, why);
+  if (!edit) return FailNow(why);
   std::wstring previous = args.size() > 0 ? args[0] : L"";
   std::wstring report;
   bool ended = false;
-  bool done = WaitFor(TimeoutArg(args, 1), [&] {
-    if (!IsWindow(edit)) return ended = true;
-    if (!TopWindows(kProgressClass).empty()) return false;
-    if (!TextOf(edit, report) || report.empty()) return false;
-    return previous.empty() || FirstLine(report) != previous;
-  });
+  bool done =
+      WaitFor(TimeoutArg(args, 1), [&] { return NewReport(edit, previous, report, ended); });
   if (ended) return FailNow(L"the main window " + HandleText(form) + L" has ended");
   if (!done) return FailNow(L"timeout waiting for a new report");
   Print(report);
@@ -472,19 +502,38 @@ int WaitReport(const std::vector<std::wstring>& args) {
 // caption on the first line, then its text.
 int WaitBox(const std::vector<std::wstring>& args) {
   HWND box = nullptr;
-  if (!WaitFor(TimeoutArg(args, 0), [&] {
-        for (HWND shown : TopWindows(kBoxClass)) {
-          if (!Answered(shown)) return (box = shown) != nullptr;
-        }
-        return false;
-      }))
+  if (!WaitFor(TimeoutArg(args, 0), [&] { return (box = UnansweredBox()) != nullptr; }))
     return FailNow(L"timeout waiting for a message box");
-  Keep(kBoxClass, box);
-  std::wstring caption, text;
-  TextOf(box, caption);
-  if (HWND label = GetDlgItem(box, kIdBoxText)) TextOf(label, text);
-  PrintLine(caption);
-  Print(text);
+  PrintBox(box);
+  return 0;
+}
+
+// wait-box-or-report [not-first-line] [timeout]: whichever comes first, a
+// message box not yet answered ("box", then as wait-box) or the new report
+// ("report", then as wait-report). A command's messages all come before
+// the report of the scan that follows it, so answering boxes until the
+// report shows needs no quiet time to decide that none is left.
+int WaitBoxOrReport(const std::vector<std::wstring>& args) {
+  std::wstring why;
+  HWND form = nullptr;
+  HWND edit = ReportOf(form, why);
+  if (!edit) return FailNow(why);
+  std::wstring previous = args.size() > 0 ? args[0] : L"";
+  std::wstring report;
+  bool ended = false;
+  HWND box = nullptr;
+  bool done = WaitFor(TimeoutArg(args, 1), [&] {
+    return (box = UnansweredBox()) != nullptr || NewReport(edit, previous, report, ended);
+  });
+  if (box) {
+    PrintLine(L"box");
+    PrintBox(box);
+    return 0;
+  }
+  if (ended) return FailNow(L"the main window " + HandleText(form) + L" has ended");
+  if (!done) return FailNow(L"timeout waiting for a message box or a new report");
+  PrintLine(L"report");
+  Print(report);
   return 0;
 }
 
@@ -946,6 +995,7 @@ int Run(const std::wstring& command, const std::vector<std::wstring>& args) {
   }
   if (command == L"wait-report") return WaitReport(args);
   if (command == L"wait-box") return WaitBox(args);
+  if (command == L"wait-box-or-report") return WaitBoxOrReport(args);
   if (command == L"box-buttons") return BoxButtons(args);
   if (command == L"answer-box") return AnswerBox(args);
   if (command == L"click") return Click(args);
@@ -1057,9 +1107,9 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
     return Fail(
         L"usage: tdriver serve | tdriver wait-window|wait-gone|wait-report|get-text|enabled|"
-        L"click|wait-box|box-buttons|answer-box|close|key|hold-open|set-attr|window-rect|"
-        L"count-windows|key-security|watch-waiting|send-click|send-close|path-while|keys|"
-        L"mouse-click|focus|wait-focus|now ...");
+        L"click|wait-box|wait-box-or-report|box-buttons|answer-box|close|key|hold-open|set-attr|"
+        L"window-rect|count-windows|key-security|watch-waiting|send-click|send-close|path-while|"
+        L"keys|mouse-click|focus|wait-focus|now ...");
   }
   if (std::wstring(argv[1]) == L"serve") return Serve();
   std::vector<std::wstring> args(argv + 2, argv + argc);

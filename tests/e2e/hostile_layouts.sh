@@ -44,17 +44,6 @@ expect_outside_untouched() {  # when
   fi
 }
 
-# Answers every message box with OK; their texts land in boxes.
-answer_all_boxes() {
-  boxes=
-  local box
-  while box=$(drv wait-box 3000 2>/dev/null); do
-    boxes+="${box#*$'\n'}"$'\n'
-    note "message: ${box#*$'\n'}"
-    drv answer-box ok
-  done
-}
-
 start_tilvaro
 wait_report
 expect_outside_untouched "scan"
@@ -62,8 +51,7 @@ expect_outside_untouched "scan"
 note "delete the banner cache"
 click_for_box "$FORM" $BTN_BANNERS
 drv answer-box ok
-answer_all_boxes
-wait_report
+answer_boxes_until_report
 expect_outside_untouched "banner deletion"
 for banner in 'BANNER1.GIF' ' ./DOT.GIF' 'a ./ADOT.GIF' 'a/A.GIF'; do
   expect_no_file "$cache/$banner"
@@ -72,8 +60,7 @@ done
 note "deactivate onto a backup that is a link"
 click_for_box "$FORM" $BTN_DEACTIVATE
 drv answer-box ok
-answer_all_boxes
-wait_report
+answer_boxes_until_report
 expect_outside_untouched "deactivation"
 # The DLL goes only once a real backup of it exists.
 if [ -e "$sys32/CD_CLINT.DLL" ]; then
@@ -87,8 +74,7 @@ fi
 note "restore from backups that are links"
 click_for_box "$FORM" $BTN_RESTORE
 drv answer-box ok
-answer_all_boxes
-wait_report
+answer_boxes_until_report
 expect_outside_untouched "restoration"
 expect_no_file "$sys32/CD_GIF.DLL"
 if [ -e "$sys32/CD_CLINT.DLL" ] && [ "$(cat "$sys32/CD_CLINT.DLL")" = "outside dll" ]; then

@@ -254,13 +254,43 @@ start_box() {
   printf ' (a message box instead: %s)' "${box//$'\n'/ }"
 }
 
+previous_report_line() {
+  [ -f "$work/report.txt" ] && head -n1 "$work/report.txt" | tr -d '\r'
+  return 0
+}
+
 # Waits until the main window shows a report newer than the one in
 # report.txt (or any report at start) and saves it as report.txt.
 wait_report() {
-  local previous=
-  [ -f "$work/report.txt" ] && previous=$(head -n1 "$work/report.txt" | tr -d '\r')
-  drv wait-report "$previous" 30000 >"$work/report.new" || die "no new report"
+  drv wait-report "$(previous_report_line)" 30000 >"$work/report.new" || die "no new report"
   mv "$work/report.new" "$work/report.txt"
+}
+
+# Answers every message box with OK until the new report shows, as wait_report
+# takes it. The boxes' texts go to $boxes, one after the other, each ending
+# with a line break.
+answer_boxes_until_report() {  # [timeout ms for each]
+  boxes=
+  local previous box
+  previous=$(previous_report_line)
+  while :; do
+    drv_call wait-box-or-report "$previous" "${1:-30000}" ||
+      die "neither a message box nor a new report: $drv_err"
+    case $drv_out in
+      report$'\n'*)
+        printf '%s' "${drv_out#report$'\n'}" >"$work/report.txt"
+        return 0
+        ;;
+      box$'\n'*)
+        box=${drv_out#box$'\n'}
+        box=${box#*$'\n'}
+        note "message: $box"
+        boxes+=$box$'\n'
+        drv answer-box ok
+        ;;
+      *) die "wait-box-or-report answered: $drv_out" ;;
+    esac
+  done
 }
 
 tilvaro_running() { [ -n "$tilvaro_pid" ] && kill -0 "$tilvaro_pid" 2>/dev/null; }
