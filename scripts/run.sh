@@ -29,7 +29,7 @@ xvfb_pid=
 headless=
 if [ -z "${DISPLAY:-}" ]; then
   headless=1
-  start_xvfb 141 190
+  start_xvfb
 fi
 
 tilvaro_pid=

@@ -38,20 +38,28 @@ reg_quiet() {  # operation key [arguments]
   "$WINE64" reg "$@" "${view[@]}" >/dev/null 2>&1
 }
 
-# Starts Xvfb on the first free display of the range: sets xvfb_pid and
-# exports DISPLAY.
-start_xvfb() {  # first last
-  local n
-  for n in $(seq "$1" "$2"); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=:$n
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    return 0
+# Starts Xvfb on a free display: sets xvfb_pid and exports DISPLAY. Xvfb
+# picks the display itself (-displayfd), claiming it by its lock file, so two
+# set-ups that start at the same moment never share one; it names the display
+# once it takes connections.
+start_xvfb() {
+  local named n=
+  named=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$named" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    n=$(head -n1 "$named")
+    [ -n "$n" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
   done
-  echo "wine-env: no free X display in $1..$2" >&2
-  return 1
+  rm -f "$named"
+  if [ -z "$n" ]; then
+    echo "wine-env: Xvfb named no display" >&2
+    kill "$xvfb_pid" 2>/dev/null
+    return 1
+  fi
+  export DISPLAY=:$n
 }
 
 # Creates the prefix if it does not exist yet (single-threaded, ~11 s) and

@@ -18,7 +18,7 @@ case ${1:-} in
     "$0" cleanup >/dev/null 2>&1 || true
     rm -rf "$prefix"
     mkdir -p "$state"
-    start_xvfb 91 140
+    start_xvfb
     echo "$xvfb_pid" >"$state/xvfb.pid"
     echo "$DISPLAY" >"$state/display"
     prepare_prefix no
