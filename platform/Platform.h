@@ -1,8 +1,9 @@
-// The seam between Tilvaro and Windows: four small services that the program
+// The seam between Tilvaro and Windows: five small services that the program
 // logic reaches through the accessors below. The program start installs the
 // Win32 ones (win32/Services_win.h); the tests install their fakes.
 #pragma once
 
+#include "platform/Accounts.h"
 #include "platform/Desktop.h"
 #include "platform/Files.h"
 #include "platform/Owned.h"
@@ -16,6 +17,7 @@ struct Services {
   Files* files = nullptr;
   Desktop* desktop = nullptr;
   System* system = nullptr;
+  Accounts* accounts = nullptr;
 };
 
 void Install(const Services& services);
@@ -25,6 +27,7 @@ inline Registry& Reg() { return *Installed().registry; }
 inline Files& Fs() { return *Installed().files; }
 inline Desktop& Desk() { return *Installed().desktop; }
 inline System& Sys() { return *Installed().system; }
+inline Accounts& Acct() { return *Installed().accounts; }
 
 // An open key or file, closed through the service that opened it. Movable,
 // so that a walk can hand a folder on to the next step.

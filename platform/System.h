@@ -1,5 +1,5 @@
 // The system as the program sees it: the clock in the user's formats, the
-// Windows version and the texts of error codes.
+// Windows version, the texts of error codes and the rights in force.
 #pragma once
 
 #include <cstdint>
@@ -31,21 +31,6 @@ class System {
   // Whether the program runs with administrator rights in force (elevated
   // on Vista and later, an administrator's account on XP).
   virtual bool Elevated() = 0;
-  // The SHA-256 digest (32 bytes) of data, through the system's crypto
-  // API; 0 or the error.
-  virtual uint32_t Sha256(const std::string& data, std::string* digest) = 0;
-
-  // Enables the backup and restore privileges that loading and unloading a
-  // user's hive needs; *enabled gets those that were off before, 0 or the
-  // error. RestorePrivileges turns exactly those off again.
-  virtual uint32_t EnableHivePrivileges(uint32_t* enabled) = 0;
-  virtual void RestorePrivileges(uint32_t enabled) = 0;
-  // LookupAccountSidW for a SID in its text form: "DOMAIN\user", or just
-  // the name when there is no domain; empty when the system has no name.
-  virtual std::wstring AccountName(const std::wstring& sid) = 0;
-  // The SID of the account the program runs as, in text form; empty when
-  // it cannot be read.
-  virtual std::wstring OwnSid() = 0;
 };
 
 }  // namespace platform

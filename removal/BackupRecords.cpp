@@ -4,6 +4,7 @@
 #include "removal/BackupRecords.h"
 
 #include "platform/Platform.h"
+#include "support/Sha256.h"
 
 namespace removal {
 
@@ -53,13 +54,11 @@ long OpenRecordsToWrite(RegKeyHandle* key) {
 
 }  // namespace
 
-uint32_t FingerprintOf(const std::string& data, std::string* fingerprint) {
-  std::string digest;
-  if (uint32_t error = platform::Sys().Sha256(data, &digest)) return error;
+std::string FingerprintOf(const std::string& data) {
+  std::string fingerprint = support::Sha256(data);
   uint64_t size = data.size();
-  for (int i = 0; i < 8; ++i, size >>= 8) digest += static_cast<char>(size & 0xFF);
-  *fingerprint = digest;
-  return 0;
+  for (int i = 0; i < 8; ++i, size >>= 8) fingerprint += static_cast<char>(size & 0xFF);
+  return fingerprint;
 }
 
 uint64_t SizeOf(const std::string& fingerprint) {

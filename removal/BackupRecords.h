@@ -30,9 +30,8 @@ namespace removal {
 // Where the records lie, below HKEY_LOCAL_MACHINE.
 extern const wchar_t kBackupRecordKey[];
 
-// The record of data: its digest and size, 40 bytes. 0 or the error of the
-// crypto API.
-uint32_t FingerprintOf(const std::string& data, std::string* fingerprint);
+// The record of data: its digest and size, 40 bytes.
+std::string FingerprintOf(const std::string& data);
 // The size of the data that a fingerprint was made of.
 uint64_t SizeOf(const std::string& fingerprint);
 

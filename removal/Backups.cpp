@@ -89,7 +89,7 @@ RestoreResult ReadBackup(FileRef backup, const platform::FileInfo& info, const R
     return {platform::kErrorAccessDenied, Refusal::kTooLarge};
   }
   if (uint32_t error = Fs().ReadUpTo(backup, info.size, data)) return {error, Refusal::kNone};
-  if (uint32_t error = FingerprintOf(*data, fingerprint)) return {error, Refusal::kNone};
+  *fingerprint = FingerprintOf(*data);
   if (record.kept && !Allows(record, *fingerprint))
     return {platform::kErrorAccessDenied, Refusal::kChanged};
   return {};
@@ -125,7 +125,7 @@ uint32_t WriteBackup(const std::wstring& sourcePath, const std::wstring& backupD
   std::string data;
   std::string fingerprint;
   if (uint32_t error = Fs().ReadUpTo(source.get(), info.size, &data)) return error;
-  if (uint32_t error = FingerprintOf(data, &fingerprint)) return error;
+  fingerprint = FingerprintOf(data);
 
   FileRefHandle backups;
   platform::FileId folder;

@@ -40,7 +40,7 @@ bool IsProfileHiveName(const std::wstring& name) {
 }
 
 std::wstring AccountOf(const std::wstring& sid) {
-  const std::wstring name = platform::Sys().AccountName(sid);
+  const std::wstring name = platform::Acct().AccountName(sid);
   return name.empty() ? sid : name;
 }
 
@@ -99,7 +99,7 @@ bool HiveFileIsSound(const std::wstring& sid, const std::wstring& folder, HivePr
     problem->Why = HiveRefusal::kHardLinks;
   } else if (owner.empty() ||
              !(EqualsNoCase(owner, sid) || owner == kSystemSid || owner == kAdministratorsSid ||
-               EqualsNoCase(owner, platform::Sys().OwnSid()))) {
+               EqualsNoCase(owner, platform::Acct().OwnSid()))) {
     problem->Why = HiveRefusal::kOwner;
     problem->Owner = owner;
   } else {
@@ -119,11 +119,11 @@ std::vector<LeftHive> UnloadLeftHives() {
       left.push_back({name, 0});
   if (left.empty()) return left;
   uint32_t enabled = 0;
-  const uint32_t privileges = platform::Sys().EnableHivePrivileges(&enabled);
+  const uint32_t privileges = platform::Acct().EnableHivePrivileges(&enabled);
   for (LeftHive& hive : left)
     hive.Error =
         privileges ? privileges : static_cast<uint32_t>(Reg().UnloadUserHive(hive.KeyName));
-  platform::Sys().RestorePrivileges(enabled);
+  platform::Acct().RestorePrivileges(enabled);
   return left;
 }
 
@@ -188,7 +188,7 @@ void UserHives::Open() {
   if (toLoad.empty()) return;
 
   uint32_t enabled = 0;
-  const uint32_t privileges = platform::Sys().EnableHivePrivileges(&enabled);
+  const uint32_t privileges = platform::Acct().EnableHivePrivileges(&enabled);
   for (const std::wstring& sid : toLoad) {
     const std::wstring name = TemporaryHiveName(sid);
     HiveProblem problem{sid, AccountOf(sid), L"", 0, HiveRefusal::kError, L""};
@@ -208,14 +208,14 @@ void UserHives::Open() {
     hives_.push_back({sid, name, problem.Account, true});
     files_.push_back(problem.File);
   }
-  platform::Sys().RestorePrivileges(enabled);
+  platform::Acct().RestorePrivileges(enabled);
   TellHolder();
 }
 
 void UserHives::Close() {
   if (!HoldsLoaded()) return;
   uint32_t enabled = 0;
-  const uint32_t privileges = platform::Sys().EnableHivePrivileges(&enabled);
+  const uint32_t privileges = platform::Acct().EnableHivePrivileges(&enabled);
   for (size_t i = 0; i < hives_.size(); ++i) {
     UserHive& hive = hives_[i];
     if (!hive.LoadedHere) continue;
@@ -229,7 +229,7 @@ void UserHives::Close() {
     // Either way it is no longer searched until the next Open.
     hive.LoadedHere = false;
   }
-  platform::Sys().RestorePrivileges(enabled);
+  platform::Acct().RestorePrivileges(enabled);
   if (holder_) {
     std::vector<std::wstring> names;
     for (const UserHive& hive : stuck_) names.push_back(hive.KeyName);

@@ -1,12 +1,10 @@
 // The owners of what the Win32 services open, all of them platform::Owned:
 // kernel handles (two meanings of "none": INVALID_HANDLE_VALUE from the file
 // functions, null from the others), searches, registry keys, memory from
-// LocalAlloc, SIDs from AllocateAndInitializeSid and the CryptoAPI's objects.
+// LocalAlloc and SIDs from AllocateAndInitializeSid.
 #pragma once
 
 #include <windows.h>
-// After windows.h, which it needs.
-#include <wincrypt.h>
 
 #include "platform/Owned.h"
 
@@ -63,19 +61,5 @@ struct AllocatedSidTraits {
   static void Close(PSID sid) { FreeSid(sid); }
 };
 using AllocatedSid = Owned<AllocatedSidTraits>;
-
-struct CryptProviderTraits {
-  using Type = HCRYPTPROV;
-  static HCRYPTPROV None() { return 0; }
-  static void Close(HCRYPTPROV provider) { CryptReleaseContext(provider, 0); }
-};
-using CryptProvider = Owned<CryptProviderTraits>;
-
-struct CryptHashTraits {
-  using Type = HCRYPTHASH;
-  static HCRYPTHASH None() { return 0; }
-  static void Close(HCRYPTHASH hash) { CryptDestroyHash(hash); }
-};
-using CryptHash = Owned<CryptHashTraits>;
 
 }  // namespace platform

@@ -12,9 +12,11 @@ namespace platform {
 Registry& Win32Registry();
 Files& Win32Files();
 System& Win32System();
+Accounts& Win32Accounts();
 
-// The registry, the files and the system, for Install; the desktop is the
-// program start's choice (windows or printed text) and left empty here.
+// The registry, the files, the system and the accounts, for Install; the
+// desktop is the program start's choice (windows or printed text) and left
+// empty here.
 Services Win32Services();
 
 // The HKEY of a predefined root from its 32-bit value. The value is sign

@@ -1,15 +1,10 @@
 // The system service on Windows: local time in the user's formats, the
 // version, the system's texts for error codes and the rights in force.
-#include <algorithm>
 #include <iterator>
 #include <string>
-#include <vector>
-
-#include "win32/Services_win.h"
-// After windows.h, which it needs.
-#include <sddl.h>
 
 #include "win32/Handles_win.h"
+#include "win32/Services_win.h"
 
 namespace platform {
 
@@ -42,41 +37,6 @@ bool InAdministrators() {
     return false;
   BOOL member = FALSE;
   return CheckTokenMembership(nullptr, administrators.get(), &member) && member;
-}
-
-// SHA-256 needs the AES provider: on Windows XP SP3 it is named
-// "... (Prototype)", from Vista on without it. A provider of the right
-// type answers either name where the other is missing.
-const wchar_t* const kAesProviders[] = {
-    L"Microsoft Enhanced RSA and AES Cryptographic Provider",
-    L"Microsoft Enhanced RSA and AES Cryptographic Provider (Prototype)", nullptr};
-constexpr ALG_ID kSha256 = ALG_CLASS_HASH | ALG_TYPE_ANY | 12;  // CALG_SHA_256
-constexpr DWORD kProvRsaAes = 24;                               // PROV_RSA_AES
-
-// The privileges that loading and unloading a user's hive needs, as bits of
-// the mask that EnableHivePrivileges hands out.
-const wchar_t* const kHivePrivileges[] = {SE_BACKUP_NAME, SE_RESTORE_NAME};
-
-// Turns one privilege of the process on or off. *changed tells whether it
-// was in the other state before.
-DWORD SetPrivilege(HANDLE token, const wchar_t* name, bool on, bool* changed) {
-  TOKEN_PRIVILEGES wanted{};
-  wanted.PrivilegeCount = 1;
-  if (!LookupPrivilegeValueW(nullptr, name, &wanted.Privileges[0].Luid)) return GetLastError();
-  wanted.Privileges[0].Attributes = on ? SE_PRIVILEGE_ENABLED : 0;
-  TOKEN_PRIVILEGES before{};
-  DWORD size = sizeof before;
-  if (!AdjustTokenPrivileges(token, FALSE, &wanted, sizeof before, &before, &size))
-    return GetLastError();
-  // Success without the privilege in the token is reported only here.
-  const DWORD error = GetLastError();
-  if (error == ERROR_NOT_ALL_ASSIGNED) return error;
-  // Windows lists the privilege in the previous state only when the call
-  // changed it; Wine lists it always, with the state it had.
-  const bool wasOn =
-      before.PrivilegeCount == 0 ? on : (before.Privileges[0].Attributes & SE_PRIVILEGE_ENABLED);
-  *changed = wasOn != on;
-  return ERROR_SUCCESS;
 }
 
 class Win32Sys final : public System {
@@ -139,94 +99,6 @@ class Win32Sys final : public System {
       return elevation.elevated != 0;
     return InAdministrators();
   }
-
-  uint32_t EnableHivePrivileges(uint32_t* enabled) override {
-    *enabled = 0;
-    KernelHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY,
-                          token.Receive()))
-      return GetLastError();
-    for (uint32_t i = 0; i < std::size(kHivePrivileges); ++i) {
-      bool changed = false;
-      const DWORD error = SetPrivilege(token.get(), kHivePrivileges[i], true, &changed);
-      if (error != ERROR_SUCCESS) {
-        RestorePrivileges(*enabled);
-        *enabled = 0;
-        return error;
-      }
-      if (changed) *enabled |= 1u << i;
-    }
-    return ERROR_SUCCESS;
-  }
-
-  void RestorePrivileges(uint32_t enabled) override {
-    if (!enabled) return;
-    KernelHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY,
-                          token.Receive()))
-      return;
-    for (uint32_t i = 0; i < std::size(kHivePrivileges); ++i) {
-      bool changed = false;
-      if (enabled & (1u << i)) SetPrivilege(token.get(), kHivePrivileges[i], false, &changed);
-    }
-  }
-
-  std::wstring AccountName(const std::wstring& sid) override {
-    LocalMemory<PSID> binary;
-    if (!ConvertStringSidToSidW(sid.c_str(), binary.Receive())) return std::wstring();
-    wchar_t name[256] = {};
-    wchar_t domain[256] = {};
-    DWORD nameChars = static_cast<DWORD>(std::size(name));
-    DWORD domainChars = static_cast<DWORD>(std::size(domain));
-    SID_NAME_USE use = SidTypeUnknown;
-    const BOOL found =
-        LookupAccountSidW(nullptr, binary.get(), name, &nameChars, domain, &domainChars, &use);
-    if (!found || !name[0]) return std::wstring();
-    return domain[0] ? std::wstring(domain) + L"\\" + name : std::wstring(name);
-  }
-
-  std::wstring OwnSid() override {
-    KernelHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) return {};
-    DWORD size = 0;
-    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-    std::vector<ULONGLONG> user(size / sizeof(ULONGLONG) + 1);
-    LocalMemory<wchar_t*> text;
-    if (!GetTokenInformation(token.get(), TokenUser, user.data(), size, &size) ||
-        !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid,
-                                text.Receive()))
-      return {};
-    return text.get();
-  }
-
-  uint32_t Sha256(const std::string& data, std::string* digest) override {
-    CryptProvider provider;
-    DWORD error = NTE_PROV_TYPE_NOT_DEF;
-    for (const wchar_t* const* name = kAesProviders; *name; ++name) {
-      // No key container: the digest needs none, and a standard user may
-      // have none.
-      if (CryptAcquireContextW(provider.Receive(), nullptr, *name, kProvRsaAes,
-                               CRYPT_VERIFYCONTEXT | CRYPT_SILENT))
-        break;
-      error = GetLastError();
-    }
-    if (!provider.get()) return error;
-    CryptHash hash;
-    if (!CryptCreateHash(provider.get(), kSha256, 0, 0, hash.Receive())) return GetLastError();
-    // In pieces that a DWORD can count.
-    for (size_t at = 0; at < data.size();) {
-      const DWORD piece = static_cast<DWORD>(std::min<size_t>(data.size() - at, 1u << 20));
-      if (!CryptHashData(hash.get(), reinterpret_cast<const BYTE*>(data.data() + at), piece, 0))
-        return GetLastError();
-      at += piece;
-    }
-    BYTE value[32];
-    DWORD size = sizeof value;
-    if (!CryptGetHashParam(hash.get(), HP_HASHVAL, value, &size, 0)) return GetLastError();
-    if (size != sizeof value) return static_cast<uint32_t>(NTE_BAD_HASH);
-    digest->assign(reinterpret_cast<const char*>(value), size);
-    return kErrorSuccess;
-  }
 };
 
 }  // namespace
@@ -236,6 +108,8 @@ System& Win32System() {
   return system;
 }
 
-Services Win32Services() { return {&Win32Registry(), &Win32Files(), nullptr, &Win32System()}; }
+Services Win32Services() {
+  return {&Win32Registry(), &Win32Files(), nullptr, &Win32System(), &Win32Accounts()};
+}
 
 }  // namespace platform

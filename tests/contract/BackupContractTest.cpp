@@ -2,8 +2,8 @@
 // written through handles, reads that stop at a limit, data written through
 // to the disk, the time of the data, sealed reads, new files with rights of
 // their own (hidden from the start, for a pending one), a new file put in
-// the place of another in one step, the identity of a folder, protected
-// keys with binary values read with read rights only, and SHA-256.
+// the place of another in one step, the identity of a folder, and protected
+// keys with binary values read with read rights only.
 #include <gtest/gtest.h>
 
 #include <cwchar>
@@ -339,31 +339,6 @@ TEST_F(BackupContract, AValueOfAnotherTypeIsNoRecord) {
   ASSERT_EQ(0, Reg().Open(world->Hive(), world->KeyRoot(), KeyAccess::kQuery, true, key.Receive()));
   std::string read;
   EXPECT_EQ(kRegWrongType, Reg().QueryBinaryValue(key.get(), L"text", &read));
-}
-
-TEST_F(BackupContract, Sha256) {
-  const struct {
-    std::string data;
-    const char* hex;
-  } cases[] = {
-      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-      {std::string(1000000, 'a'),
-       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-  };
-  for (const auto& c : cases) {
-    std::string digest;
-    ASSERT_EQ(0u, Sys().Sha256(c.data, &digest));
-    std::string hex;
-    for (unsigned char b : digest) {
-      const char* digits = "0123456789abcdef";
-      hex += digits[b >> 4];
-      hex += digits[b & 15];
-    }
-    EXPECT_EQ(c.hex, hex) << c.data.size();
-  }
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// All four fakes of the seam together, and the fake desktop as the opener
+// All five fakes of the seam together, and the fake desktop as the opener
 // of the waiting windows. Constructing one installs them; destroying it
 // uninstalls them.
 #pragma once
 
 #include "platform/Platform.h"
 #include "progress/ProgressWindow.h"
+#include "tests/fake/FakeAccounts.h"
 #include "tests/fake/FakeDesktop.h"
 #include "tests/fake/FakeFiles.h"
 #include "tests/fake/FakeRegistry.h"
@@ -15,7 +16,7 @@ namespace fake {
 struct Fakes {
   Fakes() {
     Install();
-    registry.privilegesHeld = [this] { return system.HivePrivilegesOn(); };
+    registry.privilegesHeld = [this] { return accounts.HivePrivilegesOn(); };
   }
   ~Fakes() {
     platform::Install({});
@@ -26,7 +27,7 @@ struct Fakes {
 
   // Installs them (again, after a test installed another set).
   void Install() {
-    platform::Install({&registry, &files, &desktop, &system});
+    platform::Install({&registry, &files, &desktop, &system, &accounts});
     progress::InstallOpener([this] { return desktop.OpenProgressWindow(); });
   }
 
@@ -34,6 +35,7 @@ struct Fakes {
   FakeFiles files;
   FakeDesktop desktop;
   FakeSystem system;
+  FakeAccounts accounts;
 };
 
 }  // namespace fake

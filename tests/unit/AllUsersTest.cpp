@@ -97,9 +97,9 @@ struct Profiles {
     dora = HiveFile(kDora, L"dora");
     fakes.registry.FailHiveLoad(L"C:\\Users\\dora\\NTUSER.DAT", fake::kErrorBadDb);
     eve = HiveFile(kEve, L"eve");
-    fakes.system.SetAccountName(kSystem, L"NT-AUTORITÄT\\SYSTEM");
-    fakes.system.SetAccountName(kAnna, L"PC042\\anna");
-    fakes.system.SetAccountName(kBob, L"PC042\\bob");
+    fakes.accounts.SetAccountName(kSystem, L"NT-AUTORITÄT\\SYSTEM");
+    fakes.accounts.SetAccountName(kAnna, L"PC042\\anna");
+    fakes.accounts.SetAccountName(kBob, L"PC042\\bob");
     // Carl, Dora and Eve are accounts that no longer exist: their SIDs.
   }
   void Profile(const std::wstring& sid, const std::wstring& folder) {
@@ -132,7 +132,7 @@ class AllUsersTest : public World {
   void TearDown() override {
     World::TearDown();
     EXPECT_TRUE(fakes.registry.LoadedUserHives().empty());
-    EXPECT_EQ(fakes.system.EnabledPrivileges(), 0u);
+    EXPECT_EQ(fakes.accounts.EnabledPrivileges(), 0u);
   }
 
   // Traces in two signed-in profiles and in one that is not signed in.
@@ -244,7 +244,7 @@ TEST_F(AllUsersTest, ExitCodesOverAllProfiles) {
       {"traces in a loaded file", [this] { fakes.registry.AddKey(bob, kServices); }, Mode::kScan,
        app::kExitTraces},
       {"all cleaned", [this] { SeedTraces(); }, Mode::kClean, app::kExitClean},
-      {"a standard user loads nothing", [this] { fakes.system.SetHivePrivilegesInToken(false); },
+      {"a standard user loads nothing", [this] { fakes.accounts.SetHivePrivilegesInToken(false); },
        Mode::kScan, app::kExitCannotRun},
   };
   for (const auto& c : cases) {
@@ -252,7 +252,7 @@ TEST_F(AllUsersTest, ExitCodesOverAllProfiles) {
     // Carl and Dora reachable unless a case says otherwise.
     fakes.registry.FailHiveLoad(L"C:\\Users\\carl\\NTUSER.DAT", 0);
     fakes.registry.FailHiveLoad(L"C:\\Users\\dora\\NTUSER.DAT", 0);
-    fakes.system.SetHivePrivilegesInToken(true);
+    fakes.accounts.SetHivePrivilegesInToken(true);
     c.setUp();
     EXPECT_EQ(Run(c.mode), c.exitCode) << printed;
     EXPECT_TRUE(fakes.registry.LoadedUserHives().empty());
@@ -287,9 +287,9 @@ TEST_F(AllUsersTest, AHiveThatStaysOpenIsReportedNotForced) {
   EXPECT_EQ(fakes.registry.UnloadUserHive(L"Tilvaro_S-1-5-21-7-1002"),
             fake::kErrorPrivilegeNotHeld);
   uint32_t enabled = 0;
-  fakes.system.EnableHivePrivileges(&enabled);
+  fakes.accounts.EnableHivePrivileges(&enabled);
   EXPECT_EQ(fakes.registry.UnloadUserHive(L"Tilvaro_S-1-5-21-7-1002"), 0);
-  fakes.system.RestorePrivileges(enabled);
+  fakes.accounts.RestorePrivileges(enabled);
 }
 
 TEST_F(AllUsersTest, AnEndRequestedMidwayUnloadsBeforeTheRunEnds) {
@@ -369,12 +369,12 @@ TEST_F(AllUsersTest, HivesAreLoadedOnlyForTheStepsThatReadOrCleanThem) {
 TEST_F(AllUsersTest, HivesThatAKilledRunLeftLoadedAreUnloadedFirst) {
   SeedTraces();
   uint32_t enabled = 0;
-  fakes.system.EnableHivePrivileges(&enabled);
+  fakes.accounts.EnableHivePrivileges(&enabled);
   ASSERT_EQ(fakes.registry.LoadUserHive(L"Tilvaro_S-1-5-21-7-1002", L"C:\\Users\\bob\\NTUSER.DAT"),
             0);
   ASSERT_EQ(fakes.registry.LoadUserHive(L"Tilvaro_S-1-5-21-7-1005", L"C:\\Users\\eve\\NTUSER.DAT"),
             0);
-  fakes.system.RestorePrivileges(enabled);
+  fakes.accounts.RestorePrivileges(enabled);
   // Another program holds a key of Eve's open: hers stays.
   RegKey held = 0;
   ASSERT_EQ(fakes.registry.Open(kHkeyUsers, L"Tilvaro_S-1-5-21-7-1005\\Software", KeyAccess::kQuery,
@@ -399,18 +399,18 @@ TEST_F(AllUsersTest, HivesThatAKilledRunLeftLoadedAreUnloadedFirst) {
   fakes.registry.FailHiveLoad(L"C:\\Users\\dora\\NTUSER.DAT", 0);
   fakes.registry.RemoveKey(kHkeyUsers, std::wstring(kAnna) + L"\\" + kCydoor);
   fakes.registry.RemoveKey(kHkeyUsers, std::wstring(kSystem) + L"\\" + kServices);
-  fakes.system.EnableHivePrivileges(&enabled);
+  fakes.accounts.EnableHivePrivileges(&enabled);
   ASSERT_EQ(fakes.registry.LoadUserHive(L"Tilvaro_S-1-5-21-7-1002", L"C:\\Users\\bob\\NTUSER.DAT"),
             0);
-  fakes.system.RestorePrivileges(enabled);
+  fakes.accounts.RestorePrivileges(enabled);
   ASSERT_EQ(fakes.registry.Open(kHkeyUsers, L"Tilvaro_S-1-5-21-7-1002\\Software", KeyAccess::kQuery,
                                 false, &held),
             0);
   EXPECT_EQ(Run(Mode::kScan), app::kExitCannotRun);
   fakes.registry.Close(held);
-  fakes.system.EnableHivePrivileges(&enabled);
+  fakes.accounts.EnableHivePrivileges(&enabled);
   EXPECT_EQ(fakes.registry.UnloadUserHive(L"Tilvaro_S-1-5-21-7-1002"), 0);
-  fakes.system.RestorePrivileges(enabled);
+  fakes.accounts.RestorePrivileges(enabled);
 }
 
 // HKEY_USERS\.DEFAULT is what services running as SYSTEM write to as their
@@ -476,7 +476,7 @@ TEST_F(AllUsersTest, AHiveFileIsLoadedOnlyWhenItAndItsFolderAreTheProfilesOwn) {
       {"owned by Administrators", [&] { fakes.files.SetOwner(kFile, L"S-1-5-32-544"); }, nullptr},
       {"owned by the account that runs the program",
        [&] {
-         fakes.system.SetOwnSid(L"S-1-5-21-7-500");
+         fakes.accounts.SetOwnSid(L"S-1-5-21-7-500");
          fakes.files.SetOwner(kFile, L"S-1-5-21-7-500");
        },
        nullptr},
@@ -526,7 +526,7 @@ TEST_F(AllUsersTest, AHiveFileIsLoadedOnlyWhenItAndItsFolderAreTheProfilesOwn) {
     fakes.files.Remove(L"C:\\WINDOWS\\SYSTEM\\config");
     fakes.files.AddFile(kFile);
     fakes.files.SetOwner(kFile, kBob);
-    fakes.system.SetOwnSid(L"S-1-5-18");
+    fakes.accounts.SetOwnSid(L"S-1-5-18");
     c.layout();
     const size_t before = fakes.registry.HiveLog().size();
     const int exitCode = Run(Mode::kScan);
@@ -599,7 +599,7 @@ TEST(AllUsersRuns, ExitCodesAndLinesByModeProfilesAndCtrlC) {
     const Profiles profiles(fakes);
     fakes.registry.FailHiveLoad(L"C:\\Users\\dora\\NTUSER.DAT", 0);
     if (c.unreachable == kNone) fakes.registry.FailHiveLoad(L"C:\\Users\\carl\\NTUSER.DAT", 0);
-    if (c.unreachable == kAll) fakes.system.SetHivePrivilegesInToken(false);
+    if (c.unreachable == kAll) fakes.accounts.SetHivePrivilegesInToken(false);
     fakes.registry.AddKey(profiles.bob, kCydoor);
     fakes.files.AddFile(std::wstring(kSys) + L"CD_GIF.DLL", 0, L"adware");
     fakes.files.AddFile(std::wstring(kBackup) + L"CD_CLINT.DLL", 0, L"backup");

@@ -178,8 +178,7 @@ TEST_F(ProvenBackups, WhatTheSystemDirectoryHoldsAfterTheRestoration) {
        false, Outcome::kNothingNew, Refused(gif, kForeign)},
       {"record key swapped for a link to the user's own", nullptr,
        [&](fake::Fakes& f) {
-         std::string fingerprint;
-         ASSERT_EQ(removal::FingerprintOf("planted", &fingerprint), 0u);
+         const std::string fingerprint = removal::FingerprintOf("planted");
          f.registry.SetBinary(kHkeyCurrentUser, L"Software\\Mine", L"CD_GIF.DLL", fingerprint);
          f.registry.SwapForRegLink(kHkeyLocalMachine, kRecords, kHkeyCurrentUser,
                                    L"Software\\Mine");
@@ -306,10 +305,8 @@ TEST_F(ProvenBackups, EachBackupHasItsRightsItsTimeAndOneRecord) {
     SCOPED_TRACE(std::string(name, name + wcslen(name)));
     EXPECT_TRUE(fakes.files.ProtectedFile(Backup(name)));
     EXPECT_EQ(fakes.files.LastWrite(Backup(name)), kOriginalTime);
-    std::string fingerprint;
-    ASSERT_EQ(
-        removal::FingerprintOf("original " + std::string(name, name + wcslen(name)), &fingerprint),
-        0u);
+    const std::string fingerprint =
+        removal::FingerprintOf("original " + std::string(name, name + wcslen(name)));
     EXPECT_EQ(fingerprint.size(), 40u);
     EXPECT_EQ(
         fakes.registry.BinaryData(kHkeyLocalMachine, kRecords, RecordName(kBackupFolder, name)),
@@ -319,11 +316,9 @@ TEST_F(ProvenBackups, EachBackupHasItsRightsItsTimeAndOneRecord) {
   fakes.files.AddFile(Sys(L"CD_GIF.DLL"), 0, L"second");
   Scan();
   ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
-  std::string fingerprint;
-  ASSERT_EQ(removal::FingerprintOf("second", &fingerprint), 0u);
   EXPECT_EQ(fakes.registry.BinaryData(kHkeyLocalMachine, kRecords,
                                       RecordName(kBackupFolder, L"CD_GIF.DLL")),
-            fingerprint);
+            removal::FingerprintOf("second"));
   EXPECT_EQ(fakes.registry.ValueNames(kHkeyLocalMachine, kRecords),
             (std::vector<std::wstring>{RecordName(kBackupFolder, L"CD_CLINT.DLL"),
                                        RecordName(kBackupFolder, L"CD_GIF.DLL")}));
@@ -350,7 +345,6 @@ TEST_F(ProvenBackups, AFailedBackupKeepsTheFile) {
   } cases[] = {
       {"write fails half way", [](fake::Fakes& f) { f.files.FailWritesIn(kBackupFolder); }},
       {"record cannot be written", [](fake::Fakes& f) { f.registry.FailNextWrite(5); }},
-      {"no SHA-256 on this system", [](fake::Fakes& f) { f.system.FailDigest(0x80090008); }},
       {"record key that others may change",
        [](fake::Fakes& f) { f.registry.SetKeyAdminOnly(kHkeyLocalMachine, kRecords, false); }},
       {"a file of a gigabyte",
@@ -460,9 +454,8 @@ TEST_F(ProvenBackups, RecordsOfEarlierVersionsProveNothing) {
     Prepare(f);
     f.files.AddFile(gif, 0, L"by hand");
     f.files.SetOwnerTrusted(gif, c.ownerTrusted);
-    std::string fingerprint;
-    ASSERT_EQ(removal::FingerprintOf(c.recorded, &fingerprint), 0u);
-    f.registry.SetBinary(kHkeyLocalMachine, kRecords, L"CD_GIF.DLL", fingerprint);
+    f.registry.SetBinary(kHkeyLocalMachine, kRecords, L"CD_GIF.DLL",
+                         removal::FingerprintOf(c.recorded));
     EXPECT_EQ(removal::RestoreDlls(), removal::Next::kGoOn);
     const std::wstring sysGif = kSys + std::wstring(L"CD_GIF.DLL");
     ExpectRestoreRefusedOrKept(f, sysGif, L"by hand", c.text);

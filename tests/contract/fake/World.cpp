@@ -29,6 +29,8 @@ class FakeWorld final : public World {
     fakes_.files.SetSystemDir(kSystemDir);
     fakes_.files.AddDir(kSystemDir);
     fakes_.registry.AddKey(Hive(), kKeyRoot);
+    // The program runs as SYSTEM here.
+    fakes_.accounts.SetAccountName(fakes_.accounts.OwnSid(), L"NT-AUTORITÄT\\SYSTEM");
   }
 
   Deviations Known() override { return {}; }

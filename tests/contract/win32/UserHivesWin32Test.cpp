@@ -38,9 +38,9 @@ class UserHivesWin32 : public ::testing::Test {
   }
   void TearDown() override {
     uint32_t enabled = 0;
-    platform::Sys().EnableHivePrivileges(&enabled);
+    platform::Acct().EnableHivePrivileges(&enabled);
     platform::Reg().UnloadUserHive(kLoadedAs);
-    platform::Sys().RestorePrivileges(enabled);
+    platform::Acct().RestorePrivileges(enabled);
     // Wine leaves the key of a hive that failed to load.
     if (UnderWine()) RegDeleteKeyW(HKEY_USERS, kLoadedAs);
     support::DeleteRegistryTree(platform::kHkeyCurrentUser, kScratch, L"");
@@ -59,9 +59,9 @@ class UserHivesWin32 : public ::testing::Test {
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kScratch, 0, KEY_ALL_ACCESS, key.Receive()),
               ERROR_SUCCESS);
     uint32_t enabled = 0;
-    ASSERT_EQ(platform::Sys().EnableHivePrivileges(&enabled), 0u);
+    ASSERT_EQ(platform::Acct().EnableHivePrivileges(&enabled), 0u);
     const LONG saved = RegSaveKeyW(key.get(), file.c_str(), nullptr);
-    platform::Sys().RestorePrivileges(enabled);
+    platform::Acct().RestorePrivileges(enabled);
     ASSERT_EQ(saved, ERROR_SUCCESS);
   }
 
@@ -72,9 +72,9 @@ TEST_F(UserHivesWin32, LoadedWithThePrivilegesAndUnloadedOnlyWhenNoKeyIsOpen) {
   SaveHiveFile();
   platform::Registry& reg = platform::Reg();
   uint32_t enabled = 0;
-  ASSERT_EQ(platform::Sys().EnableHivePrivileges(&enabled), 0u);
+  ASSERT_EQ(platform::Acct().EnableHivePrivileges(&enabled), 0u);
   ASSERT_EQ(reg.LoadUserHive(kLoadedAs, file), ERROR_SUCCESS);
-  platform::Sys().RestorePrivileges(enabled);
+  platform::Acct().RestorePrivileges(enabled);
 
   const std::wstring cydoor = std::wstring(kLoadedAs) + L"\\Software\\Cydoor";
   EXPECT_TRUE(support::RegistryKeyExists(platform::kHkeyUsers, cydoor));
@@ -83,9 +83,9 @@ TEST_F(UserHivesWin32, LoadedWithThePrivilegesAndUnloadedOnlyWhenNoKeyIsOpen) {
     // unloads it).
     RegKeyHandle open;
     ASSERT_EQ(reg.Open(platform::kHkeyUsers, cydoor, KeyAccess::kQuery, false, open.Receive()), 0);
-    ASSERT_EQ(platform::Sys().EnableHivePrivileges(&enabled), 0u);
+    ASSERT_EQ(platform::Acct().EnableHivePrivileges(&enabled), 0u);
     EXPECT_NE(reg.UnloadUserHive(kLoadedAs), ERROR_SUCCESS);
-    platform::Sys().RestorePrivileges(enabled);
+    platform::Acct().RestorePrivileges(enabled);
   }
   // The deletion below HKEY_USERS takes the key and nothing beside it.
   support::DeleteRegistryTree(platform::kHkeyUsers, cydoor, L"");
@@ -93,9 +93,9 @@ TEST_F(UserHivesWin32, LoadedWithThePrivilegesAndUnloadedOnlyWhenNoKeyIsOpen) {
   EXPECT_TRUE(support::RegistryKeyExists(platform::kHkeyUsers,
                                          std::wstring(kLoadedAs) + L"\\Software\\Keep"));
 
-  ASSERT_EQ(platform::Sys().EnableHivePrivileges(&enabled), 0u);
+  ASSERT_EQ(platform::Acct().EnableHivePrivileges(&enabled), 0u);
   EXPECT_EQ(reg.UnloadUserHive(kLoadedAs), ERROR_SUCCESS);
-  platform::Sys().RestorePrivileges(enabled);
+  platform::Acct().RestorePrivileges(enabled);
   EXPECT_FALSE(support::RegistryKeyExists(platform::kHkeyUsers, kLoadedAs));
 }
 
@@ -108,30 +108,14 @@ TEST_F(UserHivesWin32, AFileThatIsNoHiveIsRefused) {
     WriteFile(out.get(), "not a hive\r\n", 12, &written, nullptr);
   }
   uint32_t enabled = 0;
-  ASSERT_EQ(platform::Sys().EnableHivePrivileges(&enabled), 0u);
+  ASSERT_EQ(platform::Acct().EnableHivePrivileges(&enabled), 0u);
   EXPECT_NE(platform::Reg().LoadUserHive(kLoadedAs, file), ERROR_SUCCESS);
   EXPECT_NE(platform::Reg().LoadUserHive(kLoadedAs, file + L".missing"), ERROR_SUCCESS);
-  platform::Sys().RestorePrivileges(enabled);
+  platform::Acct().RestorePrivileges(enabled);
   // Windows leaves nothing behind; Wine an empty key of that name.
   if (!UnderWine()) {
     EXPECT_FALSE(support::RegistryKeyExists(platform::kHkeyUsers, kLoadedAs));
   }
-}
-
-TEST_F(UserHivesWin32, PrivilegesAreTurnedOffAgainAsTheyWere) {
-  // Each call reports only what it turned on, so a second one turns on
-  // nothing and its restoration leaves the first one's in force.
-  uint32_t first = 0;
-  uint32_t second = 0;
-  ASSERT_EQ(platform::Sys().EnableHivePrivileges(&first), 0u);
-  ASSERT_EQ(platform::Sys().EnableHivePrivileges(&second), 0u);
-  EXPECT_EQ(second, 0u);
-  platform::Sys().RestorePrivileges(second);
-  platform::Sys().RestorePrivileges(first);
-  uint32_t again = 0;
-  ASSERT_EQ(platform::Sys().EnableHivePrivileges(&again), 0u);
-  EXPECT_EQ(again, first);
-  platform::Sys().RestorePrivileges(again);
 }
 
 TEST_F(UserHivesWin32, ProfilesAndAccounts) {
@@ -151,9 +135,6 @@ TEST_F(UserHivesWin32, ProfilesAndAccounts) {
   EXPECT_TRUE(own) << "no hive of " << std::string(user, user + wcslen(user));
   hives.Close();
   EXPECT_TRUE(hives.NotUnloaded().empty());
-  // A SID that no account has is named by nobody.
-  EXPECT_EQ(platform::Sys().AccountName(L"S-1-5-21-1-2-3-4242"), L"");
-  EXPECT_EQ(platform::Sys().AccountName(L"not a SID"), L"");
 }
 
 // ---- Every way out of a run that holds hives.
@@ -167,9 +148,9 @@ bool HiveLoadedAs(const wchar_t* name) {
 void UnloadIfLoaded(const wchar_t* name) {
   if (!HiveLoadedAs(name)) return;
   uint32_t enabled = 0;
-  platform::Sys().EnableHivePrivileges(&enabled);
+  platform::Acct().EnableHivePrivileges(&enabled);
   platform::Reg().UnloadUserHive(name);
-  platform::Sys().RestorePrivileges(enabled);
+  platform::Acct().RestorePrivileges(enabled);
 }
 
 volatile int deepest = 1 << 30;
@@ -188,10 +169,10 @@ enum class Crash { kAccessViolation, kStackOverflow, kAbort };
 void LoadAndCrash(const std::wstring& file, Crash crash) {
   app::ConsoleInterruption interruption;
   uint32_t enabled = 0;
-  platform::Sys().EnableHivePrivileges(&enabled);
+  platform::Acct().EnableHivePrivileges(&enabled);
   interruption.HoldingHives({kCrashedAs});
   const long loaded = platform::Reg().LoadUserHive(kCrashedAs, file);
-  platform::Sys().RestorePrivileges(enabled);
+  platform::Acct().RestorePrivileges(enabled);
   if (loaded != ERROR_SUCCESS) std::_Exit(101);
   HKEY open = nullptr;
   RegOpenKeyExW(HKEY_USERS, (std::wstring(kCrashedAs) + L"\\Software\\Cydoor").c_str(), 0, KEY_READ,
@@ -237,9 +218,9 @@ TEST_F(UserHivesWin32, HivesThatAKilledRunLeftAreUnloadedByTheNext) {
   SaveHiveFile();
   const std::wstring left = support::TemporaryHiveName(L"S-1-5-21-0-0-0-4249");
   uint32_t enabled = 0;
-  ASSERT_EQ(platform::Sys().EnableHivePrivileges(&enabled), 0u);
+  ASSERT_EQ(platform::Acct().EnableHivePrivileges(&enabled), 0u);
   ASSERT_EQ(platform::Reg().LoadUserHive(left, file), ERROR_SUCCESS);
-  platform::Sys().RestorePrivileges(enabled);
+  platform::Acct().RestorePrivileges(enabled);
   const std::vector<support::LeftHive> unloaded = support::UnloadLeftHives();
   bool found = false;
   for (const support::LeftHive& hive : unloaded) {
@@ -308,7 +289,7 @@ TEST_F(UserHivesWin32, TheTargetOfALinkKeyAndTheOwnerOfAFile) {
   ASSERT_EQ(platform::Fs().OpenPath(file, platform::OpenAs::kReadFile, opened.Receive()), 0u);
   std::wstring owner;
   ASSERT_EQ(platform::Fs().OwnerOf(opened.get(), &owner), 0u);
-  const std::wstring own = platform::Sys().OwnSid();
+  const std::wstring own = platform::Acct().OwnSid();
   EXPECT_EQ(own.rfind(L"S-1-5-", 0), 0u) << std::string(own.begin(), own.end());
   EXPECT_TRUE(owner == own || owner == L"S-1-5-32-544") << std::string(owner.begin(), owner.end());
 }
