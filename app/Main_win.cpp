@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/Console_win.h"
 #include "app/Form1_win.h"
 #include "app/Interrupt_win.h"

@@ -5,14 +5,13 @@
 #include "app/Unattended.h"
 
 #include <memory>
+#include <string>
 
 #include "app/Profiles.h"
 #include "platform/Platform.h"
-#include "progress/ProgressWindow.h"
 #include "removal/Removal.h"
 #include "scan/Scan.h"
 #include "scan/TargetCatalog.h"
-#include "support/Text.h"
 
 namespace app {
 
@@ -34,30 +33,6 @@ class Findings final : public scan::MainView {
   bool found[4] = {};
   std::wstring report;
 };
-
-}  // namespace
-
-bool PrintingDesktop::AskToGoOn(const std::wstring& text) {
-  Say(text);
-  ++failures_;
-  return true;
-}
-
-void PrintingDesktop::ShowFailure(const std::wstring& text) {
-  Say(text);
-  ++failures_;
-}
-
-// Message boxes break lines with a lone CR; a console wants CR LF.
-void PrintingDesktop::Say(const std::wstring& text) { print_(support::WithCrLf(text) + L"\r\n"); }
-
-void InstallPrinting(platform::Services services, PrintingDesktop& desktop) {
-  services.desktop = &desktop;
-  platform::Install(services);
-  progress::InstallOpener(progress::OpenNoWindow);
-}
-
-namespace {
 
 bool EndRequested(Interruption* interruption) { return interruption && interruption->Requested(); }
 

@@ -29,31 +29,6 @@ constexpr wchar_t kCarl[] = L"S-1-5-21-7-1003";  // hive file in use
 constexpr wchar_t kDora[] = L"S-1-5-21-7-1004";  // hive file damaged
 constexpr wchar_t kEve[] = L"S-1-5-21-7-1005";   // a link key in her hive
 
-TEST(AllUsersArguments, BesideAModeOnly) {
-  const struct {
-    std::vector<std::wstring> arguments;
-    Mode mode;
-    bool allUsers;
-  } cases[] = {
-      {{L"/scan", L"/allusers"}, Mode::kScan, true},
-      {{L"-ALLUSERS", L"/clean"}, Mode::kClean, true},
-      {{L"/restore", L"-AllUsers"}, Mode::kRestore, true},
-      {{L"/allusers"}, Mode::kUnknown, true},
-      {{L"/allusers", L"/allusers"}, Mode::kUnknown, true},
-      {{L"/scan", L"/allusers", L"/clean"}, Mode::kUnknown, true},
-      {{L"/scan", L"/alluser"}, Mode::kUnknown, false},
-      {{L"/scan", L"allusers"}, Mode::kScan, false},  // not a switch: ignored
-      {{L"/scan"}, Mode::kScan, false},
-      {{}, Mode::kWindow, false},
-  };
-  for (const auto& c : cases) {
-    std::wstring shown;
-    for (const std::wstring& a : c.arguments) shown += a + L" ";
-    EXPECT_EQ(app::ModeFromArguments(c.arguments), c.mode) << shown;
-    EXPECT_EQ(app::AllUsersAsked(c.arguments), c.allUsers) << shown;
-  }
-}
-
 // Records what the run tells: the hives it may hold, each with the number
 // of loads and unloads done when it told them. A Ctrl+C comes when a test
 // sets requested, and also, with ctrlCWhileHolding, at the first moment

@@ -1,4 +1,4 @@
-// Unattended use: which argument runs what, what is printed instead of the
+// Unattended use: what each mode does, what is printed instead of the
 // boxes, and the exit codes.
 #include "app/Unattended.h"
 #include "tests/unit/PrintedRun.h"
@@ -9,58 +9,6 @@ namespace {
 using app::Mode;
 using namespace platform;
 using namespace testing_world;
-
-TEST(ModeFromArguments, SlashOrDashAnyCase) {
-  const struct {
-    std::vector<std::wstring> arguments;
-    Mode mode;
-  } cases[] = {
-      {{}, Mode::kWindow},
-      {{L"/scan"}, Mode::kScan},
-      {{L"-SCAN"}, Mode::kScan},
-      {{L"/Clean"}, Mode::kClean},
-      {{L"-restore"}, Mode::kRestore},
-      {{L"/?"}, Mode::kUsage},
-      {{L"-?"}, Mode::kUsage},
-      {{L"/scanx"}, Mode::kUnknown},
-      {{L"/"}, Mode::kUnknown},
-      {{L"-"}, Mode::kUnknown},
-      {{L"/scan", L"/clean"}, Mode::kUnknown},
-      // Whatever is not a switch is not meant for the program.
-      {{L"scan"}, Mode::kWindow},
-      {{L""}, Mode::kWindow},
-      {{L"C:\\Users\\Anna\\Downloads\\report.txt"}, Mode::kWindow},
-      {{L"C:\\Program", L"Files\\Tools\\Tilvaro.exe"}, Mode::kWindow},
-      {{L"C:\\Program", L"/scan"}, Mode::kScan},
-      {{L"report.txt", L"-bogus"}, Mode::kUnknown},
-      {{L"/scan", L"report.txt", L"-clean"}, Mode::kUnknown},
-  };
-  for (const auto& c : cases) {
-    std::wstring shown = c.arguments.empty() ? L"(none)" : L"";
-    for (const std::wstring& argument : c.arguments) shown += L"[" + argument + L"]";
-    EXPECT_EQ(app::ModeFromArguments(c.arguments), c.mode) << shown;
-  }
-}
-
-TEST(SplitCommandLine, AsTheShellSplitsIt) {
-  const struct {
-    const wchar_t* line;
-    std::vector<std::wstring> arguments;
-  } cases[] = {
-      {L"Tilvaro.exe", {}},
-      {L"\"C:\\Program Files\\Tilvaro.exe\"  /scan", {L"/scan"}},
-      {L"C:\\Tools\\Tilvaro.exe -clean\t/x", {L"-clean", L"/x"}},
-      {L"C:\\Program Files\\Tilvaro.exe", {L"Files\\Tilvaro.exe"}},
-      {L"t.exe \"C:\\My Files\\a b.txt\"", {L"C:\\My Files\\a b.txt"}},
-      {L"t.exe \"\" x", {L"", L"x"}},
-      {L"t.exe a\\\\b \\\"/scan\\\"", {L"a\\\\b", L"\"/scan\""}},
-      {L"t.exe \"a\\\\\" b", {L"a\\", L"b"}},
-      {L"t.exe \"say \"\"hi\"\"\"", {L"say \"hi\""}},
-      {L"t.exe ab\"c d\"e", {L"abc de"}},
-      {L"", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(app::SplitCommandLine(c.line), c.arguments) << c.line;
-}
 
 class UnattendedTest : public World {
  protected:

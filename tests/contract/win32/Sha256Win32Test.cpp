@@ -2,7 +2,6 @@
 // provider, named "... (Prototype)" on Windows XP SP3): every size up to a
 // few blocks, and large data in odd sizes.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 // After windows.h, which it needs.
 #include <wincrypt.h>
