@@ -5,7 +5,7 @@
 // record is judged by its owner and rights.
 //
 // A new backup never leaves a part behind. It is written in full under its
-// pending name (support::PendingName: hidden, so that neither the search for
+// pending name (files::PendingName: hidden, so that neither the search for
 // backups nor a restoration takes it for one), flushed to the disk, then
 // recorded, then put in the place of the old one in one step. Its record
 // lists what may stand under the name meanwhile: the data of the old backup,
@@ -25,19 +25,19 @@
 
 #include <algorithm>
 
+#include "files/Entries.h"
 #include "platform/Platform.h"
 #include "removal/BackupRecords.h"
-#include "support/Entries.h"
 
 namespace removal {
 
 namespace {
 
+using files::EntryKind;
 using platform::FileRef;
 using platform::FileRefHandle;
 using platform::Fs;
 using platform::OpenAs;
-using support::EntryKind;
 
 // Whether a backup without a record may go into the system directory: only
 // one that the program or an administrator made, in a folder and of a file
@@ -71,8 +71,7 @@ RestoreResult OpenBackup(FileRef backups, const std::wstring& name, FileRefHandl
   if (uint32_t error = Fs().OpenChild(backups, name, OpenAs::kReadSealed, backup->Receive()))
     return {error, Refusal::kNone};
   EntryKind kind;
-  if (uint32_t error = support::ReadKind(backup->get(), &kind, info))
-    return {error, Refusal::kNone};
+  if (uint32_t error = files::ReadKind(backup->get(), &kind, info)) return {error, Refusal::kNone};
   if (kind == EntryKind::kLink || kind == EntryKind::kSharedFile)
     return {platform::kErrorAccessDenied, Refusal::kLink};
   return {};
@@ -114,11 +113,11 @@ uint32_t WriteBackup(const std::wstring& sourcePath, const std::wstring& backupD
                      const std::wstring& name) {
   FileRefHandle sourceFolder;
   FileRefHandle source;
-  if (uint32_t error = support::OpenInFolder(sourcePath, OpenAs::kReadFile, &sourceFolder, &source))
+  if (uint32_t error = files::OpenInFolder(sourcePath, OpenAs::kReadFile, &sourceFolder, &source))
     return error;
   platform::FileInfo info;
   EntryKind kind;
-  if (support::ReadKind(source.get(), &kind, &info) != 0 || kind == EntryKind::kLink ||
+  if (files::ReadKind(source.get(), &kind, &info) != 0 || kind == EntryKind::kLink ||
       kind == EntryKind::kRealFolder)
     return platform::kErrorReparsePointEncountered;
   if (info.size > kLargestBackup) return platform::kErrorFileTooLarge;
@@ -129,7 +128,7 @@ uint32_t WriteBackup(const std::wstring& sourcePath, const std::wstring& backupD
 
   FileRefHandle backups;
   platform::FileId folder;
-  if (uint32_t error = support::OpenRealFolder(backupDir, &backups)) return error;
+  if (uint32_t error = files::OpenRealFolder(backupDir, &backups)) return error;
   if (uint32_t error = Fs().IdOf(backups.get(), &folder)) return error;
   // Until the new backup bears the name, the record speaks for both.
   const Record old = RecordOf(folder, name);
@@ -140,23 +139,23 @@ uint32_t WriteBackup(const std::wstring& sourcePath, const std::wstring& backupD
   meanwhile.push_back(fingerprint);
 
   FileRefHandle copy;
-  if (uint32_t error = support::WritePending(backups.get(), name, {data, info.lastWrite}, &copy))
+  if (uint32_t error = files::WritePending(backups.get(), name, {data, info.lastWrite}, &copy))
     return error;
   if (long error = WriteRecord(folder, name, meanwhile)) {
-    support::DeleteEntry(std::move(copy));
+    files::DeleteEntry(std::move(copy));
     return static_cast<uint32_t>(error);
   }
   // Whatever stands under the name (a link as the link) gives way only now:
   // the copy is a new file, never a write through what lay there.
-  if (uint32_t error = support::PutInPlace(backups.get(), copy.get(), name)) {
-    support::DeleteEntry(std::move(copy));
+  if (uint32_t error = files::PutInPlace(backups.get(), copy.get(), name)) {
+    files::DeleteEntry(std::move(copy));
     if (old.kept)
       WriteRecord(folder, name, old.fingerprints);
     else
       ForgetRecord(folder, name);
     return error;
   }
-  support::CopyAttributes(copy.get(), info.attributes);
+  files::CopyAttributes(copy.get(), info.attributes);
   // Should this fail, the old data stays allowed beside the new, which the
   // next backup of the name puts right.
   WriteRecord(folder, name, {fingerprint});
@@ -165,22 +164,22 @@ uint32_t WriteBackup(const std::wstring& sourcePath, const std::wstring& backupD
 
 void RemoveLeftovers(const std::wstring& backupDir, const std::vector<std::wstring>& names) {
   FileRefHandle backups;
-  if (support::OpenRealFolder(backupDir, &backups) != 0) return;
+  if (files::OpenRealFolder(backupDir, &backups) != 0) return;
   for (const std::wstring& name : names) {
     FileRefHandle leftover;
-    if (Fs().OpenChild(backups.get(), support::PendingName(name), OpenAs::kEntry,
+    if (Fs().OpenChild(backups.get(), files::PendingName(name), OpenAs::kEntry,
                        leftover.Receive()) != 0)
       continue;
     EntryKind kind;
-    if (support::ReadKind(leftover.get(), &kind) == 0 && kind == EntryKind::kRealFile)
-      support::DeleteEntry(std::move(leftover));
+    if (files::ReadKind(leftover.get(), &kind) == 0 && kind == EntryKind::kRealFile)
+      files::DeleteEntry(std::move(leftover));
   }
 }
 
 RestoreResult RestoreBackup(const std::wstring& backupDir, const std::wstring& targetDir,
                             const std::wstring& name) {
   FileRefHandle backups;
-  if (uint32_t error = support::OpenRealFolder(backupDir, &backups))
+  if (uint32_t error = files::OpenRealFolder(backupDir, &backups))
     return {error,
             error == platform::kErrorReparsePointEncountered ? Refusal::kLink : Refusal::kNone};
   platform::FileId folder;
@@ -200,12 +199,12 @@ RestoreResult RestoreBackup(const std::wstring& backupDir, const std::wstring& t
     return read;
 
   FileRefHandle target;
-  if (uint32_t error = support::OpenRealFolder(targetDir, &target)) return {error, Refusal::kNone};
+  if (uint32_t error = files::OpenRealFolder(targetDir, &target)) return {error, Refusal::kNone};
   // Also over an earlier restored read-only copy.
   FileRefHandle copy;
-  if (uint32_t error = support::ReplaceFile(target.get(), name, {data, info.lastWrite}, &copy))
+  if (uint32_t error = files::ReplaceFile(target.get(), name, {data, info.lastWrite}, &copy))
     return {error, Refusal::kNone};
-  support::CopyAttributes(copy.get(), info.attributes);
+  files::CopyAttributes(copy.get(), info.attributes);
   return {0, Refusal::kNone};
 }
 

@@ -3,12 +3,15 @@
 // reached through handles from the cache down, by exact names: a folder that
 // has become a link since the scan is not gone through, a link is removed as
 // a link, and nothing outside the cache is ever changed.
+#include <string_view>
+
+#include "files/Entries.h"
 #include "platform/Platform.h"
 #include "progress/ProgressScript.h"
 #include "removal/FailureTexts.h"
 #include "removal/Removal.h"
 #include "scan/TargetCatalog.h"
-#include "support/Entries.h"
+#include "support/Text.h"
 
 namespace removal {
 
@@ -17,6 +20,25 @@ namespace {
 using platform::FileRef;
 using platform::FileRefHandle;
 using platform::OpenAs;
+
+// The part of path below folder (which may end in a backslash), or empty
+// when path does not lie below it or holds an empty, "." or ".." name.
+std::wstring PathBelow(const std::wstring& folder, const std::wstring& path) {
+  std::wstring prefix = folder;
+  if (prefix.empty() || prefix.back() != L'\\') prefix += L'\\';
+  if (path.size() <= prefix.size() || !support::StartsWithNoCase(path, prefix)) return {};
+  const std::wstring relative = path.substr(prefix.size());
+  const std::wstring_view parts = relative;
+  size_t from = 0;
+  for (;;) {
+    const size_t slash = parts.find(L'\\', from);
+    const std::wstring_view part =
+        parts.substr(from, slash == std::wstring::npos ? slash : slash - from);
+    if (part.empty() || part == L"." || part == L"..") return {};
+    if (slash == std::wstring::npos) return relative;
+    from = slash + 1;
+  }
+}
 
 bool IsGone(uint32_t error) {
   return error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound;
@@ -34,7 +56,7 @@ class Listed {
   // there is refused.
   uint32_t Open(const std::wstring& path, OpenAs as, FileRefHandle* entry) {
     if (cacheError_) return cacheError_;
-    const std::wstring relative = support::PathBelow(cacheDir_, path);
+    const std::wstring relative = PathBelow(cacheDir_, path);
     if (relative.empty()) return platform::kErrorAccessDenied;
     return trail_.Open(relative, as, entry);
   }
@@ -43,7 +65,7 @@ class Listed {
   void Release() { trail_.Release(); }
 
  private:
-  support::FolderTrail trail_;
+  files::FolderTrail trail_;
   uint32_t cacheError_;
   const std::wstring& cacheDir_;
 };
@@ -51,7 +73,7 @@ class Listed {
 // Clears the attributes of a real folder, opened for just that; a link
 // keeps its own.
 void ClearFolderAttributes(FileRef folder) {
-  if (support::IsRealFolder(folder)) platform::Fs().SetAttributesOf(folder, platform::kAttrNormal);
+  if (files::IsRealFolder(folder)) platform::Fs().SetAttributesOf(folder, platform::kAttrNormal);
 }
 
 }  // namespace
@@ -69,7 +91,7 @@ Next DeleteBannerFiles() {
   // The cache is opened to be gone through: a user who may only read it
   // still reaches every entry, and is refused only where an entry changes.
   FileRefHandle cache;
-  const uint32_t cacheError = support::OpenRealFolder(cacheDir, &cache);
+  const uint32_t cacheError = files::OpenRealFolder(cacheDir, &cache);
   if (cacheError == 0) {
     FileRefHandle attributes;
     if (platform::Fs().OpenPath(cachePath, OpenAs::kAttributes, attributes.Receive()) == 0)
@@ -84,7 +106,7 @@ Next DeleteBannerFiles() {
   for (size_t k = 1; k < files.size(); ++k) {
     FileRefHandle file;
     uint32_t error = listed.Open(files[k], OpenAs::kEntry, &file);
-    if (error == 0) error = support::DeleteEntry(std::move(file));
+    if (error == 0) error = files::DeleteEntry(std::move(file));
     if (error == 0) continue;
     listed.Release();
     if (ReportDeletionFailure(files[k], error) == Next::kEndProgram) return Next::kEndProgram;
@@ -96,7 +118,7 @@ Next DeleteBannerFiles() {
   for (size_t k = dirs.size(); k-- > 1;) {
     FileRefHandle dir;
     uint32_t error = listed.Open(dirs[k], OpenAs::kEntry, &dir);
-    if (error == 0) error = support::DeleteEntry(std::move(dir));
+    if (error == 0) error = files::DeleteEntry(std::move(dir));
     if (error != 0 && !IsGone(error)) remaining.push_back(dirs[k]);
   }
   // The cache itself, opened once more to be deleted; if it has become a
@@ -106,13 +128,13 @@ Next DeleteBannerFiles() {
   uint32_t error = cacheError;
   if (error == 0 || error == platform::kErrorReparsePointEncountered) {
     error = platform::Fs().OpenPath(cachePath, OpenAs::kEntry, cache.Receive());
-    support::EntryKind kind;
+    files::EntryKind kind;
     if (error == 0 && cacheError &&
-        (support::ReadKind(cache.get(), &kind) != 0 || kind != support::EntryKind::kLink))
+        (files::ReadKind(cache.get(), &kind) != 0 || kind != files::EntryKind::kLink))
       error = platform::kErrorAccessDenied;
   }
   // Gone when the deletion returns, before the waiting window shows.
-  if (error == 0) error = support::DeleteEntry(std::move(cache));
+  if (error == 0) error = files::DeleteEntry(std::move(cache));
   cache.Reset();
   if (error != 0 && !IsGone(error)) remaining.push_back(cachePath);
   if (!remaining.empty()) platform::Desk().ShowFailure(FoldersFailureText(remaining));

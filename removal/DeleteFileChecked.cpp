@@ -1,8 +1,8 @@
 // DeleteFileChecked, the deletion that tells its failures.
+#include "files/Entries.h"
 #include "platform/Platform.h"
 #include "removal/FailureTexts.h"
 #include "removal/Removal.h"
-#include "support/Entries.h"
 
 namespace removal {
 
@@ -13,7 +13,7 @@ Next ReportDeletionFailure(const std::wstring& path, uint32_t error) {
 }
 
 Next DeleteFileChecked(const std::wstring& path) {
-  const uint32_t error = support::DeleteAtPath(path);
+  const uint32_t error = files::DeleteAtPath(path);
   return error == 0 ? Next::kGoOn : ReportDeletionFailure(path, error);
 }
 

@@ -16,7 +16,7 @@ Next DeactivateDlls();
 Next RestoreDlls();
 Next DeleteBannerFiles();
 
-// Deletes one file (support::DeleteAtPath) and tells the user when it
+// Deletes one file (files::DeleteAtPath) and tells the user when it
 // cannot.
 Next DeleteFileChecked(const std::wstring& path);
 // The deletion message of DeleteFileChecked for path and the platform's

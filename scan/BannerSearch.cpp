@@ -10,10 +10,10 @@
 // level: the depth of the tree costs memory, never the stack.
 #include <vector>
 
+#include "files/Entries.h"
 #include "platform/Platform.h"
 #include "scan/Scan.h"
 #include "scan/TargetCatalog.h"
-#include "support/Entries.h"
 #include "support/Paths.h"
 
 namespace scan {
@@ -36,7 +36,7 @@ std::vector<std::wstring> ListInto(platform::FileRef folder, const std::wstring&
   // The whole folder is listed before any subfolder is searched, so only
   // one listing is ever open. The attributes come with the listing.
   std::vector<platform::DirEntry> entries;
-  support::ListFolder(folder, &entries);
+  files::ListFolder(folder, &entries);
   std::vector<std::wstring> subfolders;
   for (const platform::DirEntry& entry : entries) {
     if (entry.name.empty() || entry.name[0] == L'.') continue;  // dot names
@@ -63,7 +63,7 @@ void SearchFiles(const std::wstring& folder, bool reset) {
   }
   // A cache that is missing, or is itself a link, lists nothing.
   platform::FileRefHandle handle;
-  if (support::OpenRealFolder(folder, &handle) != 0) return;
+  if (files::OpenRealFolder(folder, &handle) != 0) return;
 
   // Each folder's subfolders from the last listed to the first, each one
   // with everything inside it before the next.
@@ -82,7 +82,7 @@ void SearchFiles(const std::wstring& folder, bool reset) {
     platform::FileRefHandle sub;
     if (platform::Fs().OpenChild(top.folder.get(), name, platform::OpenAs::kFolder,
                                  sub.Receive()) != 0 ||
-        !support::IsRealFolder(sub.get()))
+        !files::IsRealFolder(sub.get()))
       continue;
     std::wstring path = top.path + name + L'\\';
     // A folder with nothing left to search is closed before going down:

@@ -48,15 +48,12 @@ bool Writes(OpenAs as) { return as == OpenAs::kEntry || as == OpenAs::kAttribute
 
 }  // namespace
 
-uint32_t FakeFiles::OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) {
-  Call();
-  *ref = 0;
-  if (uint32_t failure = FailureFor(path)) return failure;
-  uint32_t error = 0;
-  const NodePtr node = Resolve(path, false, &error);
-  if (!node) return error;
-  std::wstring name;
-  const NodePtr parent = Split(path).size() > 1 ? ResolveParent(path, &name, &error) : nullptr;
+// The rules of every open, by path and through a folder alike: the entry
+// must fit what it is opened as, a user who may only read it cannot open it
+// to change it, and a holder that shares neither deleting nor writing keeps
+// out the opens that would.
+uint32_t FakeFiles::Admit(const NodePtr& node, const NodePtr& parent, const std::wstring& path,
+                          OpenAs as, FileRef* ref) {
   if (uint32_t misfit = Fits(node->dir, as)) return misfit;
   if (Writes(as) && node->userMayOnlyRead) return platform::kErrorAccessDenied;
   // A file held open without delete sharing cannot be opened to be deleted.
@@ -67,6 +64,18 @@ uint32_t FakeFiles::OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) 
   return 0;
 }
 
+uint32_t FakeFiles::OpenPath(const std::wstring& path, OpenAs as, FileRef* ref) {
+  Call();
+  *ref = 0;
+  if (uint32_t failure = FailureFor(path)) return failure;
+  uint32_t error = 0;
+  const NodePtr node = Resolve(path, false, &error);
+  if (!node) return error;
+  std::wstring name;
+  const NodePtr parent = Split(path).size() > 1 ? ResolveParent(path, &name, &error) : nullptr;
+  return Admit(node, parent, path, as, ref);
+}
+
 uint32_t FakeFiles::OpenChild(FileRef folder, const std::wstring& name, OpenAs as, FileRef* ref) {
   Call();
   *ref = 0;
@@ -74,17 +83,11 @@ uint32_t FakeFiles::OpenChild(FileRef folder, const std::wstring& name, OpenAs a
   if (!parent) return kErrorInvalidHandleValue;
   if (!parent->node->dir || !parent->node->linkTarget.empty()) return platform::kErrorFileNotFound;
   if (name.empty() || name.find(L'\\') != std::wstring::npos) return platform::kErrorInvalidName;
+  if (uint32_t failure = FailureFor(parent->path + L"\\" + name)) return failure;
   auto child = parent->node->children.find(Upper(name));
   if (child == parent->node->children.end()) return platform::kErrorFileNotFound;
-  const NodePtr node = child->second.node;
-  if (uint32_t misfit = Fits(node->dir, as)) return misfit;
-  if (Writes(as) && node->userMayOnlyRead) return platform::kErrorAccessDenied;
-  // A file held open without delete sharing cannot be opened to be deleted.
-  if (as == OpenAs::kEntry && node->holdError) return node->holdError;
-  if (as == OpenAs::kReadSealed && node->writerHold) return node->writerHold;
-  if (as == OpenAs::kReadSealed) ++node->sealed;
-  *ref = Add({node, parent->node, parent->path + L"\\" + child->second.name, as});
-  return 0;
+  return Admit(child->second.node, parent->node, parent->path + L"\\" + child->second.name, as,
+               ref);
 }
 
 uint32_t FakeFiles::List(FileRef folder,

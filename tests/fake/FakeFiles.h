@@ -82,8 +82,9 @@ class FakeFiles final : public platform::Files {
   void HoldOpen(const std::wstring& path, uint32_t error = platform::kErrorSharingViolation);
   void Release(const std::wstring& path);
   // Every call given a path at or below prefix (OpenPath, FindEntries,
-  // CreateProtectedDir) fails with error (a drive that is not ready, a
-  // folder without rights).
+  // CreateProtectedDir), and every open of a name there through its folder
+  // (OpenChild), fails with error (a drive that is not ready, a folder
+  // without rights).
   void FailPath(const std::wstring& prefix, uint32_t error);
   // A folder on a volume without owners and rights (FAT, exFAT, many
   // shares): every file in it, also one made later, has an owner the
@@ -230,6 +231,8 @@ class FakeFiles final : public platform::Files {
   NodePtr Make(const std::wstring& path);
   void Put(const std::wstring& path, NodePtr node);
   uint32_t FailureFor(const std::wstring& path) const;
+  uint32_t Admit(const NodePtr& node, const NodePtr& parent, const std::wstring& path,
+                 platform::OpenAs as, platform::FileRef* ref);
   void Log(const std::wstring& line) { fileLog_.push_back(line); }
   int Call() { return beforeCall ? (beforeCall(++calls_), calls_) : ++calls_; }
   std::vector<platform::DirEntry> Listing(const Node& folder) const;

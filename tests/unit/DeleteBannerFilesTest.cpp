@@ -37,8 +37,7 @@ TEST_F(BannerTest, FilesThenFoldersDeepestFirstThenTheCache) {
             (std::vector<std::wstring>{Cache(L"A.GIF"), Cache(L"B.GIF"), Cache(L"Y\\Y1.GIF"),
                                        Cache(L"Y\\Z\\Z1.GIF"), Cache(L"X\\X1.GIF")}));
   EXPECT_EQ(Ops(fakes.files, L"rmdir"),
-            (std::vector<std::wstring>{Cache(L"Y\\Z"), Cache(L"Y"), Cache(L"X"),
-                                       L"C:\\WINDOWS\\SYSTEM\\ADCACHE"}));
+            (std::vector<std::wstring>{Cache(L"Y\\Z"), Cache(L"Y"), Cache(L"X"), kCacheFolder}));
   EXPECT_FALSE(fakes.files.Exists(kCache));
   EXPECT_TRUE(fakes.desktop.Boxes().empty());
   EXPECT_EQ(opsWhenWindowRan, fakes.files.FileLog().size());  // the window comes after the work
@@ -60,7 +59,7 @@ TEST_F(BannerTest, AnUnevenTreeGoesInTheOrderOfTheLists) {
   const std::vector<std::wstring> dirs = BelowCache(kIrregularDirs);
   EXPECT_EQ(Ops(fakes.files, L"delete"), std::vector<std::wstring>(files.begin() + 1, files.end()));
   std::vector<std::wstring> removed(dirs.rbegin(), dirs.rend() - 1);
-  removed.push_back(L"C:\\WINDOWS\\SYSTEM\\ADCACHE");
+  removed.push_back(kCacheFolder);
   EXPECT_EQ(Ops(fakes.files, L"rmdir"), removed);
   std::vector<std::wstring> cleared{L"C:\\WINDOWS\\SYSTEM\\ADCACHE 0x80"};
   for (size_t k = 1; k < dirs.size(); ++k)
@@ -123,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                              removal::Next::kEndProgram,
                              {},
                              {},
-                             {kCache + std::wstring(L"B.GIF")},
+                             {Cache(L"B.GIF")},
                              {}},
                     HeldCase{"OkNamesTheFoldersThatStayInOneMessage",
                              {{L"X\\HELD.GIF", L"Y\\Y1.GIF"},
@@ -132,11 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                               {L"W\\NEW.GIF"},  // came after the scan
                               true},
                              removal::Next::kGoOn,
-                             {kCache + std::wstring(L"X"), kCache + std::wstring(L"W"),
-                              L"C:\\WINDOWS\\SYSTEM\\ADCACHE"},
-                             {kCache + std::wstring(L"Y")},
-                             {kCache + std::wstring(L"X\\HELD.GIF")},
-                             {kCache + std::wstring(L"Y")}}),
+                             {Cache(L"X"), Cache(L"W"), kCacheFolder},
+                             {Cache(L"Y")},
+                             {Cache(L"X\\HELD.GIF")},
+                             {Cache(L"Y")}}),
     [](const testing::TestParamInfo<HeldCase>& info) { return info.param.name; });
 
 TEST_F(BannerTest, ALinkInTheCacheIsRemovedAsALink) {
@@ -191,7 +189,7 @@ TEST_F(BannerTest, TheCacheItselfSwappedForALinkIsOnlyUnlinked) {
   EXPECT_EQ(fakes.files.Content(L"C:\\Dokumente\\A.GIF"), L"precious");
   EXPECT_EQ(fakes.files.Content(L"C:\\Dokumente\\X\\B.GIF"), L"precious");
   EXPECT_FALSE(fakes.files.Exists(kCache));
-  EXPECT_EQ(Ops(fakes.files, L"rmdir"), std::vector<std::wstring>{L"C:\\WINDOWS\\SYSTEM\\ADCACHE"});
+  EXPECT_EQ(Ops(fakes.files, L"rmdir"), std::vector<std::wstring>{kCacheFolder});
 }
 
 // A tree deeper than any stack could take as one call per level: each
@@ -254,7 +252,7 @@ TEST_P(DeepBannerTest, IsSearchedAndDeletedWhole) {
   EXPECT_EQ(Ops(fakes.files, L"delete"),
             (std::vector<std::wstring>{Cache(L"top.gif"), level + L"bottom.gif"}));
   std::vector<std::wstring> removed(dirs.rbegin(), dirs.rend() - 1);
-  removed.push_back(L"C:\\WINDOWS\\SYSTEM\\ADCACHE");
+  removed.push_back(kCacheFolder);
   EXPECT_TRUE(Ops(fakes.files, L"rmdir") == removed) << "not deepest first";
   EXPECT_EQ(fakes.files.OpenFileCount(), 0);
 }

@@ -4,13 +4,13 @@
 
 #include <functional>
 
-#include "support/Entries.h"
+#include "files/Entries.h"
 #include "tests/fake/Fakes.h"
 
 namespace {
 
 using namespace platform;
-using support::EntryKind;
+using files::EntryKind;
 
 constexpr wchar_t kDir[] = L"C:\\Ordner";
 const std::wstring kOutside = L"C:\\Dokumente\\Brief.doc";
@@ -50,11 +50,11 @@ TEST(Entries, KindsOfWhatTheFileSystemHolds) {
     c.plant(fakes.files);
     FileRefHandle folder;
     FileRefHandle entry;
-    ASSERT_EQ(support::OpenInFolder(In(L"E"), OpenAs::kAttributes, &folder, &entry), 0u);
+    ASSERT_EQ(files::OpenInFolder(In(L"E"), OpenAs::kAttributes, &folder, &entry), 0u);
     EntryKind kind;
-    ASSERT_EQ(support::ReadKind(entry.get(), &kind), 0u);
+    ASSERT_EQ(files::ReadKind(entry.get(), &kind), 0u);
     EXPECT_EQ(kind, c.kind);
-    EXPECT_EQ(support::IsRealFolder(entry.get()), c.kind == EntryKind::kRealFolder);
+    EXPECT_EQ(files::IsRealFolder(entry.get()), c.kind == EntryKind::kRealFolder);
   }
 }
 
@@ -64,12 +64,12 @@ TEST(Entries, OpeningRefusesLinksOnTheWay) {
   fakes.files.AddLink(In(L"L"), L"C:\\Dokumente");
   FileRefHandle folder;
   FileRefHandle entry;
-  EXPECT_EQ(support::OpenInFolder(In(L"L\\Brief.doc"), OpenAs::kReadFile, &folder, &entry),
+  EXPECT_EQ(files::OpenInFolder(In(L"L\\Brief.doc"), OpenAs::kReadFile, &folder, &entry),
             kErrorReparsePointEncountered);
-  ASSERT_EQ(support::OpenRealFolder(std::wstring(kDir) + L"\\", &folder), 0u);
-  EXPECT_EQ(support::OpenBelow(folder.get(), L"L\\X\\Brief.doc", OpenAs::kReadFile, &entry),
+  ASSERT_EQ(files::OpenRealFolder(std::wstring(kDir) + L"\\", &folder), 0u);
+  EXPECT_EQ(files::OpenBelow(folder.get(), L"L\\X\\Brief.doc", OpenAs::kReadFile, &entry),
             kErrorReparsePointEncountered);
-  EXPECT_EQ(support::OpenInFolder(L"Brief.doc", OpenAs::kReadFile, &folder, &entry),
+  EXPECT_EQ(files::OpenInFolder(L"Brief.doc", OpenAs::kReadFile, &folder, &entry),
             kErrorPathNotFound);
   EXPECT_FALSE(entry);
 }
@@ -106,10 +106,10 @@ TEST(Entries, DeletingClearsReadOnlyOnlyWhereItIsInTheWay) {
     fakes.files.AddFile(kOutside, kAttrReadOnly, L"precious");
     c.plant(fakes.files);
     FileRefHandle folder;
-    ASSERT_EQ(support::OpenRealFolder(kDir, &folder), 0u);
+    ASSERT_EQ(files::OpenRealFolder(kDir, &folder), 0u);
     FileRefHandle entry;
-    ASSERT_EQ(support::OpenBelow(folder.get(), L"E", OpenAs::kEntry, &entry), 0u);
-    const uint32_t error = support::DeleteEntry(std::move(entry));
+    ASSERT_EQ(files::OpenBelow(folder.get(), L"E", OpenAs::kEntry, &entry), 0u);
+    const uint32_t error = files::DeleteEntry(std::move(entry));
     EXPECT_EQ(error, c.error);
     EXPECT_FALSE(entry);
     EXPECT_EQ(fakes.files.OpenFileCount(), 1);  // only the folder
@@ -124,12 +124,12 @@ TEST(Entries, DeletingANameThatIsNotThereIsNoFailure) {
   fake::Fakes fakes;
   fakes.files.AddDir(kDir);
   FileRefHandle folder;
-  ASSERT_EQ(support::OpenRealFolder(kDir, &folder), 0u);
-  EXPECT_EQ(support::DeleteName(folder.get(), L"E"), 0u);
-  EXPECT_EQ(support::DeleteAtPath(In(L"E")), kErrorFileNotFound);
+  ASSERT_EQ(files::OpenRealFolder(kDir, &folder), 0u);
+  EXPECT_EQ(files::DeleteName(folder.get(), L"E"), 0u);
+  EXPECT_EQ(files::DeleteAtPath(In(L"E")), kErrorFileNotFound);
   fakes.files.AddFileLink(In(L"E"), kOutside);
   fakes.files.AddFile(kOutside);
-  EXPECT_EQ(support::DeleteAtPath(In(L"E")), 0u);
+  EXPECT_EQ(files::DeleteAtPath(In(L"E")), 0u);
   EXPECT_FALSE(fakes.files.Exists(In(L"E")));
   EXPECT_TRUE(fakes.files.Exists(kOutside));
   EXPECT_EQ(fakes.files.OpenFileCount(), 1);
@@ -183,15 +183,15 @@ TEST(Entries, ReplacingWritesOverOnlyWhatMayBeWrittenOver) {
     fakes.files.AddDir(kDir);
     c.plant(fakes.files);
     FileRefHandle folder;
-    ASSERT_EQ(support::OpenRealFolder(kDir, &folder), 0u);
+    ASSERT_EQ(files::OpenRealFolder(kDir, &folder), 0u);
     const std::string data = "new";
     FileRefHandle written;
-    EXPECT_EQ(support::ReplaceFile(folder.get(), L"E", {data, fake::kFakeFileTime}, &written),
+    EXPECT_EQ(files::ReplaceFile(folder.get(), L"E", {data, fake::kFakeFileTime}, &written),
               c.error);
     EXPECT_EQ(static_cast<bool>(written), c.error == 0);
     if (!c.error) {
       EXPECT_EQ(fakes.files.LastWrite(In(L"E")), fake::kFakeFileTime);
-      support::CopyAttributes(written.get(), kAttrReadOnly | kAttrArchive);
+      files::CopyAttributes(written.get(), kAttrReadOnly | kAttrArchive);
       EXPECT_EQ(fakes.files.Attributes(In(L"E")), kAttrReadOnly | kAttrArchive);
     } else {
       EXPECT_EQ(fakes.files.Attributes(In(L"E")), c.attributesAfter);
@@ -212,10 +212,10 @@ TEST(Entries, ANewFileThatCannotBeWrittenDoesNotStay) {
   fakes.files.AddDir(kDir);
   fakes.files.FailWritesIn(kDir);
   FileRefHandle folder;
-  ASSERT_EQ(support::OpenRealFolder(kDir, &folder), 0u);
+  ASSERT_EQ(files::OpenRealFolder(kDir, &folder), 0u);
   const std::string data = "new";
   FileRefHandle written;
-  EXPECT_EQ(support::WriteNewFile(folder.get(), L"E", {data, 0}, true, &written),
+  EXPECT_EQ(files::WriteNewFile(folder.get(), L"E", {data, 0}, true, &written),
             fake::kErrorDiskFull);
   EXPECT_FALSE(written);
   EXPECT_FALSE(fakes.files.Exists(In(L"E")));

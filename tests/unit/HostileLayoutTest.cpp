@@ -14,11 +14,6 @@ using namespace platform;
 using namespace testing_world;
 
 constexpr wchar_t kOutside[] = L"C:\\Dokumente";
-constexpr wchar_t kCacheDir[] = L"C:\\WINDOWS\\SYSTEM\\ADCACHE";
-
-std::wstring Cache(const std::wstring& name) { return kCache + name; }
-std::wstring Sys(const std::wstring& name) { return kSys + name; }
-std::wstring Backup(const std::wstring& name) { return kBackup + name; }
 std::wstring Outside(const std::wstring& name) { return std::wstring(kOutside) + L"\\" + name; }
 
 // One world per case: the program's folders, and a folder outside everything
@@ -81,7 +76,7 @@ TEST(HostileLayout, TrimmedNamesBesideALinkLeadNowhere) {
 TEST(HostileLayout, SelfReferringNamesGiveABoundedList) {
   Scene scene;
   scene.fakes.files.AddFile(Cache(L"x .\\a.gif"));
-  scene.fakes.files.AddLink(Cache(L"x "), kCacheDir);
+  scene.fakes.files.AddLink(Cache(L"x "), kCacheFolder);
   scene.fakes.files.AddLink(Cache(L"y"), Cache(L"x "));
   scene.Scan();
   EXPECT_EQ(scan::Catalog().BannerFiles, (std::vector<std::wstring>{L"", Cache(L"x .\\a.gif")}));
@@ -118,7 +113,7 @@ TEST(HostileLayout, AFolderSwappedForALinkAtAnyCallChangesNothingOutside) {
       scene.fakes.files.beforeCall = [&](int call) {
         if (!first) first = call;
         if (call == first + at - 1)
-          scene.fakes.files.SwapForLink(kCacheDir + std::wstring(swapped), kOutside);
+          scene.fakes.files.SwapForLink(kCacheFolder + std::wstring(swapped), kOutside);
       };
       removal::DeleteBannerFiles();
       scene.fakes.files.beforeCall = nullptr;
@@ -131,7 +126,6 @@ TEST(HostileLayout, AFolderSwappedForALinkAtAnyCallChangesNothingOutside) {
 // deactivation or a restoration: nothing outside changes, and nothing from
 // there reaches the system folder.
 TEST(HostileLayout, TheBackupFolderSwappedForALinkAtAnyCallChangesNothingOutside) {
-  constexpr wchar_t kUndoDlls[] = L"C:\\Programme\\Tilvaro\\UndoDlls";
   const struct Routine {
     const char* name;
     bool deactivateFirst;
@@ -169,7 +163,7 @@ TEST(HostileLayout, TheBackupFolderSwappedForALinkAtAnyCallChangesNothingOutside
       int first = 0;
       scene.fakes.files.beforeCall = [&](int call) {
         if (!first) first = call;
-        if (call == first + at - 1) scene.fakes.files.SwapForLink(kUndoDlls, kOutside);
+        if (call == first + at - 1) scene.fakes.files.SwapForLink(kBackupFolder, kOutside);
       };
       r.run();
       scene.fakes.files.beforeCall = nullptr;
@@ -251,7 +245,7 @@ TEST(HostileLayout, ForeignBackupsAreRefused) {
       {"folder open to others",
        [](fake::FakeFiles& f) {
          f.AddFile(Backup(L"CD_GIF.DLL"), 0, L"secret");
-         f.SetOthersMayWrite(L"C:\\Programme\\Tilvaro\\UndoDlls", true);
+         f.SetOthersMayWrite(kBackupFolder, true);
        },
        true, L"auch andere Benutzer den Sicherungsordner ändern dürfen"},
       // Judged alike, elevated or not.
@@ -423,8 +417,8 @@ TEST(HostileLayout, BackupFolderAndSystemFolderEntries) {
   } cases[] = {
       {"UndoDlls is a link to the outside folder",
        [](fake::FakeFiles& f) {
-         f.Remove(L"C:\\Programme\\Tilvaro\\UndoDlls");
-         f.AddLink(L"C:\\Programme\\Tilvaro\\UndoDlls", kOutside);
+         f.Remove(kBackupFolder);
+         f.AddLink(kBackupFolder, kOutside);
          f.AddFile(Sys(L"CD_CLINT.DLL"), 0, L"adware");
        },
        [] {
@@ -473,7 +467,7 @@ TEST(HostileLayout, OnlyNameSurrogatesAreLinks) {
       {"other surrogate", 0xA0001234, true},
       {"no tag", 0, true},
   };
-  const std::wstring undo = L"C:\\Programme\\Tilvaro\\UndoDlls";
+  const std::wstring undo = kBackupFolder;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     {

@@ -17,8 +17,6 @@ namespace {
 using namespace platform;
 using namespace testing_world;
 
-constexpr wchar_t kBackupFolder[] = L"C:\\Programme\\Tilvaro\\UndoDlls";
-constexpr wchar_t kSysFolder[] = L"C:\\WINDOWS\\SYSTEM";
 constexpr wchar_t kRecords[] = L"Software\\Tilvaro\\Backups";
 constexpr uint64_t kOriginalTime = 0x01C2000011112222ull;
 
@@ -116,7 +114,7 @@ const std::wstring kTooLarge =
 
 TEST_F(ProvenBackups, WhatTheSystemDirectoryHoldsAfterTheRestoration) {
   const std::wstring failed = removal::RestoreFailureText(L"CD_GIF.DLL");
-  const std::wstring gif = kBackup + std::wstring(L"CD_GIF.DLL");
+  const std::wstring gif = Backup(L"CD_GIF.DLL");
   const struct Case {
     const char* name;
     std::function<void(fake::Fakes&)> before;  // before the deactivation
@@ -266,7 +264,7 @@ TEST_F(ProvenBackups, WhatTheSystemDirectoryHoldsAfterTheRestoration) {
 // Backups made by hand or before records were kept are judged by who made
 // them and who may change them.
 TEST_F(ProvenBackups, BackupsWithoutARecord) {
-  const std::wstring gif = kBackup + std::wstring(L"CD_GIF.DLL");
+  const std::wstring gif = Backup(L"CD_GIF.DLL");
   const struct Case {
     const char* name;
     std::function<void(fake::Fakes&)> plant;
@@ -437,7 +435,7 @@ TEST_F(ProvenBackups, UnattendedRestorationHoldsTheConsoleBreaks) {
 // record may be another copy's, so it proves nothing, and the backup is
 // judged by who made it and who may change it.
 TEST_F(ProvenBackups, RecordsOfEarlierVersionsProveNothing) {
-  const std::wstring gif = kBackup + std::wstring(L"CD_GIF.DLL");
+  const std::wstring gif = Backup(L"CD_GIF.DLL");
   const struct Case {
     const char* name;
     std::string recorded;  // the data the old record speaks for
@@ -499,7 +497,7 @@ TEST(BackupRecords, TwoCopiesOfTheProgramKeepRecordsOfTheirOwn) {
 // A standard user reads the records as an administrator does, and a
 // backup is judged the same way by both.
 TEST(BackupRecords, ABackupIsJudgedAlikeElevatedOrNot) {
-  const std::wstring gif = kBackup + std::wstring(L"CD_GIF.DLL");
+  const std::wstring gif = Backup(L"CD_GIF.DLL");
   const struct Case {
     const char* name;
     std::function<void(fake::Fakes&)> after;  // after the deactivation
@@ -590,8 +588,8 @@ TEST(BackupRecords, LeftoversOfAnInterruptedBackupGoAtTheNextRun) {
 // ---- Interruptions: a run killed at any call, with or without the power
 // failing then.
 
-const std::wstring kSysGif = kSys + std::wstring(L"CD_GIF.DLL");
-const std::wstring kGifBackup = kBackup + std::wstring(L"CD_GIF.DLL");
+const std::wstring kSysGif = Sys(L"CD_GIF.DLL");
+const std::wstring kGifBackup = Backup(L"CD_GIF.DLL");
 const std::wstring kOldGif = L"old CD_GIF.DLL";
 const std::wstring kNewGif = L"new CD_GIF.DLL, longer than the old";
 

@@ -13,9 +13,19 @@
 
 namespace testing_world {
 
+// The program's three folders: as the fake names them, and with the
+// backslash as the catalogue writes them.
+constexpr wchar_t kSysFolder[] = L"C:\\WINDOWS\\SYSTEM";
+constexpr wchar_t kCacheFolder[] = L"C:\\WINDOWS\\SYSTEM\\ADCACHE";
+constexpr wchar_t kBackupFolder[] = L"C:\\Programme\\Tilvaro\\UndoDlls";
 constexpr wchar_t kSys[] = L"C:\\WINDOWS\\SYSTEM\\";
 constexpr wchar_t kCache[] = L"C:\\WINDOWS\\SYSTEM\\ADCACHE\\";
 constexpr wchar_t kBackup[] = L"C:\\Programme\\Tilvaro\\UndoDlls\\";
+// An entry of each folder by its name there.
+inline std::wstring Sys(const std::wstring& name) { return kSys + name; }
+inline std::wstring Cache(const std::wstring& name) { return kCache + name; }
+inline std::wstring Backup(const std::wstring& name) { return kBackup + name; }
+
 constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 class RecordingView : public scan::MainView {
@@ -32,8 +42,8 @@ class RecordingView : public scan::MainView {
 
 // The program's folders in the fakes, and the catalogue filled.
 inline void Prepare(fake::Fakes& fakes) {
-  fakes.files.SetSystemDir(L"C:\\WINDOWS\\SYSTEM");
-  fakes.files.AddDir(L"C:\\WINDOWS\\SYSTEM");
+  fakes.files.SetSystemDir(kSysFolder);
+  fakes.files.AddDir(kSysFolder);
   fakes.files.AddDir(L"C:\\Programme\\Tilvaro");
   fakes.registry.AddKey(platform::kHkeyLocalMachine, kRun);
   ASSERT_EQ(scan::InitTargets(), 0u);
@@ -76,7 +86,7 @@ constexpr int kIrregularFoldersSearched = 10;
 // the cache.
 inline std::vector<std::wstring> BelowCache(const std::vector<std::wstring>& names) {
   std::vector<std::wstring> list{L""};
-  for (const std::wstring& name : names) list.push_back(kCache + name);
+  for (const std::wstring& name : names) list.push_back(Cache(name));
   return list;
 }
 
@@ -86,9 +96,6 @@ class World : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(fakes.registry.OpenKeyCount(), 0); }
 
   void Scan() { scan::RunScan(view); }
-  std::wstring Sys(const std::wstring& name) const { return kSys + name; }
-  std::wstring Cache(const std::wstring& name) const { return kCache + name; }
-  std::wstring Backup(const std::wstring& name) const { return kBackup + name; }
 
   // The report cut at CR LF.
   std::vector<std::wstring> ReportLines() const {

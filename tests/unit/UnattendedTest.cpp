@@ -132,7 +132,7 @@ TEST_F(UnattendedTest, ACtrlCDuringCleanWaitsForTheStepUnderWay) {
 }
 
 TEST_F(UnattendedTest, UsageAndUnknownArgumentsTouchNothing) {
-  fakes.files.Remove(L"C:\\Programme\\Tilvaro\\UndoDlls");
+  fakes.files.Remove(kBackupFolder);
   fakes.files.ClearFileLog();
   EXPECT_EQ(Run(Mode::kUsage), app::kExitClean);
   EXPECT_EQ(printed, app::kUsageText);
@@ -142,8 +142,8 @@ TEST_F(UnattendedTest, UsageAndUnknownArgumentsTouchNothing) {
 }
 
 TEST_F(UnattendedTest, ABackupFolderThatCannotBeMadeMeansTheRunCannotGo) {
-  fakes.files.Remove(L"C:\\Programme\\Tilvaro\\UndoDlls");
-  fakes.files.FailPath(L"C:\\Programme\\Tilvaro\\UndoDlls", kErrorAccessDenied);
+  fakes.files.Remove(kBackupFolder);
+  fakes.files.FailPath(kBackupFolder, kErrorAccessDenied);
   EXPECT_EQ(Run(Mode::kScan), app::kExitCannotRun);
   EXPECT_TRUE(Printed(L"UndoDlls"));
 }

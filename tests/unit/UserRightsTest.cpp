@@ -9,13 +9,6 @@ namespace {
 using namespace platform;
 using namespace testing_world;
 
-constexpr wchar_t kSysDir[] = L"C:\\WINDOWS\\SYSTEM";
-constexpr wchar_t kCacheDir[] = L"C:\\WINDOWS\\SYSTEM\\ADCACHE";
-
-std::wstring Sys(const std::wstring& name) { return kSys + name; }
-std::wstring Cache(const std::wstring& name) { return kCache + name; }
-std::wstring Backup(const std::wstring& name) { return kBackup + name; }
-
 // Two suspect files and a cache with a read-only and hidden entry, a
 // subfolder and a read-only cache folder.
 struct Reader {
@@ -27,7 +20,7 @@ struct Reader {
     fakes.files.AddFile(Cache(L"Sub\\B.GIF"));
     fakes.files.AddDir(Cache(L"Sub"), kAttrHidden);
     fakes.files.AddDir(Cache(L"Leer"));
-    fakes.files.AddDir(kCacheDir, kAttrReadOnly);
+    fakes.files.AddDir(kCacheFolder, kAttrReadOnly);
     for (const std::wstring& path : readOnly) fakes.files.LetUserOnlyRead(path);
     fakes.files.ClearFileLog();
   }
@@ -46,9 +39,9 @@ const struct Rights {
   const char* name;
   std::vector<std::wstring> readOnly;
 } kReaders[] = {
-    {"system folder and cache", {kSysDir}},
-    {"cache only", {kCacheDir}},
-    {"each on its own", {kSysDir, kCacheDir}},
+    {"system folder and cache", {kSysFolder}},
+    {"cache only", {kCacheFolder}},
+    {"each on its own", {kSysFolder, kCacheFolder}},
 };
 
 TEST(UserRights, AReaderGetsTheReportOfAnAdministrator) {
@@ -73,7 +66,7 @@ TEST(UserRights, AReaderGetsTheReportOfAnAdministrator) {
 }
 
 TEST(UserRights, DeactivationWithoutRightsTellsEachFileAndKeepsIt) {
-  Reader reader({kSysDir});
+  Reader reader({kSysFolder});
   reader.Scan();
   EXPECT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
   const auto& boxes = reader.fakes.desktop.Boxes();
@@ -103,7 +96,7 @@ TEST(UserRights, BannerDeletionWithoutRightsTellsEveryEntryThatStays) {
     const auto& dirs = scan::Catalog().BannerDirs;
     ASSERT_EQ(dirs.size(), 3u);
     for (size_t k = dirs.size(); k-- > 1;) folders += L"\r" + dirs[k];
-    folders += L"\r" + std::wstring(kCacheDir);
+    folders += L"\r" + std::wstring(kCacheFolder);
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].text, reader.Denied(scan::Catalog().BannerFiles[1]));
     EXPECT_EQ(boxes[1].text, reader.Denied(scan::Catalog().BannerFiles[2]));
@@ -122,7 +115,7 @@ TEST(UserRights, RestorationWithoutRightsTellsEachFileAndKeepsItsBackup) {
   ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
   ASSERT_TRUE(reader.fakes.desktop.Boxes().empty());
   ASSERT_FALSE(reader.fakes.files.Exists(Sys(L"CD_CLINT.DLL")));
-  reader.fakes.files.LetUserOnlyRead(kSysDir);
+  reader.fakes.files.LetUserOnlyRead(kSysFolder);
   reader.Scan();
   reader.fakes.files.ClearFileLog();
 

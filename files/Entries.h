@@ -1,8 +1,30 @@
-// Every step the program takes on a file or folder, through handles: each
-// entry is opened by its exact name through the handle of a folder that was
-// checked to be a real one, a link is never entered and goes as a link, and
-// every open asks only for the rights of its step. Whatever changes between
-// two calls, no name on the way can lead the program elsewhere.
+// Every step the program takes on a file or folder, through handles. The
+// program runs elevated in folders that others may write (the banner cache,
+// the folder beside the program), so a path it was given or listed is no
+// proof of what it reaches. This room solves, once for every caller:
+//
+// - Links. A junction, mount point or symbolic link would lead a step
+//   outside its folder. Each entry is opened as itself, by its exact name,
+//   through the handle of a folder that was checked to be a real one: a
+//   link is never entered, and goes as the link.
+// - Hard links. A file with further names shares its data and attributes
+//   with a file elsewhere: it is told apart (kSharedFile), its attributes
+//   are never changed, and only this name goes.
+// - Names Win32 trims. "x ." or "A.GIF." would be read by path as another
+//   entry; a counted name through a handle is the entry listed.
+// - Names that change between two calls. Whatever is swapped in after a
+//   check, the next step acts on the handle that was checked, not on what
+//   the name now leads to.
+// - Depth. A cache nested deeper than MAX_PATH can name is reached one name
+//   at a time from an open folder (FolderTrail), never by its full path.
+// - Read-only in the way. It is cleared only where it keeps an entry from
+//   going and put back when the deletion fails all the same; a deleted
+//   entry is gone when the call returns, as its handle is closed inside.
+// - Half-written files. A file that takes another's place is written in
+//   full under a name of its own, flushed, and put in place in one step.
+//
+// Every open asks only for the rights of its step, so a user who may only
+// read a folder still goes through it.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +33,7 @@
 
 #include "platform/Platform.h"
 
-namespace support {
+namespace files {
 
 // What an open entry is, decided from its information alone.
 enum class EntryKind {
@@ -31,9 +53,6 @@ bool IsRealFolder(platform::FileRef ref);
 // Splits a full path at its last backslash into the folder (with that
 // backslash) and the name in it; false when there is no backslash.
 bool SplitPath(const std::wstring& path, std::wstring* folder, std::wstring* name);
-// The part of path below folder (which may end in a backslash), or empty
-// when path does not lie below it or holds an empty, "." or ".." name.
-std::wstring PathBelow(const std::wstring& folder, const std::wstring& path);
 
 // Opens a folder by its full path (trailing backslash allowed) to be looked
 // at and listed, and checks that it is a real folder:
@@ -134,4 +153,4 @@ uint32_t ReplaceFile(platform::FileRef folder, const std::wstring& name, const F
 // are more than plain.
 void CopyAttributes(platform::FileRef written, uint32_t attributes);
 
-}  // namespace support
+}  // namespace files

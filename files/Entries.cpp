@@ -1,12 +1,10 @@
 // Entries through handles: the kinds, the walk from folder to folder, and
 // deleting, writing and replacing as one set of rules.
-#include "support/Entries.h"
+#include "files/Entries.h"
 
 #include <string_view>
 
-#include "support/Text.h"
-
-namespace support {
+namespace files {
 
 namespace {
 
@@ -70,23 +68,6 @@ bool SplitPath(const std::wstring& path, std::wstring* folder, std::wstring* nam
   *folder = path.substr(0, slash + 1);
   *name = path.substr(slash + 1);
   return true;
-}
-
-std::wstring PathBelow(const std::wstring& folder, const std::wstring& path) {
-  std::wstring prefix = folder;
-  if (prefix.empty() || prefix.back() != L'\\') prefix += L'\\';
-  if (path.size() <= prefix.size() || !StartsWithNoCase(path, prefix)) return {};
-  const std::wstring relative = path.substr(prefix.size());
-  const std::wstring_view parts = relative;
-  size_t from = 0;
-  for (;;) {
-    const size_t slash = parts.find(L'\\', from);
-    const std::wstring_view part =
-        parts.substr(from, slash == std::wstring::npos ? slash : slash - from);
-    if (part.empty() || part == L"." || part == L"..") return {};
-    if (slash == std::wstring::npos) return relative;
-    from = slash + 1;
-  }
 }
 
 uint32_t OpenRealFolder(const std::wstring& path, FileRefHandle* folder) {
@@ -259,4 +240,4 @@ void CopyAttributes(FileRef written, uint32_t attributes) {
   if (attributes & kCopiedAttributes) Fs().SetAttributesOf(written, attributes);
 }
 
-}  // namespace support
+}  // namespace files
