@@ -2,7 +2,7 @@
 // deleting, writing and replacing as one set of rules.
 #include "files/Entries.h"
 
-#include <string_view>
+#include <algorithm>
 
 namespace files {
 
@@ -62,14 +62,6 @@ bool IsRealFolder(FileRef ref) {
   return ReadKind(ref, &kind) == 0 && kind == EntryKind::kRealFolder;
 }
 
-bool SplitPath(const std::wstring& path, std::wstring* folder, std::wstring* name) {
-  const size_t slash = path.rfind(L'\\');
-  if (slash == std::wstring::npos) return false;
-  *folder = path.substr(0, slash + 1);
-  *name = path.substr(slash + 1);
-  return true;
-}
-
 uint32_t OpenRealFolder(const std::wstring& path, FileRefHandle* folder) {
   std::wstring exact = path;
   if (exact.size() > 3 && exact.back() == L'\\') exact.pop_back();  // "C:\" keeps its backslash
@@ -77,56 +69,34 @@ uint32_t OpenRealFolder(const std::wstring& path, FileRefHandle* folder) {
   return IsRealFolder(folder->get()) ? 0 : platform::kErrorReparsePointEncountered;
 }
 
-uint32_t OpenBelow(FileRef root, const std::wstring& relative, OpenAs as, FileRefHandle* entry) {
-  FileRefHandle folder;
-  FileRef at = root;
-  size_t from = 0;
-  for (size_t slash; (slash = relative.find(L'\\', from)) != std::wstring::npos; from = slash + 1) {
-    FileRefHandle next;
-    if (uint32_t error = Fs().OpenChild(at, relative.substr(from, slash - from), OpenAs::kFolder,
-                                        next.Receive()))
-      return error;
-    if (!IsRealFolder(next.get())) return platform::kErrorReparsePointEncountered;
-    folder = std::move(next);
-    at = folder.get();
-  }
-  return Fs().OpenChild(at, relative.substr(from), as, entry->Receive());
-}
-
-uint32_t FolderTrail::Open(const std::wstring& relative, OpenAs as, FileRefHandle* entry) {
-  // The folders on the way: those kept as far as their names agree, then
-  // each further one opened through the last and checked.
-  const std::wstring_view parts = relative;
+uint32_t FolderTrail::Open(const TreeEntry& entry, OpenAs as, FileRefHandle* opened) {
+  // The folders on the way, from the entry's up to one kept or the root;
+  // each stands after the folder that holds it, so the way ends.
+  std::vector<size_t> way;
   size_t kept = 0;
-  size_t from = 0;
-  for (size_t slash; (slash = parts.find(L'\\', from)) != std::wstring::npos; from = slash + 1) {
-    if (kept < folders_.size() && folders_[kept].name == parts.substr(from, slash - from)) {
-      ++kept;
-      continue;
+  for (size_t at = entry.folder; at != 0;) {
+    if (at >= folders_.size() || folders_[at].folder >= at) return platform::kErrorAccessDenied;
+    auto found =
+        std::find_if(kept_.rbegin(), kept_.rend(), [at](const Kept& k) { return k.index == at; });
+    if (found != kept_.rend()) {
+      kept = kept_.rend() - found;
+      break;
     }
-    folders_.resize(kept);
-    const std::wstring name = relative.substr(from, slash - from);
-    FileRefHandle next;
-    if (uint32_t error = Fs().OpenChild(kept ? folders_.back().folder.get() : root_, name,
-                                        OpenAs::kFolder, next.Receive()))
-      return error;
-    if (!IsRealFolder(next.get())) return platform::kErrorReparsePointEncountered;
-    folders_.push_back({name, std::move(next)});
-    ++kept;
+    way.push_back(at);
+    at = folders_[at].folder;
   }
   // Whatever lies deeper is closed: the entry may be one of those folders.
-  folders_.resize(kept);
-  return Fs().OpenChild(kept ? folders_.back().folder.get() : root_, relative.substr(from), as,
-                        entry->Receive());
-}
-
-uint32_t OpenInFolder(const std::wstring& path, OpenAs as, FileRefHandle* folder,
-                      FileRefHandle* entry) {
-  std::wstring folderPath;
-  std::wstring name;
-  if (!SplitPath(path, &folderPath, &name)) return platform::kErrorPathNotFound;
-  if (uint32_t error = OpenRealFolder(folderPath, folder)) return error;
-  return Fs().OpenChild(folder->get(), name, as, entry->Receive());
+  kept_.resize(kept);
+  for (auto at = way.rbegin(); at != way.rend(); ++at) {
+    FileRefHandle next;
+    if (uint32_t error = Fs().OpenChild(kept_.empty() ? root_ : kept_.back().folder.get(),
+                                        folders_[*at].name, OpenAs::kFolder, next.Receive()))
+      return error;
+    if (!IsRealFolder(next.get())) return platform::kErrorReparsePointEncountered;
+    kept_.push_back({*at, std::move(next)});
+  }
+  return Fs().OpenChild(kept_.empty() ? root_ : kept_.back().folder.get(), entry.name, as,
+                        opened->Receive());
 }
 
 uint32_t ListFolder(FileRef folder, std::vector<platform::DirEntry>* entries) {
@@ -159,13 +129,6 @@ uint32_t DeleteName(FileRef folder, const std::wstring& name) {
   const uint32_t error = Fs().OpenChild(folder, name, OpenAs::kEntry, old.Receive());
   if (error == platform::kErrorFileNotFound) return 0;
   return error ? error : DeleteEntry(std::move(old));
-}
-
-uint32_t DeleteAtPath(const std::wstring& path) {
-  FileRefHandle folder;
-  FileRefHandle entry;
-  if (uint32_t error = OpenInFolder(path, OpenAs::kEntry, &folder, &entry)) return error;
-  return DeleteEntry(std::move(entry));
 }
 
 uint32_t WriteNewFile(FileRef folder, const std::wstring& name, const FileData& file,

@@ -50,44 +50,46 @@ bool IsRealFolder(platform::FileRef ref);
 
 // ---- Opening
 
-// Splits a full path at its last backslash into the folder (with that
-// backslash) and the name in it; false when there is no backslash.
-bool SplitPath(const std::wstring& path, std::wstring* folder, std::wstring* name);
-
 // Opens a folder by its full path (trailing backslash allowed) to be looked
 // at and listed, and checks that it is a real folder:
-// kErrorReparsePointEncountered when it is a link.
+// kErrorReparsePointEncountered when it is a link. Places.h opens the
+// places of a command with it.
 uint32_t OpenRealFolder(const std::wstring& path, platform::FileRefHandle* folder);
-// Opens the entry at `relative` (names separated by backslashes) below an
-// open folder: every folder on the way must be a real one; the last entry is
-// opened as `as` and not checked.
-uint32_t OpenBelow(platform::FileRef root, const std::wstring& relative, platform::OpenAs as,
-                   platform::FileRefHandle* entry);
-// Opens the entry at a full path as `as` through its real folder, which
-// stays open in `folder`.
-uint32_t OpenInFolder(const std::wstring& path, platform::OpenAs as,
-                      platform::FileRefHandle* folder, platform::FileRefHandle* entry);
 
-// Opens entry after entry below an open root as OpenBelow does, keeping
-// the folders on the way to the last one open: the next entry in the same
-// part of the tree is reached from there, so a walk through a tree of any
-// depth opens each folder on its way once, not once per entry below it.
-// Only folders on the way are kept, never an entry opened or what lies
-// below it; the root stays the caller's.
+// An entry of a tree below an open root, as a walk through the tree lists
+// it: the folder that holds it, by its index in the tree's list of folders
+// (0 stands for the root itself), and its exact name there. A folder stands
+// in that list after the folder that holds it.
+struct TreeEntry {
+  size_t folder = 0;
+  std::wstring name;
+  bool operator==(const TreeEntry&) const = default;
+};
+
+// Opens entry after entry of a tree below an open root, keeping the
+// folders on the way to the last one open: the next entry in the same part
+// of the tree is reached from there, so a walk through a tree of any depth
+// opens each folder on its way once, not once per entry below it. Every
+// folder on the way must be a real one; the entry itself is opened as
+// asked and not checked. An entry whose folders do not stand in the tree's
+// order is refused. Only folders on the way are kept, never an entry opened
+// or what lies below it; the root and the list stay the caller's.
 class FolderTrail {
  public:
-  explicit FolderTrail(platform::FileRef root) : root_(root) {}
-  uint32_t Open(const std::wstring& relative, platform::OpenAs as, platform::FileRefHandle* entry);
+  FolderTrail(platform::FileRef root, const std::vector<TreeEntry>& folders)
+      : root_(root), folders_(folders) {}
+  uint32_t Open(const TreeEntry& entry, platform::OpenAs as, platform::FileRefHandle* opened);
   // Closes the folders kept.
-  void Release() { folders_.clear(); }
+  void Release() { kept_.clear(); }
 
  private:
   struct Kept {
-    std::wstring name;
+    size_t index;
     platform::FileRefHandle folder;
   };
   platform::FileRef root_;
-  std::vector<Kept> folders_;  // from the root down
+  const std::vector<TreeEntry>& folders_;
+  std::vector<Kept> kept_;  // from the root down
 };
 
 // ---- Listing
@@ -110,8 +112,6 @@ uint32_t DeleteEntry(platform::FileRefHandle&& entry);
 // Deletes whatever entry stands under name in the open folder (a link as
 // the link); 0 also when there is none.
 uint32_t DeleteName(platform::FileRef folder, const std::wstring& name);
-// Deletes the entry at a full path, opened through its real folder.
-uint32_t DeleteAtPath(const std::wstring& path);
 
 // ---- Writing
 

@@ -77,6 +77,25 @@ RestoreResult OpenBackup(FileRef backups, const std::wstring& name, FileRefHandl
   return {};
 }
 
+bool IsGone(uint32_t error) {
+  return error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound;
+}
+
+// Whether the entry name in the open folder is a folder (or a link to one),
+// which a backup never is.
+bool IsFolderIn(FileRef folder, const std::wstring& name) {
+  FileRefHandle entry;
+  return Fs().OpenChild(folder, name, OpenAs::kFolder, entry.Receive()) == 0;
+}
+
+// Whether a search for normal files sees an entry of these attributes:
+// read-only and archive pass, hidden, system, volume labels and folders
+// do not.
+bool SeenAsNormal(uint32_t attributes) {
+  return (attributes & (platform::kAttrHidden | platform::kAttrSystem | platform::kAttrVolume |
+                        platform::kAttrDirectory)) == 0;
+}
+
 // Reads an open backup as far as its record allows, and checks its data
 // against it; *fingerprint gets the data's.
 RestoreResult ReadBackup(FileRef backup, const platform::FileInfo& info, const Record& record,
@@ -109,26 +128,20 @@ bool Restorable(FileRef backups, const std::wstring& name, const Record& record,
 
 }  // namespace
 
-uint32_t WriteBackup(const std::wstring& sourcePath, const std::wstring& backupDir,
-                     const std::wstring& name) {
-  FileRefHandle sourceFolder;
-  FileRefHandle source;
-  if (uint32_t error = files::OpenInFolder(sourcePath, OpenAs::kReadFile, &sourceFolder, &source))
-    return error;
+uint32_t WriteBackup(FileRef source, const files::Place& backups, const std::wstring& name) {
   platform::FileInfo info;
   EntryKind kind;
-  if (files::ReadKind(source.get(), &kind, &info) != 0 || kind == EntryKind::kLink ||
+  if (files::ReadKind(source, &kind, &info) != 0 || kind == EntryKind::kLink ||
       kind == EntryKind::kRealFolder)
     return platform::kErrorReparsePointEncountered;
   if (info.size > kLargestBackup) return platform::kErrorFileTooLarge;
   std::string data;
   std::string fingerprint;
-  if (uint32_t error = Fs().ReadUpTo(source.get(), info.size, &data)) return error;
+  if (uint32_t error = Fs().ReadUpTo(source, info.size, &data)) return error;
   fingerprint = FingerprintOf(data);
 
-  FileRefHandle backups;
+  if (backups.error) return backups.error;
   platform::FileId folder;
-  if (uint32_t error = files::OpenRealFolder(backupDir, &backups)) return error;
   if (uint32_t error = Fs().IdOf(backups.get(), &folder)) return error;
   // Until the new backup bears the name, the record speaks for both.
   const Record old = RecordOf(folder, name);
@@ -162,9 +175,8 @@ uint32_t WriteBackup(const std::wstring& sourcePath, const std::wstring& backupD
   return 0;
 }
 
-void RemoveLeftovers(const std::wstring& backupDir, const std::vector<std::wstring>& names) {
-  FileRefHandle backups;
-  if (files::OpenRealFolder(backupDir, &backups) != 0) return;
+void RemoveLeftovers(const files::Place& backups, const std::vector<std::wstring>& names) {
+  if (backups.error) return;
   for (const std::wstring& name : names) {
     FileRefHandle leftover;
     if (Fs().OpenChild(backups.get(), files::PendingName(name), OpenAs::kEntry,
@@ -176,18 +188,25 @@ void RemoveLeftovers(const std::wstring& backupDir, const std::vector<std::wstri
   }
 }
 
-RestoreResult RestoreBackup(const std::wstring& backupDir, const std::wstring& targetDir,
+RestoreResult RestoreBackup(const files::Place& backups, const files::Place& target,
                             const std::wstring& name) {
-  FileRefHandle backups;
-  if (uint32_t error = files::OpenRealFolder(backupDir, &backups))
-    return {error,
-            error == platform::kErrorReparsePointEncountered ? Refusal::kLink : Refusal::kNone};
+  if (backups.error)
+    return {backups.error, backups.error == platform::kErrorReparsePointEncountered
+                               ? Refusal::kLink
+                               : Refusal::kNone};
   platform::FileId folder;
   if (uint32_t error = Fs().IdOf(backups.get(), &folder)) return {error, Refusal::kNone};
   FileRefHandle backup;
   platform::FileInfo info;
-  if (RestoreResult opened = OpenBackup(backups.get(), name, &backup, &info); opened.error)
+  const RestoreResult opened = OpenBackup(backups.get(), name, &backup, &info);
+  // What a search for normal files would not see is no backup: nothing
+  // there, a folder, a hidden or system file.
+  if (opened.error && opened.refusal == Refusal::kNone) {
+    if (IsGone(opened.error) || IsFolderIn(backups.get(), name)) return {0, Refusal::kNone, true};
     return opened;
+  }
+  if (!SeenAsNormal(info.attributes)) return {0, Refusal::kNone, true};
+  if (opened.error) return opened;
   const Record record = RecordOf(folder, name);
   if (!record.kept) {
     if (Refusal refusal = JudgeUnproven(backups.get(), backup.get()); refusal != Refusal::kNone)
@@ -198,8 +217,7 @@ RestoreResult RestoreBackup(const std::wstring& backupDir, const std::wstring& t
   if (RestoreResult read = ReadBackup(backup.get(), info, record, &data, &fingerprint); read.error)
     return read;
 
-  FileRefHandle target;
-  if (uint32_t error = files::OpenRealFolder(targetDir, &target)) return {error, Refusal::kNone};
+  if (target.error) return {target.error, Refusal::kNone};
   // Also over an earlier restored read-only copy.
   FileRefHandle copy;
   if (uint32_t error = files::ReplaceFile(target.get(), name, {data, info.lastWrite}, &copy))

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "files/Places.h"
+
 namespace removal {
 
 // The largest file the program backs up, and so the largest backup without
@@ -15,20 +17,21 @@ namespace removal {
 // enough to hold in a 32-bit program's memory.
 constexpr uint64_t kLargestBackup = 64u << 20;
 
-// Copies the file at sourcePath into backupDir under name, as a new file
-// with rights of its own and the source's time, and keeps its record. Until
-// the new backup bears the name, an earlier backup of that name stays with
-// a record that speaks for it: an interruption at any point leaves the old
-// backup or the new one, each provable. 0 or the error; nothing is written
-// when the source is not a plain file or larger than kLargestBackup.
-uint32_t WriteBackup(const std::wstring& sourcePath, const std::wstring& backupDir,
+// Copies the open file `source` (opened to read its data) into the place
+// backups under name, as a new file with rights of its own and the
+// source's time, and keeps its record. Until the new backup bears the name,
+// an earlier backup of that name stays with a record that speaks for it: an
+// interruption at any point leaves the old backup or the new one, each
+// provable. 0 or the error; nothing is written when the source is not a
+// plain file or larger than kLargestBackup.
+uint32_t WriteBackup(platform::FileRef source, const files::Place& backups,
                      const std::wstring& name);
 
-// Removes what an interrupted backup of one of the names left in
-// backupDir: a file under its pending name that the program could have
-// made (a real file with that one name). A link, a folder or a file with
-// further names there stays; so does whatever the account may not delete.
-void RemoveLeftovers(const std::wstring& backupDir, const std::vector<std::wstring>& names);
+// Removes what an interrupted backup of one of the names left in the place
+// backups: a file under its pending name that the program could have made
+// (a real file with that one name). A link, a folder or a file with further
+// names there stays; so does whatever the account may not delete.
+void RemoveLeftovers(const files::Place& backups, const std::vector<std::wstring>& names);
 
 // Why a backup is not put back into the system directory.
 enum class Refusal {
@@ -43,12 +46,17 @@ enum class Refusal {
 struct RestoreResult {
   uint32_t error = 0;
   Refusal refusal = Refusal::kNone;
+  // No backup of the name: nothing there, or nothing a search for normal
+  // files sees (a hidden or system file, a folder).
+  bool none = false;
 };
 
-// Puts the data of backupDir + name in the place of targetDir + name, in
-// one step, with the backup's time: afterwards targetDir holds either the
-// backup's data under name or what it held before, never a part.
-RestoreResult RestoreBackup(const std::wstring& backupDir, const std::wstring& targetDir,
+// Puts the data of the backup name in the place backups in the place of
+// name in the place target, in one step, with the backup's time:
+// afterwards the target holds either the backup's data under name or what
+// it held before, never a part. The backup is opened once, sealed, and
+// that handle is looked at, judged and read.
+RestoreResult RestoreBackup(const files::Place& backups, const files::Place& target,
                             const std::wstring& name);
 
 }  // namespace removal

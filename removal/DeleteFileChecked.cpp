@@ -12,8 +12,11 @@ Next ReportDeletionFailure(const std::wstring& path, uint32_t error) {
   return platform::Desk().AskToGoOn(text) ? Next::kGoOn : Next::kEndProgram;
 }
 
-Next DeleteFileChecked(const std::wstring& path) {
-  const uint32_t error = files::DeleteAtPath(path);
+Next DeleteFileChecked(platform::FileRefHandle&& file, uint32_t refused, const std::wstring& path) {
+  platform::FileRefHandle owned = std::move(file);
+  uint32_t error = refused;
+  if (!error) error = files::DeleteEntry(std::move(owned));
+  owned.Reset();  // nothing stays open while the user is asked
   return error == 0 ? Next::kGoOn : ReportDeletionFailure(path, error);
 }
 

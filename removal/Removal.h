@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Platform.h"
+
 namespace removal {
 
 enum class Next { kGoOn, kEndProgram };
@@ -16,9 +18,11 @@ Next DeactivateDlls();
 Next RestoreDlls();
 Next DeleteBannerFiles();
 
-// Deletes one file (files::DeleteAtPath) and tells the user when it
-// cannot.
-Next DeleteFileChecked(const std::wstring& path);
+// Deletes the open file (opened to be deleted, through its folder) and
+// tells the user, by the file's path, when it cannot. `refused` is the
+// error of an open for deletion that failed: the file then stays, and that
+// error is told.
+Next DeleteFileChecked(platform::FileRefHandle&& file, uint32_t refused, const std::wstring& path);
 // The deletion message of DeleteFileChecked for path and the platform's
 // error code.
 Next ReportDeletionFailure(const std::wstring& path, uint32_t error);

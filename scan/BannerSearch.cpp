@@ -1,5 +1,7 @@
 // The banner search: lists every file and folder below the banner cache into
-// the catalogue's BannerFiles and BannerDirs. It walks through handles: each
+// the catalogue's BannerFiles and BannerDirs, each also by its folder and
+// exact name (BannerFileEntries, BannerDirEntries) for the deletion, which
+// goes the same way down. It walks through handles: each
 // folder is listed through its own handle and each subfolder opened through
 // its parent's by the exact name listed, so a link is listed but never
 // entered, and a name that Win32 would trim stays the entry it is.
@@ -20,33 +22,44 @@ namespace scan {
 
 namespace {
 
+// A subfolder still to be searched: its index in BannerDirs and its name.
+struct Subfolder {
+  size_t index;
+  std::wstring name;
+};
+
 // A listed folder whose subfolders are still to be searched: its handle,
-// its path with the backslash, and the names of the subfolders left, in
-// the order listed.
+// its index in BannerDirs (0: the cache), its path with the backslash, and
+// the subfolders left (index and name), in the order listed.
 struct Pending {
   platform::FileRefHandle folder;
+  size_t index = 0;
   std::wstring path;
-  std::vector<std::wstring> subfolders;
+  std::vector<Subfolder> subfolders;
 };
 
 // Lists one open folder into the catalogue's lists and returns the
-// subfolders to search, in the order listed.
-std::vector<std::wstring> ListInto(platform::FileRef folder, const std::wstring& path) {
+// subfolders to search, in the order listed, each by its own index in
+// BannerDirs and its name.
+std::vector<Subfolder> ListInto(const Pending& listed) {
   TargetCatalog& c = Catalog();
   // The whole folder is listed before any subfolder is searched, so only
   // one listing is ever open. The attributes come with the listing.
   std::vector<platform::DirEntry> entries;
-  files::ListFolder(folder, &entries);
-  std::vector<std::wstring> subfolders;
+  files::ListFolder(listed.folder.get(), &entries);
+  std::vector<Subfolder> subfolders;
   for (const platform::DirEntry& entry : entries) {
     if (entry.name.empty() || entry.name[0] == L'.') continue;  // dot names
     if (entry.attributes & platform::kAttrVolume) continue;
     if (entry.attributes & platform::kAttrDirectory) {
-      c.BannerDirs.push_back(path + entry.name);
+      c.BannerDirs.push_back(listed.path + entry.name);
+      c.BannerDirEntries.push_back({listed.index, entry.name});
       // A link is listed, but what it leads to is not the banner cache.
-      if (!(entry.attributes & platform::kAttrReparsePoint)) subfolders.push_back(entry.name);
+      if (!(entry.attributes & platform::kAttrReparsePoint))
+        subfolders.push_back({c.BannerDirEntries.size() - 1, entry.name});
     } else {
-      c.BannerFiles.push_back(path + entry.name);
+      c.BannerFiles.push_back(listed.path + entry.name);
+      c.BannerFileEntries.push_back({listed.index, entry.name});
     }
   }
   platform::Desk().ProcessPendingMessages();
@@ -60,6 +73,8 @@ void SearchFiles(const std::wstring& folder, bool reset) {
   if (reset) {
     c.BannerFiles.assign(1, std::wstring());
     c.BannerDirs.assign(1, std::wstring());
+    c.BannerFileEntries.assign(1, files::TreeEntry());
+    c.BannerDirEntries.assign(1, files::TreeEntry());
   }
   // A cache that is missing, or is itself a link, lists nothing.
   platform::FileRefHandle handle;
@@ -70,26 +85,26 @@ void SearchFiles(const std::wstring& folder, bool reset) {
   std::vector<Pending> pending(1);
   pending.back().folder = std::move(handle);
   pending.back().path = support::WithTrailingSlash(folder);
-  pending.back().subfolders = ListInto(pending.back().folder.get(), pending.back().path);
+  pending.back().subfolders = ListInto(pending.back());
   while (!pending.empty()) {
     Pending& top = pending.back();
     if (top.subfolders.empty()) {
       pending.pop_back();
       continue;
     }
-    const std::wstring name = std::move(top.subfolders.back());
+    const Subfolder sub = std::move(top.subfolders.back());
     top.subfolders.pop_back();
-    platform::FileRefHandle sub;
-    if (platform::Fs().OpenChild(top.folder.get(), name, platform::OpenAs::kFolder,
-                                 sub.Receive()) != 0 ||
-        !files::IsRealFolder(sub.get()))
+    platform::FileRefHandle opened;
+    if (platform::Fs().OpenChild(top.folder.get(), sub.name, platform::OpenAs::kFolder,
+                                 opened.Receive()) != 0 ||
+        !files::IsRealFolder(opened.get()))
       continue;
-    std::wstring path = top.path + name + L'\\';
+    std::wstring path = top.path + sub.name + L'\\';
     // A folder with nothing left to search is closed before going down:
     // a chain of folders holds one open at a time.
     if (top.subfolders.empty()) pending.pop_back();
-    pending.push_back({std::move(sub), std::move(path), {}});
-    pending.back().subfolders = ListInto(pending.back().folder.get(), pending.back().path);
+    pending.push_back({std::move(opened), sub.index, std::move(path), {}});
+    pending.back().subfolders = ListInto(pending.back());
   }
 }
 

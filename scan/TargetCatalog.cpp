@@ -47,13 +47,14 @@ uint32_t InitTargets() {
   if (support::FirstMatch(c.BackupDir, support::kFilterDirectory).empty())
     error = platform::Fs().CreateProtectedDir(c.BackupDir);
 
-  c.BannerCacheDir = support::SystemDirWithSlash() + L"ADCACHE\\";
+  c.SystemDir = support::SystemDirWithSlash();
+  c.BannerCacheDir = c.SystemDir + kBannerCacheName + L"\\";
 
   c.SuspectFileNames = SplitAtCommas(kSuspectFiles);
   c.SuspectFilePaths.assign(c.SuspectFileNames.size(), std::wstring());
   c.SuspectFileFound.assign(c.SuspectFileNames.size(), false);
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i)
-    c.SuspectFilePaths[i] = support::SystemDirWithSlash() + c.SuspectFileNames[i];
+    c.SuspectFilePaths[i] = c.SystemDir + c.SuspectFileNames[i];
 
   c.RegistryTargets[0] = RegistryTarget();
   c.RegistryTargets[1] =

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "files/Entries.h"
+
 namespace scan {
+
+// The name of the banner cache in the system folder.
+constexpr wchar_t kBannerCacheName[] = L"ADCACHE";
 
 struct RegistryTarget {
   std::wstring DisplayPath;
@@ -19,6 +24,9 @@ struct RegistryTarget {
 
 struct TargetCatalog {
   std::wstring SeparatorLine;
+  // The system folder with its backslash: SuspectFilePaths and
+  // BannerCacheDir are built on it, and the commands open it as a place.
+  std::wstring SystemDir;
   std::wstring BackupDir;
   std::wstring BannerCacheDir;
   std::vector<std::wstring> SuspectFileNames;
@@ -29,6 +37,11 @@ struct TargetCatalog {
   // Filled by the banner search: entry 0 is always empty, entries from 1.
   std::vector<std::wstring> BannerFiles;
   std::vector<std::wstring> BannerDirs;
+  // The same entries, index for index, as the deletion reaches them from
+  // the cache: each by its folder in BannerDirEntries (0: the cache) and
+  // its exact name, never a path cut apart.
+  std::vector<files::TreeEntry> BannerFileEntries;
+  std::vector<files::TreeEntry> BannerDirEntries;
   // With all users' profiles: records 1 and 2 once for every profile's
   // hive below HKEY_USERS, which take their place; empty otherwise.
   std::vector<RegistryTarget> ProfileTargets;

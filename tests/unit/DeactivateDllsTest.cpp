@@ -2,6 +2,7 @@
 // failure messages and what Cancel does in each.
 #include <algorithm>
 
+#include "files/Places.h"
 #include "tests/unit/RemovalFixture.h"
 
 namespace {
@@ -128,17 +129,27 @@ TEST_F(DeactivateTest, NoBackupNoDeletion) {
   EXPECT_FALSE(fakes.files.Exists(Backup(L"CD_HTM.DLL")));
 }
 
+// DeleteFileChecked of name in a folder, opened as the deactivation opens
+// it: the folder as a place, the file in it to be deleted.
+removal::Next DeleteChecked(const std::wstring& folder, const std::wstring& name) {
+  const files::Place place = files::OpenPlace(folder);
+  FileRefHandle file;
+  const uint32_t refused =
+      place.error ? place.error : Fs().OpenChild(place.get(), name, OpenAs::kEntry, file.Receive());
+  return removal::DeleteFileChecked(std::move(file), refused, folder + L"\\" + name);
+}
+
 TEST(DeleteFileChecked, AttributesThatCannotBeClearedAreReported) {
   fake::Fakes fakes;
   fakes.files.AddFile(L"C:\\X\\F.DLL", kAttrHidden | kAttrSystem);
-  EXPECT_EQ(removal::DeleteFileChecked(L"C:\\X\\F.DLL"), removal::Next::kGoOn);
+  EXPECT_EQ(DeleteChecked(L"C:\\X", L"F.DLL"), removal::Next::kGoOn);
   EXPECT_FALSE(fakes.files.Exists(L"C:\\X\\F.DLL"));
   EXPECT_TRUE(fakes.desktop.Boxes().empty());
 
   fakes.files.AddFile(L"C:\\Y\\G.DLL");
   fakes.files.FailPath(L"C:\\Y", kErrorAccessDenied);
   fakes.desktop.QueueAnswers({false});
-  EXPECT_EQ(removal::DeleteFileChecked(L"C:\\Y\\G.DLL"), removal::Next::kEndProgram);
+  EXPECT_EQ(DeleteChecked(L"C:\\Y", L"G.DLL"), removal::Next::kEndProgram);
   ASSERT_EQ(fakes.desktop.Boxes().size(), 1u);
   EXPECT_EQ(fakes.desktop.Boxes()[0].text,
             DeletionMessage(L"C:\\Y\\G.DLL", 5, fakes.system.ErrorText(5)));

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "files/Entries.h"
+#include "files/Places.h"
 #include "tests/fake/Fakes.h"
 
 namespace {
@@ -17,6 +18,14 @@ const std::wstring kOutside = L"C:\\Dokumente\\Brief.doc";
 const std::wstring kFree = L"C:\\Dokumente\\Frei.doc";  // not read-only
 
 std::wstring In(const std::wstring& name) { return std::wstring(kDir) + L"\\" + name; }
+
+// Opens name in the folder at a full path, through that folder as a place.
+uint32_t OpenIn(const std::wstring& folder, const std::wstring& name, OpenAs as,
+                FileRefHandle* entry) {
+  const files::Place place = files::OpenPlace(folder);
+  if (place.error) return place.error;
+  return Fs().OpenChild(place.get(), name, as, entry->Receive());
+}
 
 TEST(Entries, KindsOfWhatTheFileSystemHolds) {
   struct Case {
@@ -48,9 +57,8 @@ TEST(Entries, KindsOfWhatTheFileSystemHolds) {
     fake::Fakes fakes;
     fakes.files.AddFile(kOutside);
     c.plant(fakes.files);
-    FileRefHandle folder;
     FileRefHandle entry;
-    ASSERT_EQ(files::OpenInFolder(In(L"E"), OpenAs::kAttributes, &folder, &entry), 0u);
+    ASSERT_EQ(OpenIn(kDir, L"E", OpenAs::kAttributes, &entry), 0u);
     EntryKind kind;
     ASSERT_EQ(files::ReadKind(entry.get(), &kind), 0u);
     EXPECT_EQ(kind, c.kind);
@@ -62,15 +70,18 @@ TEST(Entries, OpeningRefusesLinksOnTheWay) {
   fake::Fakes fakes;
   fakes.files.AddFile(L"C:\\Dokumente\\X\\Brief.doc");
   fakes.files.AddLink(In(L"L"), L"C:\\Dokumente");
-  FileRefHandle folder;
   FileRefHandle entry;
-  EXPECT_EQ(files::OpenInFolder(In(L"L\\Brief.doc"), OpenAs::kReadFile, &folder, &entry),
+  EXPECT_EQ(OpenIn(In(L"L"), L"Brief.doc", OpenAs::kReadFile, &entry),
             kErrorReparsePointEncountered);
-  ASSERT_EQ(files::OpenRealFolder(std::wstring(kDir) + L"\\", &folder), 0u);
-  EXPECT_EQ(files::OpenBelow(folder.get(), L"L\\X\\Brief.doc", OpenAs::kReadFile, &entry),
+  const files::Place place = files::OpenPlace(std::wstring(kDir) + L"\\");
+  ASSERT_EQ(place.error, 0u);
+  // L, then X in it, then Brief.doc in X.
+  const std::vector<files::TreeEntry> folders{{}, {0, L"L"}, {1, L"X"}};
+  files::FolderTrail trail(place.get(), folders);
+  EXPECT_EQ(trail.Open({2, L"Brief.doc"}, OpenAs::kReadFile, &entry),
             kErrorReparsePointEncountered);
-  EXPECT_EQ(files::OpenInFolder(L"Brief.doc", OpenAs::kReadFile, &folder, &entry),
-            kErrorPathNotFound);
+  EXPECT_EQ(files::OpenPlace(place, L"L").error, kErrorReparsePointEncountered);
+  EXPECT_EQ(OpenIn(L"Brief.doc", L"Brief.doc", OpenAs::kReadFile, &entry), kErrorPathNotFound);
   EXPECT_FALSE(entry);
 }
 
@@ -108,7 +119,7 @@ TEST(Entries, DeletingClearsReadOnlyOnlyWhereItIsInTheWay) {
     FileRefHandle folder;
     ASSERT_EQ(files::OpenRealFolder(kDir, &folder), 0u);
     FileRefHandle entry;
-    ASSERT_EQ(files::OpenBelow(folder.get(), L"E", OpenAs::kEntry, &entry), 0u);
+    ASSERT_EQ(Fs().OpenChild(folder.get(), L"E", OpenAs::kEntry, entry.Receive()), 0u);
     const uint32_t error = files::DeleteEntry(std::move(entry));
     EXPECT_EQ(error, c.error);
     EXPECT_FALSE(entry);
@@ -126,10 +137,12 @@ TEST(Entries, DeletingANameThatIsNotThereIsNoFailure) {
   FileRefHandle folder;
   ASSERT_EQ(files::OpenRealFolder(kDir, &folder), 0u);
   EXPECT_EQ(files::DeleteName(folder.get(), L"E"), 0u);
-  EXPECT_EQ(files::DeleteAtPath(In(L"E")), kErrorFileNotFound);
+  FileRefHandle entry;
+  EXPECT_EQ(OpenIn(kDir, L"E", OpenAs::kEntry, &entry), kErrorFileNotFound);
   fakes.files.AddFileLink(In(L"E"), kOutside);
   fakes.files.AddFile(kOutside);
-  EXPECT_EQ(files::DeleteAtPath(In(L"E")), 0u);
+  ASSERT_EQ(OpenIn(kDir, L"E", OpenAs::kEntry, &entry), 0u);
+  EXPECT_EQ(files::DeleteEntry(std::move(entry)), 0u);
   EXPECT_FALSE(fakes.files.Exists(In(L"E")));
   EXPECT_TRUE(fakes.files.Exists(kOutside));
   EXPECT_EQ(fakes.files.OpenFileCount(), 1);
