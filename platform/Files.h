@@ -85,18 +85,22 @@ struct FileId {
 // read can be opened by a user who may only read it, and cannot be changed
 // through that handle.
 enum class OpenAs {
-  kEntry,       // to read its information, change its attributes, delete it
-  kFolder,      // to read its information, list it and open entries inside
-                // it; no write right (nor delete: a folder that is some
-                // program's current folder cannot be opened for that)
-  kReadFile,    // to read its information and its data; no write right (nor
-                // delete: a file held open without delete sharing cannot be
-                // opened for that)
-  kReadSealed,  // as kReadFile, while no one else may write, rename or
-                // delete it (others may only read); fails while someone
-                // holds it open for one of those
-  kAttributes,  // to read its information and change its attributes; not
-                // to delete it
+  kEntry,          // to read its information, change its attributes, delete it
+  kFolder,         // to read its information, list it and open entries inside
+                   // it; no write right (nor delete: a folder that is some
+                   // program's current folder cannot be opened for that)
+  kReadFile,       // to read its information and its data; no write right (nor
+                   // delete: a file held open without delete sharing cannot be
+                   // opened for that)
+  kReadSealed,     // as kReadFile, while no one else may write, rename or
+                   // delete it (others may only read); fails while someone
+                   // holds it open for one of those
+  kAttributes,     // to read its information and change its attributes; not
+                   // to delete it
+  kReadAndDelete,  // as kReadFile, and as kEntry: to read its data, change
+                   // its attributes and delete it, so that the file deleted
+                   // is the file read; fails as kEntry does while someone
+                   // holds it open without delete sharing
 };
 
 class Files {

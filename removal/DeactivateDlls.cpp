@@ -1,5 +1,6 @@
 // DLL deactivation: backs up each suspect file that the last scan found and
-// deletes it, only once its backup is whole and recorded.
+// deletes it, only once its backup is whole and recorded, through the one
+// handle that its backup was read from.
 #include "files/Places.h"
 #include "platform/Platform.h"
 #include "progress/ProgressScript.h"
@@ -20,21 +21,28 @@ Next DeactivateDlls() {
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i) {
     if (!c.SuspectFileFound[i]) continue;
     const std::wstring& name = c.SuspectFileNames[i];
+    // Opened once: read for its backup and deleted through this handle, so
+    // the file that goes is the file backed up. One that another program
+    // holds without delete sharing, or that the account may only read, is
+    // opened to be read alone: it is backed up all the same, and its
+    // deletion is refused with the error of that open.
     platform::FileRefHandle file;
-    uint32_t error = system.error;
-    if (!error)
+    uint32_t refused = system.error;
+    if (!refused)
+      refused = platform::Fs().OpenChild(system.get(), name, platform::OpenAs::kReadAndDelete,
+                                         file.Receive());
+    uint32_t error = refused;
+    if (error && !system.error)
       error =
           platform::Fs().OpenChild(system.get(), name, platform::OpenAs::kReadFile, file.Receive());
     // Without a complete backup the file stays where it is. An earlier
     // backup of this name is replaced.
     if (error || WriteBackup(file.get(), backups, name) != 0) {
+      file.Reset();
       // Cancel here leaves only this command.
       if (!platform::Desk().AskToGoOn(DeactivationFailureText(name, true))) return Next::kGoOn;
       continue;
     }
-    file.Reset();
-    const uint32_t refused =
-        platform::Fs().OpenChild(system.get(), name, platform::OpenAs::kEntry, file.Receive());
     if (DeleteFileChecked(std::move(file), refused, c.SuspectFilePaths[i]) == Next::kEndProgram)
       return Next::kEndProgram;
   }

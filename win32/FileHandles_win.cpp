@@ -60,6 +60,8 @@ ACCESS_MASK AccessFor(OpenAs as) {
       return kLookAccess | FILE_READ_DATA;
     case OpenAs::kAttributes:
       return FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE;
+    case OpenAs::kReadAndDelete:
+      return kEntryAccess | FILE_READ_DATA;
     case OpenAs::kEntry:
       break;
   }
@@ -72,6 +74,7 @@ ULONG OptionsFor(OpenAs as) {
       return kOpenOptions | FILE_DIRECTORY_FILE;
     case OpenAs::kReadFile:
     case OpenAs::kReadSealed:
+    case OpenAs::kReadAndDelete:
       return kOpenOptions | FILE_NON_DIRECTORY_FILE;
     case OpenAs::kEntry:
     case OpenAs::kAttributes:

@@ -311,6 +311,33 @@ TEST_F(HandleFileContract, HeldFileIsReadButNotDeleted) {
   EXPECT_FALSE(world->Exists(At(L"held.dll")));
 }
 
+// A file opened to be read and deleted is read, its read-only cleared and
+// deleted through that one handle; a holder without delete sharing keeps
+// that open out, as it keeps out an open to delete.
+TEST_F(HandleFileContract, AFileIsReadAndDeletedThroughOneHandle) {
+  world->MakeFile(At(L"f.dll"), kAttrReadOnly, "data");
+  world->MakeFile(At(L"held.dll"), 0, "held");
+  world->MakeDir(At(L"d"));
+  FileRefHandle file = Open(At(L"f.dll"), OpenAs::kReadAndDelete);
+  std::string data;
+  EXPECT_EQ(0u, Fs().ReadUpTo(file.get(), 100, &data));
+  EXPECT_EQ("data", data);
+  EXPECT_EQ(kErrorAccessDenied, Fs().DeleteOpened(file.get()));
+  EXPECT_EQ(0u, Fs().SetAttributesOf(file.get(), kAttrNormal));
+  EXPECT_EQ(0u, Fs().DeleteOpened(file.get()));
+  file.Reset();
+  EXPECT_FALSE(world->Exists(At(L"f.dll")));
+  {
+    auto held = world->HoldOpen(At(L"held.dll"));
+    FileRefHandle entry;
+    uint32_t error = Fs().OpenPath(At(L"held.dll"), OpenAs::kReadAndDelete, entry.Receive());
+    if (error == 0) error = Fs().DeleteOpened(entry.get());
+    EXPECT_EQ(kErrorSharingViolation, error);
+  }
+  EXPECT_EQ("held", world->Content(At(L"held.dll")));
+  Open(At(L"d"), OpenAs::kReadAndDelete, kErrorAccessDenied);
+}
+
 TEST_F(HandleFileContract, CreateFileInMakesANewFileAndWriteAllFillsIt) {
   std::string big;
   for (int i = 0; big.size() < 200000; ++i) big += std::to_string(i) + ",";

@@ -101,7 +101,8 @@ uint32_t FakeFiles::ReadAll(FileRef from, std::string* data) {
   data->clear();
   const Open* source = Find(from);
   if (!source) return kErrorInvalidHandleValue;
-  if ((source->as != OpenAs::kReadFile && source->as != OpenAs::kReadSealed) ||
+  if ((source->as != OpenAs::kReadFile && source->as != OpenAs::kReadSealed &&
+       source->as != OpenAs::kReadAndDelete) ||
       !source->node->linkTarget.empty())
     return platform::kErrorAccessDenied;
   // All of it at once, as a 32-bit program has room for 256 MiB at most.
@@ -122,7 +123,8 @@ uint32_t FakeFiles::ReadUpTo(FileRef from, uint64_t limit, std::string* data) {
   const Open* source = Find(from);
   if (!source) return kErrorInvalidHandleValue;
   const Node& node = *source->node;
-  if ((source->as != OpenAs::kReadFile && source->as != OpenAs::kReadSealed) ||
+  if ((source->as != OpenAs::kReadFile && source->as != OpenAs::kReadSealed &&
+       source->as != OpenAs::kReadAndDelete) ||
       !node.linkTarget.empty())
     return platform::kErrorAccessDenied;
   const uint64_t size = node.content.size() + node.zeros;

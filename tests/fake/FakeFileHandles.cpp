@@ -38,13 +38,18 @@ namespace {
 // own, empty: opened as the link, it leads nowhere.
 uint32_t Fits(bool dir, OpenAs as) {
   if (as == OpenAs::kFolder && !dir) return platform::kErrorDirectory;
-  if ((as == OpenAs::kReadFile || as == OpenAs::kReadSealed) && dir)
+  if ((as == OpenAs::kReadFile || as == OpenAs::kReadSealed || as == OpenAs::kReadAndDelete) && dir)
     return platform::kErrorAccessDenied;
   return 0;
 }
 
 // The opens that ask for a right to change the entry.
-bool Writes(OpenAs as) { return as == OpenAs::kEntry || as == OpenAs::kAttributes; }
+bool Writes(OpenAs as) {
+  return as == OpenAs::kEntry || as == OpenAs::kAttributes || as == OpenAs::kReadAndDelete;
+}
+
+// The opens that ask for the right to delete the entry.
+bool Deletes(OpenAs as) { return as == OpenAs::kEntry || as == OpenAs::kReadAndDelete; }
 
 }  // namespace
 
@@ -57,7 +62,7 @@ uint32_t FakeFiles::Admit(const NodePtr& node, const NodePtr& parent, const std:
   if (uint32_t misfit = Fits(node->dir, as)) return misfit;
   if (Writes(as) && node->userMayOnlyRead) return platform::kErrorAccessDenied;
   // A file held open without delete sharing cannot be opened to be deleted.
-  if (as == OpenAs::kEntry && node->holdError) return node->holdError;
+  if (Deletes(as) && node->holdError) return node->holdError;
   if (as == OpenAs::kReadSealed && node->writerHold) return node->writerHold;
   if (as == OpenAs::kReadSealed) ++node->sealed;
   *ref = Add({node, parent, path, as});
@@ -131,7 +136,7 @@ uint32_t FakeFiles::DeleteOpened(FileRef ref) {
   if (!open) return kErrorInvalidHandleValue;
   const Node& node = *open->node;
   // Only an entry opened for it may be deleted through its handle.
-  if (!open->parent || open->as != OpenAs::kEntry) return platform::kErrorAccessDenied;
+  if (!open->parent || !Deletes(open->as)) return platform::kErrorAccessDenied;
   if (node.linkTarget.empty()) {
     if (node.attributes & platform::kAttrReadOnly) return platform::kErrorAccessDenied;
     if (node.holdError) return node.holdError;
