@@ -63,7 +63,6 @@ uint32_t OpenRealFolder(const std::wstring& path, platform::FileRefHandle* folde
 struct TreeEntry {
   size_t folder = 0;
   std::wstring name;
-  bool operator==(const TreeEntry&) const = default;
 };
 
 // Opens entry after entry of a tree below an open root, keeping the
@@ -103,7 +102,8 @@ uint32_t ListFolder(platform::FileRef folder, std::vector<platform::DirEntry>* e
 // is closed inside, as a folder marked for deletion stays in its parent
 // until its last handle closes (before Windows 10, and under Wine).
 
-// Deletes an entry opened as kEntry and closes its handle, also on failure.
+// Deletes an entry opened to be deleted (kEntry, kReadAndDelete) and closes
+// its handle, also on failure.
 // A link goes as the link and a file with further names as this name, both
 // without touching the attributes they share; of any other entry read-only
 // is cleared only when it is in the way, and put back when the deletion
