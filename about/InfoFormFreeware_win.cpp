@@ -115,7 +115,8 @@ void InfoFormFreeware::OnCreate() {
   }
   label_ = ui::CreateChild(hwnd(), L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kIdInfoLabel);
   line1_ = ui::CreateChild(hwnd(), L"STATIC", L"", SS_ETCHEDHORZ, 0);
-  CreatePicture(image1_, kIdInfoImage1, IDB_BANNER_TALL);
+  // The maker's banner, upright.
+  CreatePicture(image1_, kIdInfoImage1, IDB_BANNER_WIDE, true);
   image1_.SetLink(kImage1Tooltip, IDC_MOUSE_POINTER, [] { support::OpenMakerSite(); });
 }
 

@@ -5,5 +5,4 @@
 #define IDI_TILVARO 1        // the program icon (lowest id: Explorer shows it)
 #define IDC_MOUSE_POINTER 2  // the pointer over the maker's banner
 #define IDB_LIGHTNING 101    // Image3 of the main window
-#define IDB_BANNER_WIDE 102  // Image1 of the main window
-#define IDB_BANNER_TALL 103  // Image1 of the about dialog
+#define IDB_BANNER_WIDE 102  // Image1 of the main window; turned upright, of the about dialog

@@ -5,8 +5,8 @@ Standard library only, so the pictures can be made again anywhere:
   scripts/make-images.py [output folder, default resources/]
 
   lightning.bmp    Image3 of the main window: a lightning bolt on dark red, 120 x 510
-  banner-wide.bmp  Image1 of the main window: the maker's banner, 1020 x 224
-  banner-tall.bmp  Image1 of the about dialog: the same banner turned upright, 224 x 1020
+  banner-wide.bmp  Image1 of the main window: the maker's banner, 1020 x 224; the about
+                   dialog shows it turned upright (turned when the program loads it)
   Tilvaro.ico      the program icon: a shield with a bolt, 16, 32 and 48 pixels
   mouse.cur        the pointer over the banners: a computer mouse, 32 x 32, two colours
 
@@ -39,14 +39,6 @@ class Canvas:
         for y in range(max(0, int(min(ys))), min(self.height, int(max(ys)) + 1)):
             for x0, x1 in spans(points, y + 0.5):
                 self.fill_rect(int(round(x0)), y, int(round(x1)), y + 1, colour)
-
-    def rotated_left(self):
-        """The picture turned 90 degrees anticlockwise."""
-        turned = Canvas(self.height, self.width, (0, 0, 0))
-        for y in range(self.height):
-            for x in range(self.width):
-                turned.rows[self.width - 1 - x][y] = self.rows[y][x]
-        return turned
 
 
 def spans(points, y):
@@ -155,11 +147,6 @@ def banner_wide():
     tagline = "PROGRAMME - TOOLS - INFOS"
     draw_text(canvas, tagline, 225, 168, 5, (250, 190, 30))
     return canvas
-
-
-def banner_tall():
-    """Image1 of the about dialog: the wide banner turned upright."""
-    return banner_wide().rotated_left()
 
 
 def shield(size):
@@ -330,7 +317,6 @@ def main():
     files = {
         "lightning.bmp": bmp_bytes(lightning()),
         "banner-wide.bmp": bmp_bytes(banner_wide()),
-        "banner-tall.bmp": bmp_bytes(banner_tall()),
         "Tilvaro.ico": ico_bytes([(s, icon_image(shield(s))) for s in (16, 32, 48)]),
         "mouse.cur": cur_bytes(mouse_pointer(), 1, 0),
     }

@@ -184,8 +184,8 @@ bool Form::Create(const FormLook& look) {
   return true;
 }
 
-void Form::CreatePicture(Picture& picture, int id, int bitmapId) {
-  picture.Create(hwnd_, id, bitmapId);
+void Form::CreatePicture(Picture& picture, int id, int bitmapId, bool upright) {
+  picture.Create(hwnd_, id, bitmapId, upright);
   pictures_.push_back(&picture);
 }
 

@@ -55,7 +55,7 @@ class Form {
   bool Create(const FormLook& look);
   // Creates a picture control on the form; the form draws it, sets its
   // pointer and passes its clicks on.
-  void CreatePicture(Picture& picture, int id, int bitmapId);
+  void CreatePicture(Picture& picture, int id, int bitmapId, bool upright = false);
 
   // The controls, in tab order.
   virtual void OnCreate() {}

@@ -5,9 +5,10 @@
 
 namespace ui {
 
-void Picture::Create(HWND parent, int id, int bitmapId) {
+void Picture::Create(HWND parent, int id, int bitmapId, bool upright) {
   hwnd_ = CreateChild(parent, L"STATIC", L"", WS_CLIPSIBLINGS | SS_OWNERDRAW | SS_NOTIFY, id);
   bitmap_.Reset(LoadBitmapResource(bitmapId));
+  if (upright) bitmap_.Reset(TurnedLeft(bitmap_.get()));
 }
 
 void Picture::SetLink(const wchar_t* tooltip, int pointerId, std::function<void()> onClick) {

@@ -18,8 +18,9 @@ class Picture {
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
 
-  // The control on parent, reporting clicks (STN_CLICKED).
-  void Create(HWND parent, int id, int bitmapId);
+  // The control on parent, reporting clicks (STN_CLICKED); upright shows the
+  // bitmap turned by 90 degrees anticlockwise.
+  void Create(HWND parent, int id, int bitmapId, bool upright = false);
   // A tooltip, the pointer of the cursor resource pointerId over the picture,
   // and onClick for a click.
   void SetLink(const wchar_t* tooltip, int pointerId, std::function<void()> onClick);

@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 namespace ui {
 
 namespace {
@@ -98,6 +100,43 @@ void DrawStretched(const DRAWITEMSTRUCT& item, HBITMAP bitmap) {
 HBITMAP LoadBitmapResource(int id) {
   return static_cast<HBITMAP>(
       LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
+}
+
+HBITMAP TurnedLeft(HBITMAP bitmap) {
+  BITMAP info = {};
+  if (!bitmap || !GetObjectW(bitmap, sizeof(info), &info)) return nullptr;
+  const int width = info.bmWidth;
+  const int height = info.bmHeight;
+  // Both as 32-bit rows from the top, so that a pixel is one element.
+  BITMAPINFO format = {};
+  format.bmiHeader.biSize = sizeof(format.bmiHeader);
+  format.bmiHeader.biWidth = width;
+  format.bmiHeader.biHeight = -height;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  std::vector<DWORD> wide(static_cast<size_t>(width) * height);
+  std::vector<DWORD> tall(wide.size());
+  const ScreenDc screen(GetDC(nullptr));
+  if (!screen ||
+      GetDIBits(screen.get(), bitmap, 0, height, wide.data(), &format, DIB_RGB_COLORS) != height) {
+    return nullptr;
+  }
+  // Anticlockwise: the right edge becomes the top.
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      tall[static_cast<size_t>(width - 1 - x) * height + y] =
+          wide[static_cast<size_t>(y) * width + x];
+    }
+  }
+  Bitmap turned(CreateCompatibleBitmap(screen.get(), height, width));
+  format.bmiHeader.biWidth = height;
+  format.bmiHeader.biHeight = -width;
+  if (!turned || SetDIBits(screen.get(), turned.get(), 0, width, tall.data(), &format,
+                           DIB_RGB_COLORS) != width) {
+    return nullptr;
+  }
+  return turned.Release();
 }
 
 HWND CreateTooltip(HWND parent, HWND tool, const wchar_t* text, int dpi) {

@@ -78,6 +78,9 @@ HWND CreateChild(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD sty
 void DrawStretched(const DRAWITEMSTRUCT& item, HBITMAP bitmap);
 // A bitmap resource as a device-dependent bitmap (RLE bitmaps need that).
 HBITMAP LoadBitmapResource(int id);
+// A new bitmap with the picture of bitmap turned by 90 degrees anticlockwise,
+// as the screen keeps it; null when that fails.
+HBITMAP TurnedLeft(HBITMAP bitmap);
 
 // A tooltip for the whole of tool; the tooltip window belongs to parent.
 HWND CreateTooltip(HWND parent, HWND tool, const wchar_t* text, int dpi);
