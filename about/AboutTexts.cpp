@@ -22,7 +22,7 @@ constexpr wchar_t kTermsOfUse[] =
     L"übernommen.";
 
 std::wstring FourDigitYear() {
-  std::wstring year = std::to_wstring(platform::Sys().Now().year);
+  std::wstring year = support::Decimal(platform::Sys().Now().year);
   if (year.size() < 4) year.insert(0, 4 - year.size(), L'0');
   return year;
 }

@@ -3,6 +3,7 @@
 #include "about/Version.h"
 
 #include "platform/Platform.h"
+#include "support/Text.h"
 
 namespace about {
 
@@ -25,9 +26,9 @@ std::wstring ProgramVersionText(int32_t format, int major, int minor, int revisi
     const int code = 96 + HundredsRoundedToEven(revision);
     if (revision >= 100 && code <= 0xFF) revisionPart = static_cast<wchar_t>(code);
   } else {
-    revisionPart = L"." + std::to_wstring(revision);
+    revisionPart = L"." + support::Decimal(revision);
   }
-  const std::wstring core = std::to_wstring(major) + L"." + std::to_wstring(minor) + revisionPart;
+  const std::wstring core = support::Decimal(major) + L"." + support::Decimal(minor) + revisionPart;
   switch (format & 0xFF) {
     case 0:
       return L" (V" + core + L")";
@@ -50,8 +51,8 @@ int32_t WindowsVersionCode() {
 
 std::wstring WindowsVersionText() {
   const uint32_t code = static_cast<uint32_t>(WindowsVersionCode());
-  return std::to_wstring(code >> 24) + L"." + std::to_wstring((code >> 16) & 0xFF) + L"." +
-         std::to_wstring(code & 0xFFFF);
+  return support::Decimal(code >> 24) + L"." + support::Decimal((code >> 16) & 0xFF) + L"." +
+         support::Decimal(code & 0xFFFF);
 }
 
 int CenteredPosition(int screenTwips, int windowTwips) {

@@ -12,6 +12,7 @@
 #include "resources/ResourceIds.h"
 #include "scan/TargetCatalog.h"
 #include "support/Help.h"
+#include "support/Text.h"
 
 namespace app {
 
@@ -35,7 +36,7 @@ HICON ProgramIcon(HINSTANCE instance, int sizeX, int sizeY) {
 
 // An error that nothing handled: shown with its number, then the program ends.
 void ShowUnhandledError(uint32_t code) {
-  platform::Desk().ShowFailure(L"Laufzeitfehler '" + std::to_wstring(code) + L"':\r\n\r\n" +
+  platform::Desk().ShowFailure(L"Laufzeitfehler '" + support::Decimal(code) + L"':\r\n\r\n" +
                                platform::Sys().ErrorText(code));
 }
 

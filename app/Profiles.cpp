@@ -17,7 +17,7 @@ std::wstring ProfileLabel(const std::wstring& account, const std::wstring& sid) 
 }
 
 std::wstring ErrorLabel(uint32_t error) {
-  return L"Fehler " + std::to_wstring(error) + L": " + platform::Sys().ErrorText(error);
+  return L"Fehler " + support::Decimal(error) + L": " + platform::Sys().ErrorText(error);
 }
 
 std::wstring ProblemText(const support::HiveProblem& problem) {

@@ -2,6 +2,8 @@
 // lone CR in some, CR LF in the deletion message).
 #include "removal/FailureTexts.h"
 
+#include "support/Text.h"
+
 namespace removal {
 
 std::wstring RegistryFailureText(const std::wstring& displayPath, bool wholeKey) {
@@ -20,7 +22,7 @@ std::wstring DeletionFailureText(const std::wstring& path, uint32_t error,
   return L"Die Datei " + path +
          L" konnte nicht gelöscht werden.\r\nBitte schließen Sie alle übrigen Programme und "
          L"versuchen Sie es noch einmal.\r\n[" +
-         std::to_wstring(error) + L": " + description + L"]";
+         support::Decimal(error) + L": " + description + L"]";
 }
 
 std::wstring RestoreFailureText(const std::wstring& name) {

@@ -8,6 +8,7 @@
 #include "scan/TargetCatalog.h"
 #include "support/Paths.h"
 #include "support/RegistryKeys.h"
+#include "support/Text.h"
 
 namespace scan {
 
@@ -15,7 +16,9 @@ namespace {
 
 constexpr wchar_t kCrLf[] = L"\r\n";
 
-std::wstring Numbered(size_t number) { return L"[" + std::to_wstring(number) + L"] "; }
+std::wstring Numbered(size_t number) {
+  return L"[" + support::Decimal(static_cast<int64_t>(number)) + L"] ";
+}
 
 bool IsPresent(const RegistryTarget& target) {
   return target.WholeKey

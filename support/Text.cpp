@@ -2,6 +2,8 @@
 // line breaks.
 #include "support/Text.h"
 
+#include <iterator>
+
 namespace support {
 
 namespace {
@@ -24,6 +26,19 @@ void ReplaceAll(std::wstring& text, const std::wstring& what, const std::wstring
 }
 
 }  // namespace
+
+std::wstring Decimal(int64_t value) {
+  // Negated as unsigned, so that the smallest value has its digits too.
+  uint64_t rest = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  wchar_t digits[21];
+  size_t first = std::size(digits);
+  do {
+    digits[--first] = static_cast<wchar_t>(L'0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) digits[--first] = L'-';
+  return std::wstring(digits + first, std::size(digits) - first);
+}
 
 std::wstring ExpandEscapes(const std::wstring& text) {
   std::wstring result;
@@ -67,7 +82,7 @@ std::wstring ReplacePlaceholders(const std::wstring& tmpl, const std::vector<std
   std::wstring text = tmpl;
   // %10 first, so that it is never read as %1 followed by a 0.
   ReplaceAll(text, L"%10", arg(10));
-  for (size_t n = 1; n <= 9; ++n) ReplaceAll(text, L"%" + std::to_wstring(n), arg(n));
+  for (size_t n = 1; n <= 9; ++n) ReplaceAll(text, L"%" + Decimal(static_cast<int64_t>(n)), arg(n));
   return text;
 }
 

@@ -2,11 +2,16 @@
 // line breaks.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace support {
+
+// The decimal digits of value, after a minus sign when it is below zero:
+// what std::to_wstring gives, without the C library's formatted printing.
+std::wstring Decimal(int64_t value);
 
 std::wstring ExpandEscapes(const std::wstring& text);
 // Replaces %1 to %10 by the texts of args in that order; a placeholder
