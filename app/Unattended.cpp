@@ -53,7 +53,7 @@ int RunUnattended(Mode mode, bool allUsers, PrintingDesktop& desktop, Interrupti
   }
   if (const uint32_t error = scan::InitTargets()) {
     print(L"Der Sicherungsordner " + scan::Catalog().BackupDir +
-          L" konnte nicht angelegt werden (Fehler " + std::to_wstring(error) + L": " +
+          L" konnte nicht angelegt werden (Fehler " + support::Decimal(error) + L": " +
           platform::Sys().ErrorText(error) + L").\r\n");
     return kExitCannotRun;
   }
