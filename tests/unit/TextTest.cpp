@@ -1,16 +1,26 @@
-// Backslash escapes and numbered placeholders.
+// Whole numbers, backslash escapes and numbered placeholders.
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 #include "support/Text.h"
 
 namespace {
 
+using support::Decimal;
 using support::EqualsNoCase;
 using support::ExpandEscapes;
 using support::FillTemplate;
 using support::ReplacePlaceholders;
 using support::StartsWithNoCase;
 using support::WithCrLf;
+
+// The same digits as std::to_wstring, the edges of each width included.
+TEST(Decimal, SameAsTheLibrary) {
+  const int64_t cases[] = {0, 7, 10, -1, -10, 1995, INT32_MAX, UINT32_MAX, INT64_MAX, INT64_MIN};
+  for (int64_t value : cases) EXPECT_EQ(Decimal(value), std::to_wstring(value)) << value;
+}
 
 TEST(ExpandEscapes, Table) {
   struct Case {
