@@ -22,10 +22,18 @@ add_executable(Tilvaro WIN32 ${CMAKE_SOURCE_DIR}/app/Main_win.cpp ${CORE_SOURCES
                              ${CMAKE_SOURCE_DIR}/resources/Tilvaro.rc)
 target_link_libraries(Tilvaro PRIVATE ${SYSTEM_LIBRARIES})
 target_compile_options(Tilvaro PRIVATE -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+# -Oz: smaller than -Os wherever size and speed pull apart; at link time too,
+# where the code is made.
+target_compile_options(Tilvaro PRIVATE -Oz)
+target_link_options(Tilvaro PRIVATE -Oz)
 # i686 Windows unwinds through frames without tables; x86_64 Windows needs
-# them, exceptions or not.
+# them, exceptions or not. Windows keeps 32-bit stacks 4-byte aligned, and
+# the 32-bit code (x87, no SSE) needs no more, so GCC's 16 bytes only cost
+# code in every function that calls another.
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
-  target_compile_options(Tilvaro PRIVATE -fno-asynchronous-unwind-tables)
+  target_compile_options(Tilvaro PRIVATE -fno-asynchronous-unwind-tables
+                                         -mpreferred-stack-boundary=2)
+  target_link_options(Tilvaro PRIVATE -mpreferred-stack-boundary=2)
 endif()
 set_property(TARGET Tilvaro PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
 # In one piece: GCC 12 for MinGW stops with an internal error
