@@ -33,8 +33,17 @@ std::wstring Decimal(int64_t value) {
   wchar_t digits[21];
   size_t first = std::size(digits);
   do {
-    digits[--first] = static_cast<wchar_t>(L'0' + rest % 10);
-    rest /= 10;
+    // Divided by ten 16 bits at a time, which 32-bit code does without the
+    // compiler's library routine for 64-bit division.
+    uint64_t quotient = 0;
+    uint32_t remainder = 0;
+    for (int shift = 48; shift >= 0; shift -= 16) {
+      const uint32_t part = remainder << 16 | static_cast<uint32_t>(rest >> shift & 0xFFFF);
+      quotient |= static_cast<uint64_t>(part / 10) << shift;
+      remainder = part % 10;
+    }
+    digits[--first] = static_cast<wchar_t>(L'0' + remainder);
+    rest = quotient;
   } while (rest != 0);
   if (value < 0) digits[--first] = L'-';
   return std::wstring(digits + first, std::size(digits) - first);
