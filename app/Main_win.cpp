@@ -50,6 +50,16 @@ namespace __gnu_cxx {
 void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx
 
+// The start-up code first patches the places where the program uses data of
+// a DLL that was imported without dllimport (pseudo relocations). The
+// program has none; this replacement checks that the linker's list of them
+// is empty, and keeps the patching code and its error printing out.
+extern "C" const char __RUNTIME_PSEUDO_RELOC_LIST__[];
+extern "C" const char __RUNTIME_PSEUDO_RELOC_LIST_END__[];
+extern "C" void _pei386_runtime_relocator() {
+  if (+__RUNTIME_PSEUDO_RELOC_LIST__ != +__RUNTIME_PSEUDO_RELOC_LIST_END__) std::abort();
+}
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // Before anything can load a DLL: none from the program's folder, which
   // others may be able to write, nor from the current folder.

@@ -34,6 +34,14 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
   target_compile_options(Tilvaro PRIVATE -fno-asynchronous-unwind-tables
                                          -mpreferred-stack-boundary=2)
   target_link_options(Tilvaro PRIVATE -mpreferred-stack-boundary=2)
+  # The start-up code without crtbegin.o and crtend.o, which only register
+  # the unwind tables with a libgcc DLL that happens to be loaded; then the
+  # tables themselves go (cmake/NoEhFrame.ld).
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=crt2u.o
+                  OUTPUT_VARIABLE start_object OUTPUT_STRIP_TRAILING_WHITESPACE)
+  target_link_options(Tilvaro PRIVATE -nostartfiles ${start_object}
+                      -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/NoEhFrame.ld)
+  set_property(TARGET Tilvaro APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/NoEhFrame.ld)
 endif()
 set_property(TARGET Tilvaro PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
 # In one piece: GCC 12 for MinGW stops with an internal error
