@@ -33,20 +33,26 @@ end=$(date +%s.%N)
 awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$start" -v e="$end" \
   'BEGIN { printf "wineserver: %.3f s CPU over %.2f s = %.2f %% of one core\n", t/hz, e-s, 100*t/hz/(e-s) }'
 
-echo "== Start to the filled main window, against a minimal window program"
+echo "== Start to the filled main window, against a minimal window program (five runs side by side)"
 scripted=5.9  # the three waiting windows of the first scan
 mkdir -p "$build/wineprefix/drive_c/bench"
 cp "$build/Tilvaro.exe" "$build/wineprefix/drive_c/bench/"
-t0=$(date +%s.%N)
-run "$build/bench/minimal_window.exe"
-t1=$(date +%s.%N)
-run 'C:\bench\Tilvaro.exe' &
-tilvaro=$!
-run "$build/tests/e2e/tdriver.exe" wait-report "" 60000 >/dev/null
-t2=$(date +%s.%N)
-run "$build/tests/e2e/tdriver.exe" close TilvaroForm1 >/dev/null || true
-wait "$tilvaro" || true
-awk -v a="$t0" -v b="$t1" -v c="$t2" -v w="$scripted" 'BEGIN {
-  minimal = b - a; tilvaro = c - b - w
-  printf "minimal window: %.2f s; Tilvaro to filled report minus %.1f s of scripted waits: %.2f s; ratio %.2f\n",
-         minimal, w, tilvaro, tilvaro / minimal }'
+ratios=()
+for i in 1 2 3 4 5; do
+  t0=$(date +%s.%N)
+  run "$build/bench/minimal_window.exe"
+  t1=$(date +%s.%N)
+  run 'C:\bench\Tilvaro.exe' &
+  tilvaro=$!
+  run "$build/tests/e2e/tdriver.exe" wait-report "" 60000 >/dev/null
+  t2=$(date +%s.%N)
+  run "$build/tests/e2e/tdriver.exe" close TilvaroForm1 >/dev/null || true
+  wait "$tilvaro" || true
+  line=$(awk -v a="$t0" -v b="$t1" -v c="$t2" -v w="$scripted" -v i="$i" 'BEGIN {
+    minimal = b - a; tilvaro = c - b - w
+    printf "run %d: minimal window %.2f s; Tilvaro to filled report minus %.1f s of scripted waits %.2f s; ratio %.2f\n",
+           i, minimal, w, tilvaro, tilvaro / minimal }')
+  echo "$line"
+  ratios+=("${line##* }")
+done
+printf '%s\n' "${ratios[@]}" | sort -n | awk '{r[NR] = $1} END { printf "median ratio of %d runs: %.2f\n", NR, r[(NR + 1) / 2] }'

@@ -87,9 +87,16 @@ target_compile_options(Tilvaro PRIVATE -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
                                        -ffile-prefix-map=${CMAKE_BINARY_DIR}=build -Wdate-time)
 
 # The resources: pictures and help from resources/, the manifest with the
-# version filled in beside generated/TilvaroVersion.h.
-configure_file(${CMAKE_SOURCE_DIR}/resources/Tilvaro.manifest.in
-               ${CMAKE_BINARY_DIR}/generated/Tilvaro.manifest @ONLY)
+# version filled in beside generated/TilvaroVersion.h, without the comments
+# and the line breaks of its source.
+file(READ ${CMAKE_SOURCE_DIR}/resources/Tilvaro.manifest.in manifest)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                      ${CMAKE_SOURCE_DIR}/resources/Tilvaro.manifest.in)
+string(REGEX REPLACE "<!--[^>]*-->" "" manifest "${manifest}")
+string(REGEX REPLACE ">[ \t\r\n]+<" "><" manifest "${manifest}")
+string(REGEX REPLACE "[ \t\r\n]+" " " manifest "${manifest}")
+string(STRIP "${manifest}" manifest)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/Tilvaro.manifest CONTENT "${manifest}" @ONLY)
 file(GLOB RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
 set_source_files_properties(
   ${CMAKE_SOURCE_DIR}/resources/Tilvaro.rc PROPERTIES
