@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 build=$PWD/build/bench-win64
 cmake --preset win64 -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target Tilvaro scan_bench minimal_window tdriver >/dev/null
+cmake --build "$build" -j "$(nproc)" --target Tilvaro scan_bench minimal_window start_bench >/dev/null
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 --target Tilvaro >/dev/null
 
@@ -34,25 +34,8 @@ awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$start" -v e="$e
   'BEGIN { printf "wineserver: %.3f s CPU over %.2f s = %.2f %% of one core\n", t/hz, e-s, 100*t/hz/(e-s) }'
 
 echo "== Start to the filled main window, against a minimal window program (five runs side by side)"
-scripted=5.9  # the three waiting windows of the first scan
+# start_bench starts both programs itself and watches Tilvaro's window from
+# inside Wine, so that no driver's own start counts.
 mkdir -p "$build/wineprefix/drive_c/bench"
-cp "$build/Tilvaro.exe" "$build/wineprefix/drive_c/bench/"
-ratios=()
-for i in 1 2 3 4 5; do
-  t0=$(date +%s.%N)
-  run "$build/bench/minimal_window.exe"
-  t1=$(date +%s.%N)
-  run 'C:\bench\Tilvaro.exe' &
-  tilvaro=$!
-  run "$build/tests/e2e/tdriver.exe" wait-report "" 60000 >/dev/null
-  t2=$(date +%s.%N)
-  run "$build/tests/e2e/tdriver.exe" close TilvaroForm1 >/dev/null || true
-  wait "$tilvaro" || true
-  line=$(awk -v a="$t0" -v b="$t1" -v c="$t2" -v w="$scripted" -v i="$i" 'BEGIN {
-    minimal = b - a; tilvaro = c - b - w
-    printf "run %d: minimal window %.2f s; Tilvaro to filled report minus %.1f s of scripted waits %.2f s; ratio %.2f\n",
-           i, minimal, w, tilvaro, tilvaro / minimal }')
-  echo "$line"
-  ratios+=("${line##* }")
-done
-printf '%s\n' "${ratios[@]}" | sort -n | awk '{r[NR] = $1} END { printf "median ratio of %d runs: %.2f\n", NR, r[(NR + 1) / 2] }'
+cp "$build/Tilvaro.exe" "$build/bench/minimal_window.exe" "$build/wineprefix/drive_c/bench/"
+run "$build/bench/start_bench.exe" 'C:\bench\minimal_window.exe' 'C:\bench\Tilvaro.exe' 5 5.9
