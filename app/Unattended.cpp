@@ -12,6 +12,7 @@
 #include "removal/Removal.h"
 #include "scan/Scan.h"
 #include "scan/TargetCatalog.h"
+#include "support/Text.h"
 
 namespace app {
 
