@@ -97,10 +97,23 @@ string(REGEX REPLACE ">[ \t\r\n]+<" "><" manifest "${manifest}")
 string(REGEX REPLACE "[ \t\r\n]+" " " manifest "${manifest}")
 string(STRIP "${manifest}" manifest)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/Tilvaro.manifest CONTENT "${manifest}" @ONLY)
+# The pictures go in packed (scripts/pack-picture.py): a third of their size.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(PACKED_PICTURES)
+foreach(picture lightning banner-wide)
+  set(packed ${CMAKE_BINARY_DIR}/generated/${picture}.packed)
+  add_custom_command(OUTPUT ${packed}
+                     COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/pack-picture.py
+                             ${CMAKE_SOURCE_DIR}/resources/${picture}.bmp ${packed}
+                     DEPENDS ${CMAKE_SOURCE_DIR}/scripts/pack-picture.py
+                             ${CMAKE_SOURCE_DIR}/resources/${picture}.bmp)
+  list(APPEND PACKED_PICTURES ${packed})
+endforeach()
+add_custom_target(packed_pictures DEPENDS ${PACKED_PICTURES})
 file(GLOB RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
 set_source_files_properties(
   ${CMAKE_SOURCE_DIR}/resources/Tilvaro.rc PROPERTIES
-  OBJECT_DEPENDS "${RESOURCE_FILES};${CMAKE_BINARY_DIR}/generated/Tilvaro.manifest;${CMAKE_BINARY_DIR}/generated/TilvaroVersion.h")
+  OBJECT_DEPENDS "${RESOURCE_FILES};${PACKED_PICTURES};${CMAKE_BINARY_DIR}/generated/Tilvaro.manifest;${CMAKE_BINARY_DIR}/generated/TilvaroVersion.h")
 # The help page travels beside the program.
 add_custom_command(TARGET Tilvaro POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy_if_different

@@ -10,7 +10,8 @@ Standard library only, so the pictures can be made again anywhere:
   Tilvaro.ico      the program icon: a shield with a bolt, 16, 32 and 48 pixels
   mouse.cur        the pointer over the banners: a computer mouse, 32 x 32, two colours
 
-The bitmaps are 8-bit with RLE8 compression, which keeps the program small.
+The bitmaps are 8-bit with RLE8 compression; the build packs them further with LZNT1
+(scripts/pack-picture.py), which keeps the program small.
 """
 
 import os

@@ -3,7 +3,10 @@
 
 #include <commctrl.h>
 
+#include <cstring>
 #include <vector>
+
+#include "win32/Nt_win.h"
 
 namespace ui {
 
@@ -17,6 +20,10 @@ GetDpiForWindowFn DpiForWindowFunction() {
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
   return function;
 }
+
+// The program's pictures unpack to a few hundred KB at most; more is no
+// picture of ours.
+constexpr DWORD kLargestUnpackedPicture = 1 << 20;
 
 }  // namespace
 
@@ -97,9 +104,46 @@ void DrawStretched(const DRAWITEMSTRUCT& item, HBITMAP bitmap) {
   SelectObject(source, old);
 }
 
+HBITMAP UnpackBitmap(const void* packed, size_t size) {
+  // The unpacked size, then the LZNT1 stream (scripts/pack-picture.py).
+  DWORD unpackedSize = 0;
+  if (!packed || size <= sizeof(unpackedSize)) return nullptr;
+  memcpy(&unpackedSize, packed, sizeof(unpackedSize));
+  if (unpackedSize < sizeof(BITMAPINFOHEADER) || unpackedSize > kLargestUnpackedPicture) {
+    return nullptr;
+  }
+  std::vector<DWORD> dib((unpackedSize + 3) / 4);  // DWORDs: the header's fields stay aligned
+  ULONG unpacked = 0;
+  auto* stream = static_cast<UCHAR*>(const_cast<void*>(packed)) + sizeof(unpackedSize);
+  if (RtlDecompressBuffer(COMPRESSION_FORMAT_LZNT1, reinterpret_cast<UCHAR*>(dib.data()),
+                          unpackedSize, stream, static_cast<ULONG>(size - sizeof(unpackedSize)),
+                          &unpacked) != platform::kStatusSuccess ||
+      unpacked != unpackedSize) {
+    return nullptr;
+  }
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(dib.data());
+  const BITMAPINFOHEADER& header = info->bmiHeader;
+  const DWORD colours = header.biClrUsed         ? header.biClrUsed
+                        : header.biBitCount <= 8 ? 1u << header.biBitCount
+                                                 : 0;
+  if (header.biSize != sizeof(BITMAPINFOHEADER) || colours > 256 ||
+      header.biSize + colours * sizeof(RGBQUAD) + header.biSizeImage > unpackedSize) {
+    return nullptr;
+  }
+  const auto* bits =
+      reinterpret_cast<const BYTE*>(dib.data()) + header.biSize + colours * sizeof(RGBQUAD);
+  // As LoadImage makes it from a bitmap resource: a bitmap of the screen's
+  // kind, which takes RLE rows as they are.
+  const ScreenDc screen(GetDC(nullptr));
+  if (!screen) return nullptr;
+  return CreateDIBitmap(screen.get(), &header, CBM_INIT, bits, info, DIB_RGB_COLORS);
+}
+
 HBITMAP LoadBitmapResource(int id) {
-  return static_cast<HBITMAP>(
-      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
+  const HMODULE program = GetModuleHandleW(nullptr);
+  const HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(id), RT_RCDATA);
+  const HGLOBAL loaded = found ? LoadResource(program, found) : nullptr;
+  return loaded ? UnpackBitmap(LockResource(loaded), SizeofResource(program, found)) : nullptr;
 }
 
 HBITMAP TurnedLeft(HBITMAP bitmap) {

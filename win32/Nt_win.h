@@ -1,6 +1,6 @@
-// The few native (ntdll) calls and types the platform needs where Win32 has
-// no handle-relative form on Windows XP, beyond what MinGW's winternl.h
-// declares. All of them exist in the ntdll of Windows XP.
+// The few native (ntdll) calls and types the program needs where Win32 has
+// no handle-relative form on Windows XP, and the unpacking of its pictures,
+// beyond what MinGW's winternl.h declares. All of them exist in the ntdll of Windows XP.
 #pragma once
 
 #include <windows.h>
@@ -16,6 +16,8 @@ NTSTATUS NTAPI NtQueryDirectoryFile(HANDLE file, HANDLE event, PVOID apcRoutine,
                                     PUNICODE_STRING fileName, BOOLEAN restartScan);
 NTSTATUS NTAPI NtDeleteKey(HANDLE key);
 NTSTATUS NTAPI NtOpenKey(PHANDLE key, ACCESS_MASK access, POBJECT_ATTRIBUTES attributes);
+NTSTATUS NTAPI RtlDecompressBuffer(USHORT format, PUCHAR unpacked, ULONG unpackedSize,
+                                   PUCHAR packed, ULONG packedSize, PULONG finalSize);
 }
 
 namespace platform {
