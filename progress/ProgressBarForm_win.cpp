@@ -17,9 +17,32 @@ namespace progress {
 namespace {
 
 constexpr UINT_PTR kMonoFlopId = 1;
-// How long to sleep when the step's time is up but MonoFlop has not ticked
-// yet; its WM_TIMER wakes the wait earlier.
-constexpr DWORD kTickGraceMs = 50;
+
+// A step's end, by the performance counter (which Windows XP and later
+// always have). The timer's tick only wakes the wait: under Wine it comes
+// some milliseconds late, step after step, and the tick count moves in steps
+// of 10 to 16 ms on Windows.
+class StepClock {
+ public:
+  explicit StepClock(int ms) : ms_(ms) {
+    QueryPerformanceFrequency(&frequency_);
+    QueryPerformanceCounter(&start_);
+  }
+
+  // Whole milliseconds until the step's time is up, rounded up; 0 when it is.
+  DWORD MsLeft() const {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    const double left = ms_ - static_cast<double>(now.QuadPart - start_.QuadPart) * 1000 /
+                                  static_cast<double>(frequency_.QuadPart);
+    return left > 0 ? static_cast<DWORD>(static_cast<int>(left)) + 1 : 0;
+  }
+
+ private:
+  int ms_;
+  LARGE_INTEGER frequency_ = {};
+  LARGE_INTEGER start_ = {};
+};
 
 class ProgressBarForm final : public ui::Form, public ProgressWindow {
  public:
@@ -84,16 +107,14 @@ void ProgressBarForm::SetValue(int percent) {
 
 void ProgressBarForm::Wait(int ms) {
   if (ms <= 0) return;
-  const DWORD start = GetTickCount();
+  const StepClock clock(ms);
   monoFlopEnabled_ = hwnd() && SetTimer(hwnd(), kMonoFlopId, static_cast<UINT>(ms), nullptr);
-  for (;;) {
-    if (!ui::PumpPendingMessages()) break;  // WM_QUIT: the program is ending
-    // Unsigned differences stay right when the tick count wraps.
-    const DWORD elapsed = GetTickCount() - start;
-    const bool due = elapsed >= static_cast<DWORD>(ms);
-    if (due && !monoFlopEnabled_) break;
-    const DWORD timeout = due ? kTickGraceMs : static_cast<DWORD>(ms) - elapsed;
-    MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  // Each pass handles what is pending, then sleeps until a message comes
+  // or the step's time is up.
+  while (ui::PumpPendingMessages()) {  // false on WM_QUIT: the program is ending
+    const DWORD left = clock.MsLeft();
+    if (left == 0) break;
+    MsgWaitForMultipleObjectsEx(0, nullptr, left, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
   if (monoFlopEnabled_ && hwnd()) KillTimer(hwnd(), kMonoFlopId);
   monoFlopEnabled_ = false;

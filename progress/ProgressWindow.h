@@ -14,7 +14,7 @@ class ProgressWindow {
   virtual ~ProgressWindow() = default;
   // Sets the bar (0-100).
   virtual void SetValue(int percent) = 0;
-  // Arms the one-shot timer for ms and returns when it has fired, while the
+  // Arms the one-shot timer for ms and returns when the ms are up, while the
   // program's windows stay responsive.
   virtual void Wait(int ms) = 0;
 };
