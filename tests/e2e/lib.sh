@@ -6,6 +6,12 @@
 #                    the run's prefix)
 #   TILVARO_PROGRAM  the Tilvaro.exe under test (default: the build's own)
 set -euo pipefail
+# A command that fails where no check expects it ends the scenario (set -e);
+# this says which one, from the first line on, the set-up below included.
+set -E
+trap 'exit_status=$?; [ "$BASHPID" != "$$" ] || [[ $- != *e* ]] ||
+  echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO (in ${FUNCNAME[*]:-the scenario}):" \
+    "$BASH_COMMAND exited with $exit_status" >&2' ERR
 
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$e2e_dir/../.." && pwd)
@@ -44,13 +50,6 @@ INFO_MAIL=600 INFO_SEARCH=601 INFO_CLOSE=603 INFO_LABEL=700 INFO_IMAGE1=701
 time_scale=2
 [ -z "$WINE_WOW64" ] || time_scale=5
 export TDRIVER_TIME_SCALE=$time_scale
-
-# A command that fails where no check expects it ends the scenario (set -e);
-# this says which one.
-set -E
-trap 'exit_status=$?; [ "$BASHPID" != "$$" ] || [[ $- != *e* ]] ||
-  echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO (in ${FUNCNAME[*]:-the scenario}):" \
-    "$BASH_COMMAND exited with $exit_status" >&2' ERR
 
 failures=0
 program_dirs=()
