@@ -32,6 +32,8 @@ after=$(ticks)
 end=$(date +%s.%N)
 awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$start" -v e="$end" \
   'BEGIN { printf "wineserver: %.3f s CPU over %.2f s = %.2f %% of one core\n", t/hz, e-s, 100*t/hz/(e-s) }'
+echo "== CPU time of the waiting windows alone"
+run "$build/bench/scan_bench.exe" wait
 
 echo "== Start to the filled main window, against a minimal window program (five runs side by side)"
 # start_bench starts both programs itself and watches Tilvaro's window from

@@ -3,6 +3,7 @@
 // the CPU time that a full scan uses while its waiting windows run.
 //   scan_bench search      timings for 1,000 / 10,000 / 100,000 banner files
 //   scan_bench cpu         one full scan with its real waiting windows
+//   scan_bench wait        waiting windows alone: one short, one long, ten steps
 #include <windows.h>
 
 #include <cstdio>
@@ -10,11 +11,13 @@
 #include <utility>
 
 #include "progress/ProgressBarForm_win.h"
+#include "progress/ProgressScript.h"
 #include "scan/Scan.h"
 #include "scan/TargetCatalog.h"
 #include "support/Paths.h"
 #include "ui/Desktop_win.h"
 #include "win32/Services_win.h"
+#include "win32/SystemDlls_win.h"
 
 namespace {
 
@@ -164,8 +167,16 @@ int Search() {
   return 0;
 }
 
-int Cpu() {
+// The program loads the common controls at its start, before any scan, with
+// the manifest that this benchmark carries too (scan_bench.rc); so the scan
+// here pays only what a scan pays.
+void StartAsTheProgramDoes() {
+  platform::InitCommonControls95();
   Install(progress::OpenProgressBarForm);
+}
+
+int Cpu() {
+  StartAsTheProgramDoes();
   scan::InitTargets();
   ReportSink sink;
   const double wall = Seconds();
@@ -178,10 +189,30 @@ int Cpu() {
   return 0;
 }
 
+// The CPU of waiting alone: a fresh window's short wait (the window's making
+// and closing dominate), one long wait, and ten short steps (each value on
+// the bar is painted at once).
+int Wait() {
+  StartAsTheProgramDoes();
+  for (const wchar_t* script :
+       {L"10,100", L"10,3000",
+        L"10,100,20,100,30,100,40,100,50,100,60,100,70,100,80,100,90,100,100,100"}) {
+    const double wall = Seconds();
+    const double cpu = CpuSeconds();
+    progress::RunProgressScript(script);
+    const double usedCpu = CpuSeconds() - cpu;
+    const double usedWall = Seconds() - wall;
+    std::printf("%-12.12ls %.2f s wall, %.3f s CPU = %5.2f %% of one core\n", script, usedWall,
+                usedCpu, 100.0 * usedCpu / usedWall);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   const std::wstring mode = argc > 1 ? argv[1] : L"search";
   if (mode == L"cpu") return Cpu();
+  if (mode == L"wait") return Wait();
   return Search();
 }
