@@ -47,6 +47,11 @@ EntryKind KindOf(const platform::FileInfo& info);
 uint32_t ReadKind(platform::FileRef ref, EntryKind* kind, platform::FileInfo* info = nullptr);
 // Whether an open entry is a folder of its own (not a link to one).
 bool IsRealFolder(platform::FileRef ref);
+// Whether an open failed because nothing stands there: no entry of that
+// name, or no folder on the way to it.
+inline bool IsGone(uint32_t error) {
+  return error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound;
+}
 
 // ---- Opening
 

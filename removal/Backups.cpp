@@ -77,10 +77,6 @@ RestoreResult OpenBackup(FileRef backups, const std::wstring& name, FileRefHandl
   return {};
 }
 
-bool IsGone(uint32_t error) {
-  return error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound;
-}
-
 // Whether the entry name in the open folder is a folder (or a link to one),
 // which a backup never is.
 bool IsFolderIn(FileRef folder, const std::wstring& name) {
@@ -202,7 +198,8 @@ RestoreResult RestoreBackup(const files::Place& backups, const files::Place& tar
   // What a search for normal files would not see is no backup: nothing
   // there, a folder, a hidden or system file.
   if (opened.error && opened.refusal == Refusal::kNone) {
-    if (IsGone(opened.error) || IsFolderIn(backups.get(), name)) return {0, Refusal::kNone, true};
+    if (files::IsGone(opened.error) || IsFolderIn(backups.get(), name))
+      return {0, Refusal::kNone, true};
     return opened;
   }
   if (!SeenAsNormal(info.attributes)) return {0, Refusal::kNone, true};

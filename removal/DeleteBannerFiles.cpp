@@ -22,10 +22,6 @@ using platform::FileRefHandle;
 using platform::Fs;
 using platform::OpenAs;
 
-bool IsGone(uint32_t error) {
-  return error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound;
-}
-
 // Clears the attributes of a real folder, opened for just that; a link
 // keeps its own.
 void ClearFolderAttributes(FileRef folder) {
@@ -87,7 +83,7 @@ Next DeleteListed(const scan::TargetCatalog& c) {
     FileRefHandle dir;
     uint32_t error = open(dirEntries[k], OpenAs::kEntry, &dir);
     if (error == 0) error = files::DeleteEntry(std::move(dir));
-    if (error != 0 && !IsGone(error)) remaining.push_back(dirPaths[k]);
+    if (error != 0 && !files::IsGone(error)) remaining.push_back(dirPaths[k]);
   }
   // The cache itself, opened once more through the system folder to be
   // deleted; if it has become a link meanwhile, the link goes.
@@ -107,7 +103,7 @@ Next DeleteListed(const scan::TargetCatalog& c) {
   }
   // Gone when the deletion returns, before the waiting window shows.
   if (error == 0) error = files::DeleteEntry(std::move(entry));
-  if (error != 0 && !IsGone(error)) remaining.push_back(cachePath);
+  if (error != 0 && !files::IsGone(error)) remaining.push_back(cachePath);
   if (!remaining.empty()) platform::Desk().ShowFailure(FoldersFailureText(remaining));
   return Next::kGoOn;
 }

@@ -1,5 +1,6 @@
 // DLL restoration: copies every suspect file that the backup folder holds
 // back into the system directory. The backups stay.
+#include "files/Entries.h"
 #include "files/Places.h"
 #include "platform/Platform.h"
 #include "progress/ProgressScript.h"
@@ -16,9 +17,7 @@ Next RestoreDlls() {
   // The two places, opened once for every name. A backup folder that is
   // missing holds no backups.
   const files::Place backups = files::OpenPlace(c.BackupDir);
-  if (backups.error == platform::kErrorFileNotFound ||
-      backups.error == platform::kErrorPathNotFound)
-    return Next::kGoOn;
+  if (files::IsGone(backups.error)) return Next::kGoOn;
   const files::Place system = files::OpenPlace(c.SystemDir);
   RemoveLeftovers(backups, c.SuspectFileNames);
   for (const std::wstring& name : c.SuspectFileNames) {
