@@ -4,7 +4,8 @@
   scripts/pack-picture.py picture.bmp picture.packed
 
 The packed form is the bitmap without its 14-byte file header (the DIB:
-information header, colour table, RLE8 rows), compressed with LZNT1, behind
+information header, colour table, RLE8 rows; other bitmaps are refused,
+as the program unpacks no others), compressed with LZNT1, behind
 its unpacked size as 4 bytes little-endian. LZNT1 is the compression that
 ntdll's RtlDecompressBuffer unpacks on every Windows from XP on, so the
 program needs no code of its own to unpack it. The rows of a picture repeat
@@ -128,6 +129,12 @@ def main():
         bmp = f.read()
     if bmp[:2] != b"BM" or len(bmp) < 14 + 40:
         raise SystemExit(f"pack-picture: {sys.argv[1]} is no BMP file")
+    # What the program unpacks: 8-bit RLE rows behind a 40-byte header.
+    header_size, bit_count, compression = (struct.unpack_from("<I", bmp, 14)[0],
+                                           struct.unpack_from("<H", bmp, 28)[0],
+                                           struct.unpack_from("<I", bmp, 30)[0])
+    if (header_size, bit_count, compression) != (40, 8, 1):
+        raise SystemExit(f"pack-picture: {sys.argv[1]} is no 8-bit RLE8 bitmap")
     dib = bmp[14:]
     packed = compress(dib)
     if decompress(packed) != dib:

@@ -123,15 +123,16 @@ HBITMAP UnpackBitmap(const void* packed, size_t size) {
   }
   const auto* info = reinterpret_cast<const BITMAPINFO*>(dib.data());
   const BITMAPINFOHEADER& header = info->bmiHeader;
-  const DWORD colours = header.biClrUsed         ? header.biClrUsed
-                        : header.biBitCount <= 8 ? 1u << header.biBitCount
-                                                 : 0;
-  if (header.biSize != sizeof(BITMAPINFOHEADER) || colours > 256 ||
-      header.biSize + colours * sizeof(RGBQUAD) + header.biSizeImage > unpackedSize) {
+  // 8-bit RLE rows, as the packer takes them: their length is biSizeImage,
+  // which must lie within what was unpacked, after the colour table.
+  const DWORD colours = header.biClrUsed ? header.biClrUsed : 256;
+  if (header.biSize != sizeof(BITMAPINFOHEADER) || header.biBitCount != 8 ||
+      header.biCompression != BI_RLE8 || colours > 256) {
     return nullptr;
   }
-  const auto* bits =
-      reinterpret_cast<const BYTE*>(dib.data()) + header.biSize + colours * sizeof(RGBQUAD);
+  const DWORD rowsAt = header.biSize + colours * sizeof(RGBQUAD);
+  if (rowsAt > unpackedSize || header.biSizeImage > unpackedSize - rowsAt) return nullptr;
+  const auto* bits = reinterpret_cast<const BYTE*>(dib.data()) + rowsAt;
   // As LoadImage makes it from a bitmap resource: a bitmap of the screen's
   // kind, which takes RLE rows as they are.
   const ScreenDc screen(GetDC(nullptr));

@@ -76,9 +76,9 @@ HWND CreateChild(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD sty
                  DWORD exStyle = 0);
 // Draws a bitmap stretched over the whole control (WM_DRAWITEM).
 void DrawStretched(const DRAWITEMSTRUCT& item, HBITMAP bitmap);
-// A picture packed by scripts/pack-picture.py as a bitmap of the screen's
-// kind, as LoadImage makes one from a bitmap resource; null when the data
-// is no packed picture.
+// A picture packed by scripts/pack-picture.py (an 8-bit RLE bitmap) as a
+// bitmap of the screen's kind, as LoadImage makes one from a bitmap
+// resource; null when the data is no packed picture.
 HBITMAP UnpackBitmap(const void* packed, size_t size);
 // The packed picture in the program's resource id (RCDATA).
 HBITMAP LoadBitmapResource(int id);
