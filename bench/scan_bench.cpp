@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "bench/Seconds.h"
 #include "progress/ProgressBarForm_win.h"
 #include "progress/ProgressScript.h"
 #include "scan/Scan.h"
@@ -20,13 +21,6 @@
 #include "win32/SystemDlls_win.h"
 
 namespace {
-
-double Seconds() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
 
 double CpuSeconds() {
   FILETIME created, exited, kernel, user;

@@ -13,14 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "bench/Seconds.h"
 
-double Seconds() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
+namespace {
 
 PROCESS_INFORMATION Start(const std::wstring& program) {
   std::wstring line = L"\"" + program + L"\"";
