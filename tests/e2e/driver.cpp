@@ -13,7 +13,9 @@
 #include <windows.h>
 // After windows.h, which they need.
 #include <commctrl.h>
+#include <exdisp.h>
 #include <sddl.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -445,6 +447,33 @@ int WaitGone(const std::vector<std::wstring>& args) {
   return 0;
 }
 
+// wait-shell [timeout]: the desktop shell answers for its desktop window,
+// the way the program asks it to open an address as the signed-in user.
+// Wine's desktop process offers that object only some time after it has
+// started: the set-up and every scenario that opens addresses wait for it.
+bool DesktopShellAnswers() {
+  IShellWindows* windows = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
+                              reinterpret_cast<void**>(&windows))))
+    return false;
+  VARIANT nowhere{};  // VT_EMPTY
+  long window = 0;
+  IDispatch* desktop = nullptr;
+  const bool found = windows->FindWindowSW(&nowhere, &nowhere, SWC_DESKTOP, &window,
+                                           SWFO_NEEDDISPATCH, &desktop) == S_OK &&
+                     desktop;
+  if (desktop) desktop->Release();
+  windows->Release();
+  return found;
+}
+
+int WaitShell(const std::vector<std::wstring>& args) {
+  if (FAILED(CoInitialize(nullptr))) return Fail(L"CoInitialize failed");
+  const bool answers = WaitFor(TimeoutArg(args, 0), DesktopShellAnswers, 250);
+  CoUninitialize();
+  return answers ? 0 : FailNow(L"timeout waiting for the desktop shell");
+}
+
 // A report whose first line differs from previous (any report when it is
 // empty), in an idle main window; *ended when the window has gone.
 bool NewReport(HWND edit, const std::wstring& previous, std::wstring& report, bool& ended) {
@@ -640,6 +669,19 @@ int HoldOpen(const std::vector<std::wstring>& args) {
   if (!file.ok()) return FailWin32(L"cannot open " + args[0]);
   PrintLine(L"held");
   Sleep(wcstoul(args[1].c_str(), nullptr, 10));
+  return 0;
+}
+
+// keep-desktop: holds the desktop of the test run until it is killed. Wine
+// ends its desktop process, and with it the desktop shell, a second after
+// the last program on the desktop has ended, and starts a new one with the
+// next program. Once, a whole scenario long, the shell of such a desktop
+// never answered. Held from the set-up of the run to its clean-up, one
+// desktop and its shell serve every scenario.
+int KeepDesktop() {
+  if (g_output.serving) return Fail(L"keep-desktop runs as a process of its own");
+  GetDesktopWindow();
+  Sleep(INFINITE);
   return 0;
 }
 
@@ -994,6 +1036,8 @@ int Run(const std::wstring& command, const std::vector<std::wstring>& args) {
     return 0;
   }
   if (command == L"wait-report") return WaitReport(args);
+  if (command == L"wait-shell") return WaitShell(args);
+  if (command == L"keep-desktop") return KeepDesktop();
   if (command == L"wait-box") return WaitBox(args);
   if (command == L"wait-box-or-report") return WaitBoxOrReport(args);
   if (command == L"box-buttons") return BoxButtons(args);
@@ -1109,7 +1153,7 @@ int wmain(int argc, wchar_t** argv) {
         L"usage: tdriver serve | tdriver wait-window|wait-gone|wait-report|get-text|enabled|"
         L"click|wait-box|wait-box-or-report|box-buttons|answer-box|close|key|hold-open|set-attr|"
         L"window-rect|count-windows|key-security|watch-waiting|send-click|send-close|path-while|"
-        L"keys|mouse-click|focus|wait-focus|now ...");
+        L"keys|mouse-click|focus|wait-focus|wait-shell|keep-desktop|now ...");
   }
   if (std::wstring(argv[1]) == L"serve") return Serve();
   std::vector<std::wstring> args(argv + 2, argv + argc);

@@ -216,6 +216,8 @@ install_url_logger() {
   done
   reg_quiet add 'HKCR\.htm' /ve /d htmlfile /f
   rm -f "$url_log"
+  # The program asks the desktop shell to open what it hands on.
+  drv wait-shell 30000 >/dev/null || die "the desktop shell does not answer"
 }
 
 # Waits for the n-th line of url_log and prints it.
