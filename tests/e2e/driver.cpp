@@ -962,6 +962,26 @@ int MouseClick(const std::vector<std::wstring>& args) {
   std::wstring why;
   HWND control = NamedControl(args[0], IdArg(args[1]), why);
   if (!control) return FailNow(why);
+  // A click goes to the control that holds the mouse capture, wherever it
+  // falls. Under Wine a button holds it until its command has returned,
+  // also through the message box that the command shows: the focus is back
+  // on the button when the box has gone, some time before the capture is.
+  const DWORD thread = GetWindowThreadProcessId(control, nullptr);
+  HWND capture = nullptr, held = nullptr;
+  const DWORD start = GetTickCount();
+  if (!WaitFor(5000, [&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(thread, &info)) return false;
+        capture = info.hwndCapture;
+        if (capture) held = capture;
+        return !capture && !(info.flags & (GUI_INMENUMODE | GUI_INMOVESIZE));
+      }))
+    return FailNow(L"the mouse is held by " + (capture ? HandleText(capture) : L"a menu") +
+                   L", not free for a click on " + args[1]);
+  if (held)
+    Log(L"    (the mouse was held by " + HandleText(held) + L" for " +
+        std::to_wstring(GetTickCount() - start) + L" ms)");
   RECT r{};
   GetWindowRect(control, &r);
   POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};

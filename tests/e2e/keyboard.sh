@@ -47,17 +47,23 @@ keys_during_scan() {
   done
   [ "$rc" = 0 ] || die "cannot type into $FORM during the scan"
 }
-# Alt+E while the first scan runs. The keys reach the window that has the
-# focus when the program reads them, which may be a waiting window that
-# opened after they were sent: then the program still runs after the scan,
-# and it starts again for another try, as a user would press them again.
-end_with_alt_e_during_scan() {
+# Ends the program while its first scan runs, by Alt+E or a click on the
+# End button. A key or click reaches the window that is active when the
+# program reads it: a waiting window that opened after it was sent takes
+# the keys, and a click whose button was let go after a new waiting window
+# took the activation clicks nothing, as on Windows. Then the program still
+# runs after the scan, and it starts again for another try, as a user would
+# press or click again.
+end_during_scan() {  # alt+e | button
   local attempt
   for attempt in 1 2 3 4 5; do
-    keys_during_scan alt+e
+    case $1 in
+      alt+e) keys_during_scan alt+e ;;
+      button) drv mouse-click "$FORM" $BTN_END || die "cannot click the End button" ;;
+    esac
     drv wait-report "" 30000 >/dev/null 2>&1 || true  # the end of the scan or of the program
     wait_exit 50 && return 0
-    note "a waiting window took Alt+E (attempt $attempt); start again"
+    note "a waiting window took the $1 (attempt $attempt); start again"
     stop_tilvaro
     start_tilvaro
     drv wait-window "$PROGRESS" 10000 || die "no waiting window at start"
@@ -104,10 +110,20 @@ row_plain_letters() {
   expect_count "$PROGRESS" 0 "waiting windows after plain letters"
 }
 
-row_about_dialog() {
-  focus_report
+# Alt+I from the report. Once under load, Alt+I came to nothing: no window
+# and no window event followed, while the main window stayed in front. Then
+# it is pressed again, as a user would; twice in vain fails the row.
+open_about() {
+  keys "$FORM" alt+i
+  drv wait-window "$ABOUT" 5000 >/dev/null 2>&1 && return 0
+  note "Alt+I opened nothing; again"
   keys "$FORM" alt+i
   drv wait-window "$ABOUT" 10000 || die "Alt+I did not open the about dialog"
+}
+
+row_about_dialog() {
+  focus_report
+  open_about
   expect_focus "$ABOUT" $INFO_SEARCH "about dialog opened"
   keys "$ABOUT" esc e v f tab
   expect_focus "$ABOUT" $INFO_MAIL "Tab in the about dialog"
@@ -159,8 +175,7 @@ row_restore_symbol() {
 # After alt_letters_from_report, which has handed on one address.
 row_about_links() {
   focus_report
-  keys "$FORM" alt+i
-  drv wait-window "$ABOUT" 10000 || die "Alt+I did not open the about dialog"
+  open_about
   expect_focus "$ABOUT" $INFO_SEARCH "about dialog opened"
   local url
   keys "$ABOUT" enter
@@ -205,8 +220,8 @@ for how in "alt+e" "End button" "close box"; do
     expect_enabled "$id" 0
   done
   case $how in
-    alt+e) end_with_alt_e_during_scan || fail "alt+e during the scan did not end the program" ;;
-    "End button") drv mouse-click "$FORM" $BTN_END || die "cannot click the End button" ;;
+    alt+e) end_during_scan alt+e || fail "alt+e during the scan did not end the program" ;;
+    "End button") end_during_scan button || fail "the End button during the scan did not end it" ;;
     "close box") drv close "$FORM" ;;
   esac
   wait_exit 300 || fail "$how during the scan did not end the program"
