@@ -30,12 +30,22 @@ wine_for_build() {  # build folder
 wow64_wine64() { "$wine_scripts/wow64.sh" run /usr/lib/wine/wine64 "$@"; }
 wow64_wineserver64() { "$wine_scripts/wow64.sh" run /usr/lib/wine/wineserver64 "$@"; }
 
-# A registry call whose output and verdict nobody reads. In a WoW64 prefix
-# HKLM keys are taken in the 32-bit view, the one a 32-bit program sees.
+# A registry call whose output nobody reads. In a WoW64 prefix HKLM keys
+# are taken in the 32-bit view, the one a 32-bit program sees. A failing
+# add is set-up that did not happen: once, the first add of a fresh run
+# failed and what reg said was lost. An add that fails says so with reg's
+# words on stderr and is tried once more; others fail quietly (a delete of
+# what is not there, say).
 reg_quiet() {  # operation key [arguments]
-  local view=()
+  local view=() said
   if [ -n "$WINE_WOW64" ] && [[ ${2^^} == HKLM\\* ]]; then view=(/reg:32); fi
-  "$WINE64" reg "$@" "${view[@]}" >/dev/null 2>&1
+  said=$("$WINE64" reg "$@" "${view[@]}" 2>&1) && return 0
+  [ "$1" = add ] || return 1
+  echo "wine-env: reg $* failed (${said//[$'\r\n']/ }); once more" >&2
+  sleep 1
+  said=$("$WINE64" reg "$@" "${view[@]}" 2>&1) && return 0
+  echo "wine-env: reg $* failed again (${said//[$'\r\n']/ })" >&2
+  return 1
 }
 
 # Starts Xvfb on a free display: sets xvfb_pid and exports DISPLAY. Xvfb
