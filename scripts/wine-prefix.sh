@@ -13,17 +13,6 @@ state=$build/wine-state
 wine_env "$prefix"
 wine_for_build "$build"
 
-# One program holds the desktop from here to the clean-up (see tdriver
-# keep-desktop), detached from CTest's output like the server; the
-# clean-up's wineserver -k ends it.
-keep_desktop() {
-  local driver=$build/tests/e2e/tdriver.exe
-  [ -f "$driver" ] || return 0
-  setsid "$here/wine-run.sh" "$driver" keep-desktop </dev/null >/dev/null 2>&1 &
-  "$here/wine-run.sh" "$driver" wait-shell 60000 </dev/null >/dev/null 2>&1 ||
-    echo "wine-prefix: the desktop shell does not answer" >&2
-}
-
 case ${1:-} in
   setup)
     "$0" cleanup >/dev/null 2>&1 || true
@@ -34,7 +23,6 @@ case ${1:-} in
     echo "$DISPLAY" >"$state/display"
     prepare_prefix no
     start_wineserver
-    keep_desktop
     echo "wine-prefix: $prefix ready on display $DISPLAY"
     ;;
   cleanup)

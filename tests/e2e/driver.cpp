@@ -449,8 +449,10 @@ int WaitGone(const std::vector<std::wstring>& args) {
 
 // wait-shell [timeout]: the desktop shell answers for its desktop window,
 // the way the program asks it to open an address as the signed-in user.
-// Wine's desktop process offers that object only some time after it has
-// started: the set-up and every scenario that opens addresses wait for it.
+// Wine ends its desktop process a second after the last program on it has
+// ended and starts a new one with the next, whose shell answers only some
+// time after it has started: every scenario that opens addresses waits
+// for it.
 bool DesktopShellAnswers() {
   IShellWindows* windows = nullptr;
   if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
@@ -669,19 +671,6 @@ int HoldOpen(const std::vector<std::wstring>& args) {
   if (!file.ok()) return FailWin32(L"cannot open " + args[0]);
   PrintLine(L"held");
   Sleep(wcstoul(args[1].c_str(), nullptr, 10));
-  return 0;
-}
-
-// keep-desktop: holds the desktop of the test run until it is killed. Wine
-// ends its desktop process, and with it the desktop shell, a second after
-// the last program on the desktop has ended, and starts a new one with the
-// next program. Once, a whole scenario long, the shell of such a desktop
-// never answered. Held from the set-up of the run to its clean-up, one
-// desktop and its shell serve every scenario.
-int KeepDesktop() {
-  if (g_output.serving) return Fail(L"keep-desktop runs as a process of its own");
-  GetDesktopWindow();
-  Sleep(INFINITE);
   return 0;
 }
 
@@ -1057,7 +1046,6 @@ int Run(const std::wstring& command, const std::vector<std::wstring>& args) {
   }
   if (command == L"wait-report") return WaitReport(args);
   if (command == L"wait-shell") return WaitShell(args);
-  if (command == L"keep-desktop") return KeepDesktop();
   if (command == L"wait-box") return WaitBox(args);
   if (command == L"wait-box-or-report") return WaitBoxOrReport(args);
   if (command == L"box-buttons") return BoxButtons(args);
@@ -1173,7 +1161,7 @@ int wmain(int argc, wchar_t** argv) {
         L"usage: tdriver serve | tdriver wait-window|wait-gone|wait-report|get-text|enabled|"
         L"click|wait-box|wait-box-or-report|box-buttons|answer-box|close|key|hold-open|set-attr|"
         L"window-rect|count-windows|key-security|watch-waiting|send-click|send-close|path-while|"
-        L"keys|mouse-click|focus|wait-focus|wait-shell|keep-desktop|now ...");
+        L"keys|mouse-click|focus|wait-focus|wait-shell|now ...");
   }
   if (std::wstring(argv[1]) == L"serve") return Serve();
   std::vector<std::wstring> args(argv + 2, argv + argc);

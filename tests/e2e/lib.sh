@@ -505,6 +505,21 @@ finish() {
   echo "passed"
 }
 
+# Wine ends its desktop process a second after the last program on the
+# desktop has ended, and the next program starts a new one. A scenario whose
+# first programs came while the old one was ending once met a desktop whose
+# shell never answered. So a scenario starts once the desktop process of the
+# one before has gone; after 5 s it starts anyway (something else holds the
+# desktop, which then is not ending).
+wait_desktop_gone() {
+  local _
+  for _ in $(seq 50); do
+    pgrep -f 'explorer\.exe /desktop' >/dev/null || return 0
+    sleep 0.1
+  done
+}
+
+wait_desktop_gone
 drv_start
 # Every scenario starts from a system without traces.
 unseed_all
