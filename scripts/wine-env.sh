@@ -39,12 +39,13 @@ wow64_wineserver64() { "$wine_scripts/wow64.sh" run /usr/lib/wine/wineserver64 "
 reg_quiet() {  # operation key [arguments]
   local view=() said
   if [ -n "$WINE_WOW64" ] && [[ ${2^^} == HKLM\\* ]]; then view=(/reg:32); fi
-  said=$("$WINE64" reg "$@" "${view[@]}" 2>&1) && return 0
-  [ "$1" = add ] || return 1
-  echo "wine-env: reg $* failed (${said//[$'\r\n']/ }); once more" >&2
-  sleep 1
-  said=$("$WINE64" reg "$@" "${view[@]}" 2>&1) && return 0
-  echo "wine-env: reg $* failed again (${said//[$'\r\n']/ })" >&2
+  local attempt
+  for attempt in 1 2; do
+    said=$("$WINE64" reg "$@" "${view[@]}" 2>&1) && return 0
+    [ "$1" = add ] || return 1
+    echo "wine-env: reg $* failed, attempt $attempt (${said//[$'\r\n']/ })" >&2
+    [ "$attempt" = 2 ] || sleep 1
+  done
   return 1
 }
 
