@@ -13,7 +13,8 @@ namespace app {
 
 class ConsoleOutput {
  public:
-  ConsoleOutput();
+  // STD_OUTPUT_HANDLE or STD_ERROR_HANDLE; the output is made first.
+  explicit ConsoleOutput(DWORD which = STD_OUTPUT_HANDLE);
   ConsoleOutput(const ConsoleOutput&) = delete;
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 

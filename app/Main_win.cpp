@@ -68,10 +68,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   const app::Mode mode = app::ModeFromArguments(arguments);
   if (mode != app::Mode::kWindow) {
     app::ConsoleOutput console;
-    app::PrintingDesktop desktop([&](const std::wstring& text) { console.Write(text); });
+    app::ConsoleOutput errors(STD_ERROR_HANDLE);
+    app::PrintingDesktop desktop([&](const std::wstring& text) { console.Write(text); },
+                                 [&](const std::wstring& text) { errors.Write(text); });
     app::InstallPrinting(platform::Win32Services(), desktop);
     app::ConsoleInterruption interruption;
-    return app::RunUnattended(mode, app::AllUsersAsked(arguments), desktop, &interruption);
+    return app::RunUnattended(app::RequestFromArguments(arguments), desktop, &interruption);
   }
 
   platform::Services services = platform::Win32Services();

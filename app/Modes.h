@@ -18,6 +18,12 @@ Mode ModeFromArguments(const std::vector<std::wstring>& arguments);
 // ...), which ModeFromArguments passes over beside a mode.
 bool AllUsersAsked(const std::vector<std::wstring>& arguments);
 
+// The file a switch with a value names ("/log:C:\logs\pc.log", "-CSV:..."):
+// *given tells whether the switch stands there at all; the value may then
+// still be empty, which ModeFromArguments takes for an unknown switch.
+std::wstring SwitchValue(const std::vector<std::wstring>& arguments, const wchar_t* name,
+                         bool* given);
+
 // Printed for "/?" and for anything the program does not know.
 extern const wchar_t kUsageText[];
 

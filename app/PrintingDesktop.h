@@ -20,10 +20,15 @@ using Print = std::function<void(const std::wstring& text)>;
 
 class PrintingDesktop final : public platform::Desktop {
  public:
-  explicit PrintingDesktop(Print print) : print_(std::move(print)) {}
+  // printError takes what goes to the error output; without it, that goes
+  // with the rest.
+  explicit PrintingDesktop(Print print, Print printError = nullptr)
+      : print_(std::move(print)), printError_(std::move(printError)) {}
 
   // Prints text as it is.
   void Write(const std::wstring& text) const { print_(text); }
+  // Prints text as it is on the error output.
+  void WriteError(const std::wstring& text) const { (printError_ ? printError_ : print_)(text); }
   // The failures printed so far.
   int Failures() const { return failures_; }
 
@@ -41,6 +46,7 @@ class PrintingDesktop final : public platform::Desktop {
   void Say(const std::wstring& text);
 
   Print print_;
+  Print printError_;
   int failures_ = 0;
 };
 

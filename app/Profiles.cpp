@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/Platform.h"
+#include "record/RunRecord.h"
 #include "scan/TargetCatalog.h"
 #include "support/Text.h"
 
@@ -49,6 +50,13 @@ std::wstring ProblemText(const support::HiveProblem& problem) {
          kNotSearched;
 }
 
+// A hive that stays loaded: the run could not end as it should.
+void NotDone(const std::wstring& path, uint32_t error, const std::wstring& account,
+             const wchar_t* detail) {
+  record::Record().Add({record::Action::kRun, record::Kind::kProfile, record::State::kNotDone,
+                        path, error, account, detail});
+}
+
 }  // namespace
 
 Profiles::Profiles(std::function<void(const std::wstring& text)> print, Interruption* interruption)
@@ -64,6 +72,7 @@ void Profiles::UnloadLeftHives() {
       continue;
     }
     complete_ = false;
+    NotDone(L"HKEY_USERS\\" + left.KeyName, left.Error, {}, L"nicht entladen");
     print_(hive +
            L" ist von einem früheren Lauf, der vorzeitig endete, noch geladen und konnte nicht "
            L"entladen werden [" +
@@ -76,6 +85,9 @@ void Profiles::PrintOnce(const support::HiveProblem& problem) {
   for (const std::wstring& sid : printedSids_)
     if (sid == problem.Sid) return;
   printedSids_.push_back(problem.Sid);
+  record::Record().Add({record::Action::kRun, record::Kind::kProfile,
+                        record::State::kNotSearched, problem.File, problem.Error,
+                        ProfileLabel(problem.Account, problem.Sid), L"nicht geladen"});
   print_(ProblemText(problem));
 }
 
@@ -110,6 +122,8 @@ void Profiles::Finish() {
   scan::Catalog().ProfileTargets.clear();
   for (const support::HiveProblem& problem : hives_.NotUnloaded()) {
     complete_ = false;
+    NotDone(problem.File, problem.Error, ProfileLabel(problem.Account, problem.Sid),
+            L"nicht entladen");
     print_(L"Die Registrierung des Benutzers " + ProfileLabel(problem.Account, problem.Sid) +
            L" (" + problem.File + L") konnte nicht wieder entladen werden [" +
            ErrorLabel(problem.Error) + L"]; sie bleibt unter HKEY_USERS\\" +

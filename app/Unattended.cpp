@@ -7,11 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "TilvaroVersion.h"
 #include "app/Profiles.h"
 #include "platform/Platform.h"
+#include "record/Writers.h"
 #include "removal/Removal.h"
 #include "scan/Scan.h"
 #include "scan/TargetCatalog.h"
+#include "support/Paths.h"
 #include "support/Text.h"
 
 namespace app {
@@ -46,20 +49,53 @@ void Held(Interruption* interruption, removal::Next (*routine)()) {
 
 }  // namespace
 
-int RunUnattended(Mode mode, bool allUsers, PrintingDesktop& desktop, Interruption* interruption) {
-  const Print print = [&desktop](const std::wstring& text) { desktop.Write(text); };
-  if (mode == Mode::kUsage || mode == Mode::kUnknown || mode == Mode::kWindow) {
-    print(kUsageText);
-    return mode == Mode::kUsage ? kExitClean : kExitCannotRun;
+RunRequest RequestFromArguments(const std::vector<std::wstring>& arguments) {
+  RunRequest request;
+  request.mode = ModeFromArguments(arguments);
+  request.allUsers = AllUsersAsked(arguments);
+  request.logPath = SwitchValue(arguments, L"log", &request.logAsked);
+  request.csvPath = SwitchValue(arguments, L"csv", &request.csvAsked);
+  for (const std::wstring& argument : arguments) {
+    if (argument.empty() || (argument[0] != L'/' && argument[0] != L'-')) continue;
+    if (!request.switches.empty()) request.switches += L' ';
+    request.switches += argument;
   }
-  if (const uint32_t error = scan::InitTargets()) {
+  return request;
+}
+
+int RunUnattended(Mode mode, bool allUsers, PrintingDesktop& desktop, Interruption* interruption) {
+  RunRequest request;
+  request.mode = mode;
+  request.allUsers = allUsers;
+  request.switches = mode == Mode::kClean     ? L"/clean"
+                     : mode == Mode::kRestore ? L"/restore"
+                                              : L"/scan";
+  if (allUsers) request.switches += L" /allusers";
+  return RunUnattended(request, desktop, interruption);
+}
+
+namespace {
+
+std::wstring ErrorLabel(uint32_t error) {
+  const std::wstring text = platform::Sys().ErrorText(error);
+  return L"Fehler " + support::Decimal(error) + (text.empty() ? L"" : L": " + text);
+}
+
+// The run's work once its log and table are open: scan, the steps of the
+// mode, and the last report. Every outcome goes into the record.
+void RunSteps(const RunRequest& request, const Print& print, Interruption* interruption) {
+  record::RunRecord& account = record::Record();
+  const Mode mode = request.mode;
+  // The search changes nothing: it only names UndoDlls.
+  if (const uint32_t error = scan::InitTargets(mode != Mode::kScan)) {
+    account.Add({record::Action::kRun, record::Kind::kPlace, record::State::kNotDone,
+                 scan::Catalog().BackupDir, error, {}, {}});
     print(L"Der Sicherungsordner " + scan::Catalog().BackupDir +
-          L" konnte nicht angelegt werden (Fehler " + support::Decimal(error) + L": " +
-          platform::Sys().ErrorText(error) + L").\r\n");
-    return kExitCannotRun;
+          L" konnte nicht angelegt werden (" + ErrorLabel(error) + L").\r\n");
+    return;
   }
   std::unique_ptr<Profiles> profiles;
-  if (allUsers) {
+  if (request.allUsers) {
     profiles = std::make_unique<Profiles>(print, interruption);
     profiles->UnloadLeftHives();
   }
@@ -67,6 +103,8 @@ int RunUnattended(Mode mode, bool allUsers, PrintingDesktop& desktop, Interrupti
   const auto interrupted = [&] {
     if (!interruption || !interruption->Requested()) return false;
     if (profiles) profiles->Finish();
+    account.Add({record::Action::kRun, record::Kind::kRun, record::State::kNotDone, {}, 0, {},
+                 L"abgebrochen"});
     print(profiles && profiles->LoadedAndUnloaded()
               ? L"Abgebrochen. Die geladenen Benutzerprofile wurden wieder entladen.\r\n"
               : L"Abgebrochen.\r\n");
@@ -82,7 +120,7 @@ int RunUnattended(Mode mode, bool allUsers, PrintingDesktop& desktop, Interrupti
       scan();
   };
   scanned();
-  if (interrupted()) return kExitCannotRun;
+  if (interrupted()) return;
   if (mode == Mode::kClean) {
     // Deactivate, clean the registry, delete the banners: each only when
     // the scan before it found something of its kind, as its button would.
@@ -108,25 +146,90 @@ int RunUnattended(Mode mode, bool allUsers, PrintingDesktop& desktop, Interrupti
         Held(interruption, step.routine);
         if (!EndRequested(interruption)) scanned();
       }
-      if (interrupted()) return kExitCannotRun;
+      if (interrupted()) return;
     }
   } else if (mode == Mode::kRestore && findings.Has(scan::Finding::kBackups)) {
     // A Ctrl+C waits until every file is back or left as it was, and ends
     // the run right after, before anything else is done.
     Held(interruption, removal::RestoreDlls);
-    if (interrupted()) return kExitCannotRun;
+    if (interrupted()) return;
     scanned();
   }
   // Unloaded before the report, which then ends the output.
   if (profiles) profiles->Finish();
-  const bool complete = !profiles || profiles->Complete();
   print(findings.report);
-  if (mode == Mode::kRestore) {
-    if (desktop.Failures()) return kExitTraces;
-  } else if (findings.AnyTrace()) {
-    return kExitTraces;
+}
+
+}  // namespace
+
+int RunUnattended(const RunRequest& request, PrintingDesktop& desktop, Interruption* interruption) {
+  const Print print = [&desktop](const std::wstring& text) { desktop.Write(text); };
+  const Mode mode = request.mode;
+  if (mode == Mode::kUsage || mode == Mode::kUnknown || mode == Mode::kWindow) {
+    print(kUsageText);
+    return mode == Mode::kUsage ? kExitClean : kExitCannotRun;
   }
-  return complete ? kExitClean : kExitCannotRun;
+  platform::System& sys = platform::Sys();
+  record::RunFacts facts;
+  facts.start = sys.Now();
+  facts.computer = sys.ComputerName();
+  facts.account = platform::Acct().AccountName(platform::Acct().OwnSid());
+  facts.version = L"" TILVARO_VERSION_WIDE;
+  facts.switches = request.switches;
+
+  // The files asked for are opened before anything changes: one that
+  // cannot be written stops the run.
+  record::LogFile log;
+  record::CsvFile table;
+  const std::wstring logPath =
+      request.logAsked ? request.logPath : support::AppDirWithSlash() + L"Tilvaro.log";
+  const auto refuse = [&](const wchar_t* what, const std::wstring& path, uint32_t error) {
+    desktop.WriteError(std::wstring(what) + L" " + path + L" kann nicht geschrieben werden (" +
+                       ErrorLabel(error) + L"); es wurde nichts verändert.\r\n");
+    return kExitCannotRun;
+  };
+  const uint32_t logError = log.Open(logPath);
+  if (logError && request.logAsked) return refuse(L"Das Protokoll", logPath, logError);
+  if (request.csvAsked) {
+    if (const uint32_t error = table.Open(request.csvPath))
+      return refuse(L"Die Tabelle", request.csvPath, error);
+  }
+  // The default log beside the program is a convenience: a run from a
+  // folder that cannot be written goes on without it.
+  if (logError)
+    desktop.WriteError(L"Das Protokoll " + logPath + L" kann nicht geschrieben werden (" +
+                       ErrorLabel(logError) + L"); der Lauf geht ohne Protokoll weiter.\r\n");
+
+  record::RunRecord& account = record::Record();
+  account.Begin(mode == Mode::kClean     ? record::Command::kClean
+                : mode == Mode::kRestore ? record::Command::kRestore
+                                         : record::Command::kScan);
+  account.deleteInUseAtRestart = mode == Mode::kClean;
+  if (log.IsOpen()) log.Write(record::LogHeader(facts));
+  account.Listen([&](const record::Entry& entry) {
+    if (record::IsPrinted(entry)) print(record::LineOf(entry) + L"\r\n");
+    if (log.IsOpen() && entry.state != record::State::kAbsent)
+      log.Write(record::LogLine(sys.Now(), entry));
+  });
+
+  RunSteps(request, print, interruption);
+
+  if (request.csvAsked) {
+    if (const uint32_t error = table.Finish(record::CsvOf(account, facts))) {
+      account.Add({record::Action::kRun, record::Kind::kPlace, record::State::kNotDone,
+                   request.csvPath, error, {}, {}});
+      desktop.WriteError(L"Die Tabelle " + request.csvPath + L" konnte nicht geschrieben werden (" +
+                         ErrorLabel(error) + L").\r\n");
+    }
+  }
+  account.Listen(nullptr);
+  const int exitCode = record::ExitCode(account);
+  if (log.IsOpen()) {
+    const platform::LocalTime end = sys.Now();
+    log.Write(record::LogFooter(end, exitCode, record::SecondsBetween(facts.start, end)));
+    log.Close();
+  }
+  return exitCode;
 }
 
 }  // namespace app

@@ -199,6 +199,68 @@ uint32_t ReplaceFile(FileRef folder, const std::wstring& name, const FileData& f
   return 0;
 }
 
+namespace {
+
+// Whether an open entry may be written through, or given another name: a
+// real file with this one name.
+uint32_t CheckRealFile(FileRef entry, uint64_t* size = nullptr) {
+  EntryKind kind;
+  platform::FileInfo info;
+  if (uint32_t error = ReadKind(entry, &kind, &info)) return error;
+  if (kind == EntryKind::kLink) return platform::kErrorReparsePointEncountered;
+  if (kind != EntryKind::kRealFile) return platform::kErrorAccessDenied;
+  if (size) *size = info.size;
+  return 0;
+}
+
+// Checks what stands under name, if anything: 0 also when nothing does.
+uint32_t CheckRealFileOrNone(FileRef folder, const std::wstring& name) {
+  FileRefHandle existing;
+  const uint32_t error = Fs().OpenChild(folder, name, OpenAs::kAttributes, existing.Receive());
+  if (error == platform::kErrorFileNotFound) return 0;
+  return error ? error : CheckRealFile(existing.get());
+}
+
+}  // namespace
+
+uint32_t OpenToAppend(FileRef folder, const std::wstring& name, FileRefHandle* file,
+                      uint64_t* size) {
+  *size = 0;
+  uint32_t error = Fs().OpenChild(folder, name, OpenAs::kAppend, file->Receive());
+  if (error == platform::kErrorFileNotFound) return Fs().CreateFileIn(folder, name, file->Receive());
+  if (!error) error = CheckRealFile(file->get(), size);
+  if (error) file->Reset();
+  return error;
+}
+
+uint32_t MoveAside(FileRef folder, const std::wstring& name, const std::wstring& aside) {
+  FileRefHandle entry;
+  uint32_t error = Fs().OpenChild(folder, name, OpenAs::kEntry, entry.Receive());
+  if (error == platform::kErrorFileNotFound) return 0;
+  if (!error) error = CheckRealFile(entry.get());
+  if (!error) error = CheckRealFileOrNone(folder, aside);
+  return error ? error : Fs().ReplaceWith(folder, entry.get(), aside);
+}
+
+uint32_t OpenPendingFor(FileRef folder, const std::wstring& name, FileRefHandle* pending) {
+  if (uint32_t error = CheckRealFileOrNone(folder, name)) return error;
+  const std::wstring pendingName = PendingName(name);
+  if (uint32_t error = CheckRealFileOrNone(folder, pendingName)) return error;
+  if (uint32_t error = DeleteName(folder, pendingName)) return error;
+  return Fs().CreateFileIn(folder, pendingName, pending->Receive());
+}
+
+uint32_t PutInPlaceWith(FileRef folder, FileRefHandle&& pending, const std::wstring& name,
+                        const std::string& data) {
+  FileRefHandle file = std::move(pending);
+  uint32_t error = Fs().WriteAll(file.get(), data);
+  if (!error) error = Fs().Flush(file.get());
+  if (!error) error = CheckRealFileOrNone(folder, name);
+  if (!error) error = Fs().ReplaceWith(folder, file.get(), name);
+  if (error) DeleteEntry(std::move(file));
+  return error;
+}
+
 void CopyAttributes(FileRef written, uint32_t attributes) {
   if (attributes & kCopiedAttributes) Fs().SetAttributesOf(written, attributes);
 }

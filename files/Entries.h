@@ -154,6 +154,30 @@ uint32_t PutInPlace(platform::FileRef folder, platform::FileRef pending, const s
 // the new file stays open in `written`.
 uint32_t ReplaceFile(platform::FileRef folder, const std::wstring& name, const FileData& file,
                      platform::FileRefHandle* written);
+// ---- Files written for the administrator (a log, a table)
+
+// Opens the file name in the open folder to write at its end, and makes it
+// when it is not there, with the folder's rights. Only a real file with
+// this one name is written through: kErrorReparsePointEncountered for a
+// link, kErrorAccessDenied for a file with further names or a folder.
+// *size is what it held before.
+uint32_t OpenToAppend(platform::FileRef folder, const std::wstring& name,
+                      platform::FileRefHandle* file, uint64_t* size);
+// Gives the real file name of the open folder the name aside in one step,
+// in place of what stood there under aside (a real file too); nothing to
+// do when name is not there.
+uint32_t MoveAside(platform::FileRef folder, const std::wstring& name, const std::wstring& aside);
+// Makes PendingName(name) in the open folder anew, with the folder's
+// rights, as the file that is to take the place of name: refused as
+// OpenToAppend refuses when what stands under name is no real file. Its
+// data are written with PutInPlaceWith.
+uint32_t OpenPendingFor(platform::FileRef folder, const std::wstring& name,
+                        platform::FileRefHandle* pending);
+// Writes data into the open pending file, flushes it and puts it in the
+// place of name in one step; on failure the pending file goes.
+uint32_t PutInPlaceWith(platform::FileRef folder, platform::FileRefHandle&& pending,
+                        const std::wstring& name, const std::string& data);
+
 // Gives a written file the attributes of the file it copies, where those
 // are more than plain.
 void CopyAttributes(platform::FileRef written, uint32_t attributes);

@@ -43,6 +43,8 @@ constexpr uint32_t kErrorFileNotFound = 2;
 constexpr uint32_t kErrorPathNotFound = 3;
 constexpr uint32_t kErrorAccessDenied = 5;
 constexpr uint32_t kErrorSharingViolation = 32;
+constexpr uint32_t kErrorLockViolation = 33;
+constexpr uint32_t kErrorUserMappedFile = 1224;  // a section (a loaded DLL) holds it
 constexpr uint32_t kErrorInvalidName = 123;
 constexpr uint32_t kErrorDirNotEmpty = 145;
 constexpr uint32_t kErrorAlreadyExists = 183;
@@ -101,6 +103,8 @@ enum class OpenAs {
                    // its attributes and delete it, so that the file deleted
                    // is the file read; fails as kEntry does while someone
                    // holds it open without delete sharing
+  kAppend,         // to read its information and write at its end only; no
+                   // right to change what it holds already, nor to delete it
 };
 
 class Files {
@@ -194,6 +198,11 @@ class Files {
   // normal files sees meanwhile.
   virtual uint32_t CreateHiddenProtectedFileIn(FileRef folder, const std::wstring& name,
                                                FileRef* ref) = 0;
+  // Has Windows delete the file at the full path at its next start, before
+  // any program runs (MoveFileEx with MOVEFILE_DELAY_UNTIL_REBOOT): for a
+  // file in the system folder that a running program holds. The path is
+  // taken exactly as written, in the program's view of the system folder.
+  virtual uint32_t DeleteAtRestart(const std::wstring& path) = 0;
 };
 
 }  // namespace platform

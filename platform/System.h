@@ -31,6 +31,8 @@ class System {
   // Whether the program runs with administrator rights in force (elevated
   // on Vista and later, an administrator's account on XP).
   virtual bool Elevated() = 0;
+  // The computer's NetBIOS name (GetComputerNameW), as %COMPUTERNAME% has it.
+  virtual std::wstring ComputerName() = 0;
 };
 
 }  // namespace platform

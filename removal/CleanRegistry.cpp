@@ -2,6 +2,7 @@
 // and tells the user about every one that survives.
 #include "platform/Platform.h"
 #include "progress/ProgressScript.h"
+#include "record/RunRecord.h"
 #include "removal/FailureTexts.h"
 #include "removal/Removal.h"
 #include "scan/TargetCatalog.h"
@@ -13,15 +14,25 @@ Next CleanRegistry() {
   for (const scan::RegistryTarget* record : scan::RegistryRecords()) {
     const scan::RegistryTarget target = *record;
     if (!target.Found) continue;
-    // The deleting routines are silent; the existence test tells the outcome.
-    bool survived;
+    // The deleting routines are silent; the existence test tells the
+    // outcome. Only "not there" is gone: a key that can no longer be
+    // opened to be looked at may be there all the same.
+    long status;
     if (target.WholeKey) {
       support::DeleteRegistryTree(target.Hive, target.KeyPath, L"");
-      survived = support::RegistryKeyExists(target.Hive, target.KeyPath);
+      status = support::RegistryKeyStatus(target.Hive, target.KeyPath);
     } else {
       support::DeleteRegistryValue(target.Hive, target.KeyPath, target.ValueName);
-      survived = support::RegistryValueExists(target.Hive, target.KeyPath, target.ValueName);
+      status = support::RegistryValueStatus(target.Hive, target.KeyPath, target.ValueName);
     }
+    const bool survived = status != platform::kRegNotFound;
+    record::Record().Add({record::Action::kDelete,
+                          target.WholeKey ? record::Kind::kKey : record::Kind::kValue,
+                          survived ? record::State::kFailed : record::State::kDeleted,
+                          scan::RecordedPath(target),
+                          static_cast<uint32_t>(survived ? status : 0),
+                          target.Account,
+                          {}});
     if (survived &&
         !platform::Desk().AskToGoOn(RegistryFailureText(target.DisplayPath, target.WholeKey)))
       return Next::kEndProgram;  // Cancel ends the program here

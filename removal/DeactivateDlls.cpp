@@ -4,12 +4,22 @@
 #include "files/Places.h"
 #include "platform/Platform.h"
 #include "progress/ProgressScript.h"
+#include "record/RunRecord.h"
 #include "removal/Backups.h"
 #include "removal/FailureTexts.h"
 #include "removal/Removal.h"
 #include "scan/TargetCatalog.h"
 
 namespace removal {
+
+namespace {
+
+void Recorded(record::Action action, record::State state, const std::wstring& path,
+              uint32_t error, const std::wstring& detail = {}) {
+  record::Record().Add({action, record::Kind::kFile, state, path, error, {}, detail});
+}
+
+}  // namespace
 
 Next DeactivateDlls() {
   progress::RunProgressScript(L"10,100,15,600,44,100,50,500,100,200");
@@ -37,13 +47,17 @@ Next DeactivateDlls() {
           platform::Fs().OpenChild(system.get(), name, platform::OpenAs::kReadFile, file.Receive());
     // Without a complete backup the file stays where it is. An earlier
     // backup of this name is replaced.
-    if (error || WriteBackup(file.get(), backups, name) != 0) {
+    const std::wstring& path = c.SuspectFilePaths[i];
+    if (!error) error = WriteBackup(file.get(), backups, name);
+    if (error) {
       file.Reset();
+      Recorded(record::Action::kBackup, record::State::kFailed, path, error);
       // Cancel here leaves only this command.
       if (!platform::Desk().AskToGoOn(DeactivationFailureText(name, true))) return Next::kGoOn;
       continue;
     }
-    if (DeleteFileChecked(std::move(file), refused, c.SuspectFilePaths[i]) == Next::kEndProgram)
+    Recorded(record::Action::kBackup, record::State::kBackedUp, path, 0, c.BackupDir + name);
+    if (DeleteFileChecked(std::move(file), refused, path) == Next::kEndProgram)
       return Next::kEndProgram;
   }
   return Next::kGoOn;

@@ -9,6 +9,7 @@
 #include "files/Places.h"
 #include "platform/Platform.h"
 #include "progress/ProgressScript.h"
+#include "record/RunRecord.h"
 #include "removal/FailureTexts.h"
 #include "removal/Removal.h"
 #include "scan/TargetCatalog.h"
@@ -21,6 +22,16 @@ using platform::FileRef;
 using platform::FileRefHandle;
 using platform::Fs;
 using platform::OpenAs;
+
+// Records the deletion of a banner entry: gone, already gone since the
+// search, or left with its error.
+void Recorded(record::Kind kind, uint32_t error, const std::wstring& path) {
+  const record::State state = error == 0             ? record::State::kDeleted
+                              : files::IsGone(error) ? record::State::kAbsent
+                                                     : record::State::kFailed;
+  record::Record().Add({record::Action::kDelete, kind, state, path,
+                        state == record::State::kFailed ? error : 0, {}, {}});
+}
 
 // Clears the attributes of a real folder, opened for just that; a link
 // keeps its own.
@@ -70,6 +81,7 @@ Next DeleteListed(const scan::TargetCatalog& c) {
     FileRefHandle file;
     uint32_t error = open(fileEntries[k], OpenAs::kEntry, &file);
     if (error == 0) error = files::DeleteEntry(std::move(file));
+    Recorded(record::Kind::kBannerFile, error, filePaths[k]);
     if (error == 0) continue;
     // The folders kept are closed before the user is asked anything.
     trail.Release();
@@ -83,6 +95,7 @@ Next DeleteListed(const scan::TargetCatalog& c) {
     FileRefHandle dir;
     uint32_t error = open(dirEntries[k], OpenAs::kEntry, &dir);
     if (error == 0) error = files::DeleteEntry(std::move(dir));
+    Recorded(record::Kind::kBannerFolder, error, dirPaths[k]);
     if (error != 0 && !files::IsGone(error)) remaining.push_back(dirPaths[k]);
   }
   // The cache itself, opened once more through the system folder to be
@@ -103,6 +116,7 @@ Next DeleteListed(const scan::TargetCatalog& c) {
   }
   // Gone when the deletion returns, before the waiting window shows.
   if (error == 0) error = files::DeleteEntry(std::move(entry));
+  Recorded(record::Kind::kBannerFolder, error, c.BannerCacheDir);
   if (error != 0 && !files::IsGone(error)) remaining.push_back(cachePath);
   if (!remaining.empty()) platform::Desk().ShowFailure(FoldersFailureText(remaining));
   return Next::kGoOn;

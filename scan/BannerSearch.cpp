@@ -14,6 +14,7 @@
 
 #include "files/Entries.h"
 #include "platform/Platform.h"
+#include "record/RunRecord.h"
 #include "scan/Scan.h"
 #include "scan/TargetCatalog.h"
 #include "support/Paths.h"
@@ -46,7 +47,9 @@ std::vector<Subfolder> ListInto(const Pending& listed) {
   // The whole folder is listed before any subfolder is searched, so only
   // one listing is ever open. The attributes come with the listing.
   std::vector<platform::DirEntry> entries;
-  files::ListFolder(listed.folder.get(), &entries);
+  if (const uint32_t error = files::ListFolder(listed.folder.get(), &entries))
+    record::Record().AddFinding(record::Kind::kBannerFolder, record::State::kNotSearched,
+                                listed.path, error);
   std::vector<Subfolder> subfolders;
   for (const platform::DirEntry& entry : entries) {
     if (entry.name.empty() || entry.name[0] == L'.') continue;  // dot names
@@ -76,9 +79,15 @@ void SearchFiles(const std::wstring& folder, bool reset) {
     c.BannerFileEntries.assign(1, files::TreeEntry());
     c.BannerDirEntries.assign(1, files::TreeEntry());
   }
-  // A cache that is missing, or is itself a link, lists nothing.
+  // A cache that is missing lists nothing; one that is a link, or cannot
+  // be opened, lists nothing either, and is told as not searched.
   platform::FileRefHandle handle;
-  if (files::OpenRealFolder(folder, &handle) != 0) return;
+  if (const uint32_t error = files::OpenRealFolder(folder, &handle)) {
+    if (!files::IsGone(error))
+      record::Record().AddFinding(record::Kind::kBannerCache, record::State::kNotSearched,
+                                  support::WithTrailingSlash(folder), error);
+    return;
+  }
 
   // Each folder's subfolders from the last listed to the first, each one
   // with everything inside it before the next.
@@ -95,11 +104,17 @@ void SearchFiles(const std::wstring& folder, bool reset) {
     const Subfolder sub = std::move(top.subfolders.back());
     top.subfolders.pop_back();
     platform::FileRefHandle opened;
-    if (platform::Fs().OpenChild(top.folder.get(), sub.name, platform::OpenAs::kFolder,
-                                 opened.Receive()) != 0 ||
-        !files::IsRealFolder(opened.get()))
-      continue;
     std::wstring path = top.path + sub.name + L'\\';
+    // A folder that cannot be entered is told; one that became a link
+    // since it was listed is a link, which the deletion removes as such.
+    if (const uint32_t error = platform::Fs().OpenChild(top.folder.get(), sub.name,
+                                                        platform::OpenAs::kFolder, opened.Receive())) {
+      if (!files::IsGone(error))
+        record::Record().AddFinding(record::Kind::kBannerFolder, record::State::kNotSearched,
+                                    path, error);
+      continue;
+    }
+    if (!files::IsRealFolder(opened.get())) continue;
     // A folder with nothing left to search is closed before going down:
     // a chain of folders holds one open at a time.
     if (top.subfolders.empty()) pending.pop_back();

@@ -5,6 +5,8 @@
 
 #include "platform/Platform.h"
 #include "progress/ProgressScript.h"
+#include "record/RunRecord.h"
+#include "record/Writers.h"
 #include "scan/TargetCatalog.h"
 #include "support/Paths.h"
 #include "support/RegistryKeys.h"
@@ -20,10 +22,42 @@ std::wstring Numbered(size_t number) {
   return L"[" + support::Decimal(static_cast<int64_t>(number)) + L"] ";
 }
 
+// Whether the target is there, recorded: a key that cannot be opened for
+// any reason but its absence was not searched, and is no "not there".
 bool IsPresent(const RegistryTarget& target) {
-  return target.WholeKey
-             ? support::RegistryKeyExists(target.Hive, target.KeyPath)
-             : support::RegistryValueExists(target.Hive, target.KeyPath, target.ValueName);
+  const long status =
+      target.WholeKey
+          ? support::RegistryKeyStatus(target.Hive, target.KeyPath)
+          : support::RegistryValueStatus(target.Hive, target.KeyPath, target.ValueName);
+  const record::State state = status == platform::kRegSuccess    ? record::State::kFound
+                              : status == platform::kRegNotFound ? record::State::kAbsent
+                                                                 : record::State::kNotSearched;
+  record::Record().AddFinding(target.WholeKey ? record::Kind::kKey : record::Kind::kValue, state,
+                              RecordedPath(target),
+                              state == record::State::kNotSearched ? static_cast<uint32_t>(status)
+                                                                   : 0,
+                              target.Account);
+  return status == platform::kRegSuccess;
+}
+
+// Whether the suspect file is there, recorded; a search that failed is not
+// a file that is not there.
+bool IsFilePresent(const std::wstring& path) {
+  uint32_t error = 0;
+  const bool found = !support::FirstMatch(path, support::kFilterNormal, &error).empty();
+  record::Record().AddFinding(record::Kind::kFile,
+                              found   ? record::State::kFound
+                              : error ? record::State::kNotSearched
+                                      : record::State::kAbsent,
+                              path, found ? 0 : error);
+  return found;
+}
+
+// Below the report, one line for each place that could not be searched in
+// this search, so that an empty section is never read as clean.
+void AddNotSearched(std::wstring* report) {
+  for (const record::Entry* entry : record::Record().LastSearch())
+    if (entry->state == record::State::kNotSearched) *report += record::LineOf(*entry) + kCrLf;
 }
 
 }  // namespace
@@ -31,6 +65,7 @@ bool IsPresent(const RegistryTarget& target) {
 void RunScan(MainView& view) {
   TargetCatalog& c = Catalog();
   platform::System& sys = platform::Sys();
+  record::Record().BeginSearch();
 
   view.ShowFinding(Finding::kBackups,
                    !support::FirstMatch(c.BackupDir + L"*.*", support::kFilterNormal).empty());
@@ -51,7 +86,7 @@ void RunScan(MainView& view) {
   report += c.SeparatorLine;
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i) {
     c.SuspectFileFound[i] = false;
-    if (support::FirstMatch(c.SuspectFilePaths[i], support::kFilterNormal).empty()) continue;
+    if (!IsFilePresent(c.SuspectFilePaths[i])) continue;
     ++count;
     report += Numbered(count) + L"Die DLL " + c.SuspectFileNames[i] + L" wurde entdeckt." + kCrLf;
     report += L"Position: " + c.SuspectFilePaths[i] + kCrLf;
@@ -93,6 +128,15 @@ void RunScan(MainView& view) {
   report += c.SeparatorLine;
   SearchFiles(c.BannerCacheDir, true);
   const size_t n = c.BannerFiles.size() - 1;
+  bool cacheNotSearched = false;
+  for (const record::Entry* entry : record::Record().LastSearch())
+    cacheNotSearched = cacheNotSearched || entry->kind == record::Kind::kBannerCache;
+  if (!cacheNotSearched)
+    record::Record().AddFinding(record::Kind::kBannerCache,
+                                n != 0 ? record::State::kFound : record::State::kAbsent,
+                              c.BannerCacheDir, 0, {},
+                              n != 0 ? support::Decimal(static_cast<int64_t>(n)) + L" Dateien"
+                                     : std::wstring());
   if (n != 0) {
     report += L"Folgende Dateien wurden gefunden:";
     report += kCrLf;
@@ -106,6 +150,7 @@ void RunScan(MainView& view) {
     report += kCrLf;
   }
   report += kCrLf;
+  AddNotSearched(&report);
   view.ShowFinding(Finding::kBannerFiles, n != 0);
   view.SetReport(report);
 }

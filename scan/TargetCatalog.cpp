@@ -36,7 +36,18 @@ TargetCatalog& Catalog() {
   return catalog;
 }
 
-uint32_t InitTargets() {
+uint32_t InitTargets() { return InitTargets(true); }
+
+std::wstring RecordedPath(const RegistryTarget& target) {
+  const std::wstring suffix = L" (" + target.Account + L")";
+  const std::wstring& path = target.DisplayPath;
+  if (target.Account.empty() || path.size() < suffix.size() ||
+      path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return path;
+  return path.substr(0, path.size() - suffix.size());
+}
+
+uint32_t InitTargets(bool createBackupDir) {
   TargetCatalog& c = Catalog();
   c.SeparatorLine = std::wstring(50, L'-') + L"\r\n";
 
@@ -44,7 +55,7 @@ uint32_t InitTargets() {
   // An existing folder lists at least "." and "..", so this finds it even
   // when it is empty; it is then left as it is.
   uint32_t error = 0;
-  if (support::FirstMatch(c.BackupDir, support::kFilterDirectory).empty())
+  if (createBackupDir && support::FirstMatch(c.BackupDir, support::kFilterDirectory).empty())
     error = platform::Fs().CreateProtectedDir(c.BackupDir);
 
   c.SystemDir = support::SystemDirWithSlash();
@@ -80,6 +91,7 @@ void AddProfileTargets(const std::wstring& hiveName, const std::wstring& sid,
     target.DisplayPath = L"HKEY_USERS\\" + sid + L"\\" + target.KeyPath + L" (" + account + L")";
     target.KeyPath = hiveName + L"\\" + target.KeyPath;
     target.Found = false;
+    target.Account = account;
     c.ProfileTargets.push_back(target);
   }
 }

@@ -20,7 +20,14 @@ struct RegistryTarget {
   std::wstring ValueName;
   bool Found = false;
   bool WholeKey = false;
+  // Whose profile holds it, "DOMAIN\user" (all users' profiles); empty
+  // for the program's own account.
+  std::wstring Account;
 };
+
+// The path of a registry target as the run's account names it: the
+// display path without the account that a profile's record adds.
+std::wstring RecordedPath(const RegistryTarget& target);
 
 struct TargetCatalog {
   std::wstring SeparatorLine;
@@ -54,6 +61,9 @@ TargetCatalog& Catalog();
 // Returns 0, or the error code of creating the backup folder, which the
 // start of the program does not handle.
 uint32_t InitTargets();
+// The same; with createBackupDir false the backup folder is only named,
+// as a search that changes nothing needs it.
+uint32_t InitTargets(bool createBackupDir);
 
 // Adds records 1 and 2 for a profile whose hive is loaded below
 // HKEY_USERS as hiveName; the display path names the profile by its SID

@@ -116,17 +116,27 @@ bool OpenUserKeyForDeletion(const std::wstring& path, RegKeyHandle* key) {
 
 }  // namespace
 
-bool RegistryKeyExists(uint32_t hive, const std::wstring& keyPath) {
+long RegistryKeyStatus(uint32_t hive, const std::wstring& keyPath) {
   RegKeyHandle key;
-  return Reg().Open(hive, keyPath, KeyAccess::kQuery, false, key.Receive()) == 0;
+  return Reg().Open(hive, keyPath, KeyAccess::kQuery, false, key.Receive());
+}
+
+long RegistryValueStatus(uint32_t hive, const std::wstring& keyPath,
+                         const std::wstring& valueName) {
+  RegKeyHandle key;
+  const long status = Reg().Open(hive, keyPath, KeyAccess::kQuery, false, key.Receive());
+  if (status != platform::kRegSuccess) return status;
+  uint32_t type = 0;
+  return Reg().QueryValueType(key.get(), valueName, &type);
+}
+
+bool RegistryKeyExists(uint32_t hive, const std::wstring& keyPath) {
+  return RegistryKeyStatus(hive, keyPath) == platform::kRegSuccess;
 }
 
 bool RegistryValueExists(uint32_t hive, const std::wstring& keyPath,
                          const std::wstring& valueName) {
-  RegKeyHandle key;
-  if (Reg().Open(hive, keyPath, KeyAccess::kQuery, false, key.Receive()) != 0) return false;
-  uint32_t type = 0;
-  return Reg().QueryValueType(key.get(), valueName, &type) == 0;
+  return RegistryValueStatus(hive, keyPath, valueName) == platform::kRegSuccess;
 }
 
 void DeleteRegistryValue(uint32_t hive, const std::wstring& keyPath,

@@ -11,6 +11,11 @@
 namespace support {
 
 bool RegistryKeyExists(uint32_t hive, const std::wstring& keyPath);
+// The same tests with their answer as the registry gave it: 0 when the key
+// (the value) is there, kRegNotFound when it is not, any other status when
+// it could not be looked at (no right to open the key, say).
+long RegistryKeyStatus(uint32_t hive, const std::wstring& keyPath);
+long RegistryValueStatus(uint32_t hive, const std::wstring& keyPath, const std::wstring& valueName);
 bool RegistryValueExists(uint32_t hive, const std::wstring& keyPath, const std::wstring& valueName);
 void DeleteRegistryValue(uint32_t hive, const std::wstring& keyPath, const std::wstring& valueName);
 void DeleteRegistryKey(uint32_t hive, const std::wstring& keyPath, const std::wstring& subKey);

@@ -62,6 +62,8 @@ ACCESS_MASK AccessFor(OpenAs as) {
       return FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE;
     case OpenAs::kReadAndDelete:
       return kEntryAccess | FILE_READ_DATA;
+    case OpenAs::kAppend:
+      return kLookAccess | FILE_APPEND_DATA;
     case OpenAs::kEntry:
       break;
   }
@@ -75,6 +77,7 @@ ULONG OptionsFor(OpenAs as) {
     case OpenAs::kReadFile:
     case OpenAs::kReadSealed:
     case OpenAs::kReadAndDelete:
+    case OpenAs::kAppend:
       return kOpenOptions | FILE_NON_DIRECTORY_FILE;
     case OpenAs::kEntry:
     case OpenAs::kAttributes:
@@ -323,6 +326,15 @@ uint32_t Win32Fs::CreateFileWithSecurity(FileRef folder, const std::wstring& nam
   if (status != kStatusSuccess) return ErrorOf(status);
   *ref = reinterpret_cast<FileRef>(new Opened{created, false, false});
   return kErrorSuccess;
+}
+
+uint32_t Win32Fs::DeleteAtRestart(const std::wstring& path) {
+  // Windows records the path for its next start as it is given, past the
+  // file system's redirection of a 32-bit program: the program's view of
+  // the system folder is named as such. "\\?\" keeps the name exact.
+  const std::wstring exact = L"\\\\?\\" + Wow64View(path);
+  return MoveFileExW(exact.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ? kErrorSuccess
+                                                                          : GetLastError();
 }
 
 uint32_t Win32Fs::ReplaceWith(FileRef folder, FileRef from, const std::wstring& name) {

@@ -43,6 +43,7 @@ class Win32Fs final : public Files {
   uint32_t Flush(FileRef ref) override;
   uint32_t CreateHiddenProtectedFileIn(FileRef folder, const std::wstring& name,
                                        FileRef* ref) override;
+  uint32_t DeleteAtRestart(const std::wstring& path) override;
 
  private:
   // A new file, opened as CreateFileIn opens one, with the security

@@ -99,6 +99,12 @@ class Win32Sys final : public System {
       return elevation.elevated != 0;
     return InAdministrators();
   }
+
+  std::wstring ComputerName() override {
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    return GetComputerNameW(name, &size) ? std::wstring(name, size) : std::wstring();
+  }
 };
 
 }  // namespace

@@ -79,6 +79,27 @@ void FakeFiles::PowerCut() {
   for (auto& open : handles_) cut(*open.second.node);
 }
 
+uint32_t FakeFiles::DeleteAtRestart(const std::wstring& path) {
+  Call();
+  if (uint32_t failure = FailureFor(path)) return failure;
+  uint32_t error = 0;
+  const NodePtr node = Resolve(path, false, &error);
+  if (!node) return error;
+  // Only an administrator may leave work to the next start.
+  if (node->userMayOnlyRead) return platform::kErrorAccessDenied;
+  Log(L"at restart delete " + path);
+  atRestart_.push_back(path);
+  return 0;
+}
+
+void FakeFiles::Restart() {
+  for (const std::wstring& path : atRestart_) {
+    Release(path);
+    Remove(path);
+  }
+  atRestart_.clear();
+}
+
 void FakeFiles::SetLastWriteOf(const std::wstring& path, uint64_t lastWrite) {
   uint32_t e = 0;
   if (NodePtr node = Resolve(path, false, &e)) node->lastWrite = lastWrite;

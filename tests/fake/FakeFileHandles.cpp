@@ -38,14 +38,17 @@ namespace {
 // own, empty: opened as the link, it leads nowhere.
 uint32_t Fits(bool dir, OpenAs as) {
   if (as == OpenAs::kFolder && !dir) return platform::kErrorDirectory;
-  if ((as == OpenAs::kReadFile || as == OpenAs::kReadSealed || as == OpenAs::kReadAndDelete) && dir)
+  if ((as == OpenAs::kReadFile || as == OpenAs::kReadSealed || as == OpenAs::kReadAndDelete ||
+       as == OpenAs::kAppend) &&
+      dir)
     return platform::kErrorAccessDenied;
   return 0;
 }
 
 // The opens that ask for a right to change the entry.
 bool Writes(OpenAs as) {
-  return as == OpenAs::kEntry || as == OpenAs::kAttributes || as == OpenAs::kReadAndDelete;
+  return as == OpenAs::kEntry || as == OpenAs::kAttributes || as == OpenAs::kReadAndDelete ||
+         as == OpenAs::kAppend;
 }
 
 // The opens that ask for the right to delete the entry.
@@ -125,7 +128,8 @@ uint32_t FakeFiles::SetAttributesOf(FileRef ref, uint32_t attributes) {
   Call();
   const Open* open = Find(ref);
   if (!open) return kErrorInvalidHandleValue;
-  if (!Writes(open->as)) return platform::kErrorAccessDenied;  // not opened for it
+  if (!Writes(open->as) || open->as == OpenAs::kAppend)  // not opened for it
+    return platform::kErrorAccessDenied;
   Log(L"attrib " + open->path + L" " + Hex(attributes));
   return SetBits(*open->node, attributes);
 }

@@ -20,7 +20,7 @@ namespace fake {
 // Win32 codes the fake returns beyond those the seam names.
 constexpr uint32_t kErrorInvalidHandleValue = 6;
 constexpr uint32_t kErrorDiskFull = 112;
-constexpr uint32_t kErrorLockViolation = 33;
+using platform::kErrorLockViolation;
 
 // Times as FILETIMEs: of every file the set-up makes, and of data written
 // by the program (its "now").
@@ -109,6 +109,10 @@ class FakeFiles final : public platform::Files {
   // The power fails: every file loses what the program wrote into it since
   // it last flushed it (Flush). Names, new files and renames stay.
   void PowerCut();
+  // Windows starts again: the deletions left for its start are done.
+  void Restart();
+  // The paths of the deletions left for the next start, in order.
+  const std::vector<std::wstring>& AtRestart() const { return atRestart_; }
   void SetProgramDir(const std::wstring& dir) { programDir_ = dir; }
   void SetSystemDir(const std::wstring& dir) { systemDir_ = dir; }
   // Called at the start of every operation of the seam, with its number
@@ -174,8 +178,10 @@ class FakeFiles final : public platform::Files {
   uint32_t Flush(platform::FileRef ref) override;
   uint32_t CreateHiddenProtectedFileIn(platform::FileRef folder, const std::wstring& name,
                                        platform::FileRef* ref) override;
+  uint32_t DeleteAtRestart(const std::wstring& path) override;
 
  private:
+  std::vector<std::wstring> atRestart_;
   struct Node;
   using NodePtr = std::shared_ptr<Node>;
   // One name in a folder; hard links are entries that share a node.

@@ -24,6 +24,7 @@ class FakeSystem final : public platform::System {
   bool GetVersion(platform::OsVersion* version) override;
   std::wstring ErrorText(uint32_t code) override;
   bool Elevated() override { return elevated_; }
+  std::wstring ComputerName() override { return L"PC042"; }
 
  private:
   platform::LocalTime now_{2002, 3, 12, 14, 3, 22};

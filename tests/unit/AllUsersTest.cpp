@@ -314,8 +314,10 @@ TEST_F(AllUsersTest, HivesAreLoadedOnlyForTheStepsThatReadOrCleanThem) {
   logAtCall.push_back(fakes.files.FileLog().size());
   ASSERT_FALSE(fakes.files.Exists(Sys(L"CD_CLINT.DLL")));
   ASSERT_FALSE(fakes.files.Exists(kCache));
+  // The run's own log is written as the run goes; it is no step on a file.
   for (size_t call = 0; call < loadedAtCall.size(); ++call)
-    EXPECT_FALSE(loadedAtCall[call] && logAtCall[call + 1] > logAtCall[call])
+    EXPECT_FALSE(loadedAtCall[call] && logAtCall[call + 1] > logAtCall[call] &&
+                 !IsLogLine(fakes.files.FileLog()[logAtCall[call]]))
         << "a file changed while a hive was loaded: " << fakes.files.FileLog()[logAtCall[call]];
   // Bob's hive, for the scan, the deactivation's scan, the cleaning with
   // its scan, and the banners' scan.
@@ -548,13 +550,14 @@ TEST(AllUsersRuns, ExitCodesAndLinesByModeProfilesAndCtrlC) {
       {Mode::kScan, true, kAll, false, app::kExitTraces, false, false, true, true},
       {Mode::kScan, true, kAll, true, app::kExitTraces, false, false, true, true},
       {Mode::kClean, false, kNone, false, app::kExitClean, false, false, false, true},
-      {Mode::kClean, false, kNone, true, app::kExitCannotRun, true, false, false, false},
+      // A Ctrl+C after the first search found traces: they are left.
+      {Mode::kClean, false, kNone, true, app::kExitTraces, true, false, false, false},
       {Mode::kClean, true, kNone, false, app::kExitClean, false, false, false, true},
       {Mode::kClean, true, kNone, true, app::kExitCannotRun, true, true, false, false},
       {Mode::kClean, true, kCarl, false, app::kExitCannotRun, false, false, true, true},
       {Mode::kClean, true, kCarl, true, app::kExitCannotRun, true, true, false, false},
       {Mode::kClean, true, kAll, false, app::kExitCannotRun, false, false, true, true},
-      {Mode::kClean, true, kAll, true, app::kExitCannotRun, true, false, true, false},
+      {Mode::kClean, true, kAll, true, app::kExitTraces, true, false, true, false},
       {Mode::kRestore, false, kNone, false, app::kExitClean, false, false, false, true},
       {Mode::kRestore, false, kNone, true, app::kExitCannotRun, true, false, false, false},
       {Mode::kRestore, true, kNone, false, app::kExitClean, false, false, false, true},

@@ -428,7 +428,9 @@ TEST_F(ProvenBackups, UnattendedRestorationHoldsTheConsoleBreaks) {
   EXPECT_EQ(RunPrinted(fakes, app::Mode::kRestore, false, &printed, &holds), app::kExitCannotRun);
   EXPECT_EQ(holds.told, (std::vector<bool>{true, false}));
   EXPECT_EQ(fakes.files.Content(Sys(L"CD_GIF.DLL")), L"original CD_GIF.DLL");
-  EXPECT_EQ(printed, L"Abgebrochen.\r\n");
+  // What was put back, and why the run ended there; no report.
+  EXPECT_NE(printed.find(L"Wiederhergestellt: " + Sys(L"CD_GIF.DLL")), std::wstring::npos);
+  EXPECT_TRUE(printed.ends_with(L")\r\nAbgebrochen.\r\n")) << printed;
 }
 
 // Backups that an earlier version recorded by their name alone: that

@@ -56,12 +56,18 @@ TEST_F(UnattendedTest, CleanRemovesEverythingAndPrintsTheNewReport) {
 
 TEST_F(UnattendedTest, CleanPrintsEachFailureAndGoesOnAsOkWould) {
   SeedEverything();
-  fakes.files.HoldOpen(Sys(L"CD_GIF.DLL"));
+  // One the account may read but not delete: backed up, its deletion refused.
+  fakes.files.LetUserOnlyRead(Sys(L"CD_GIF.DLL"));
   EXPECT_EQ(Run(Mode::kClean), app::kExitTraces);
   // The box's text, its lone CR turned into CR LF.
   EXPECT_TRUE(Printed(L"Die Datei " + Sys(L"CD_GIF.DLL") +
                       L" konnte nicht gelöscht werden.\r\nBitte schließen Sie alle übrigen "
-                      L"Programme und versuchen Sie es noch einmal.\r\n[32: "));
+                      L"Programme und versuchen Sie es noch einmal.\r\n[5: "));
+  // Every step in a line of its own.
+  EXPECT_TRUE(Printed(L"Gesichert: " + Sys(L"CD_GIF.DLL") + L" (" + Backup(L"CD_GIF.DLL") + L")\r\n"));
+  EXPECT_TRUE(Printed(L"Nicht gelöscht: " + Sys(L"CD_GIF.DLL") + L" [5"));
+  EXPECT_TRUE(Printed(L"Gelöscht: HKEY_CURRENT_USER\\Software\\Cydoor\r\n")) << printed;
+  EXPECT_TRUE(Printed(L"Gelöscht: " + Cache(L"BANNER1.GIF") + L"\r\n"));
   EXPECT_TRUE(fakes.files.Exists(Sys(L"CD_GIF.DLL")));
   EXPECT_TRUE(fakes.files.Exists(Backup(L"CD_GIF.DLL")));
   // The rest went: the files after it, the registry and the banners.
@@ -110,8 +116,10 @@ TEST_F(UnattendedTest, ACtrlCDuringCleanWaitsForTheStepUnderWay) {
   EXPECT_EQ(RunPrinted(fakes, Mode::kClean, false, &printed, &holds), app::kExitClean);
   logAtCall.push_back(fakes.files.FileLog().size());
   ASSERT_FALSE(fakes.files.Exists(kCache));
+  // The run's own log is written as the run goes; it is no step on a file.
   for (size_t call = 0; call < heldAtCall.size(); ++call)
-    EXPECT_FALSE(!heldAtCall[call] && logAtCall[call + 1] > logAtCall[call])
+    EXPECT_FALSE(!heldAtCall[call] && logAtCall[call + 1] > logAtCall[call] &&
+                 !IsLogLine(fakes.files.FileLog()[logAtCall[call]]))
         << "changed while not held: " << fakes.files.FileLog()[logAtCall[call]];
 
   // The Ctrl+C comes as the deactivation begins: every file is backed up
@@ -121,14 +129,16 @@ TEST_F(UnattendedTest, ACtrlCDuringCleanWaitsForTheStepUnderWay) {
   SeedEverything();
   holds.ctrlC = true;
   printed.clear();
-  EXPECT_EQ(RunPrinted(fakes, Mode::kClean, false, &printed, &holds), app::kExitCannotRun);
+  // The registry key and the banner are left: traces, whatever else.
+  EXPECT_EQ(RunPrinted(fakes, Mode::kClean, false, &printed, &holds), app::kExitTraces);
   for (const std::wstring& name : kNames) {
     EXPECT_FALSE(fakes.files.Exists(Sys(name))) << name;
     EXPECT_EQ(fakes.files.Content(Backup(name)), L"adware") << name;
   }
   EXPECT_TRUE(fakes.registry.KeyExists(kHkeyCurrentUser, L"Software\\Cydoor"));
   EXPECT_TRUE(fakes.files.Exists(Cache(L"BANNER1.GIF")));
-  EXPECT_EQ(printed, L"Abgebrochen.\r\n");
+  EXPECT_TRUE(printed.ends_with(L"Gelöscht: " + Sys(L"CD_LOAD.EXE") + L"\r\nAbgebrochen.\r\n"))
+      << printed;
 }
 
 TEST_F(UnattendedTest, UsageAndUnknownArgumentsTouchNothing) {
@@ -144,8 +154,27 @@ TEST_F(UnattendedTest, UsageAndUnknownArgumentsTouchNothing) {
 TEST_F(UnattendedTest, ABackupFolderThatCannotBeMadeMeansTheRunCannotGo) {
   fakes.files.Remove(kBackupFolder);
   fakes.files.FailPath(kBackupFolder, kErrorAccessDenied);
-  EXPECT_EQ(Run(Mode::kScan), app::kExitCannotRun);
+  EXPECT_EQ(Run(Mode::kClean), app::kExitCannotRun);
   EXPECT_TRUE(Printed(L"UndoDlls"));
+  // The search changes nothing, and needs no backup folder.
+  fakes.files.ClearFileLog();
+  EXPECT_EQ(Run(Mode::kScan), app::kExitClean);
+  EXPECT_FALSE(fakes.files.Exists(kBackupFolder));
+  for (const std::wstring& change : fakes.files.FileLog()) EXPECT_TRUE(IsLogLine(change)) << change;
+}
+
+// A suspect file that a running program holds is backed up and left to the
+// next start of Windows; the run says so and ends with 3010.
+TEST_F(UnattendedTest, AFileInUseGoesAtTheNextStartOfWindows) {
+  SeedEverything();
+  fakes.files.HoldOpen(Sys(L"CD_GIF.DLL"));
+  EXPECT_EQ(Run(Mode::kClean), app::kExitCleanAtRestart);
+  EXPECT_TRUE(fakes.files.Exists(Backup(L"CD_GIF.DLL")));
+  EXPECT_EQ(fakes.files.AtRestart(), std::vector<std::wstring>{Sys(L"CD_GIF.DLL")});
+  EXPECT_TRUE(Printed(L"Wird beim nächsten Start von Windows gelöscht: " + Sys(L"CD_GIF.DLL")));
+  EXPECT_FALSE(Printed(L"konnte nicht gelöscht werden"));
+  fakes.files.Restart();
+  EXPECT_EQ(Run(Mode::kScan), app::kExitClean);
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+// The run's account and its exit code.
+#include "record/RunRecord.h"
+
+#include <utility>
+
+namespace record {
+
+void RunRecord::Begin(Command command) {
+  command_ = command;
+  entries_.clear();
+  searches_ = 0;
+  lastSearchFrom_ = 0;
+  deleteInUseAtRestart = false;
+}
+
+void RunRecord::BeginSearch() {
+  // Only the findings of the last search after a change say what is left;
+  // those of a search between two steps are out of date once the next one
+  // starts. They stand at the end, after the step that followed them.
+  if (searches_ > 1) {
+    std::vector<Entry> kept;
+    kept.reserve(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i)
+      if (i < lastSearchFrom_ || entries_[i].action != Action::kCheck)
+        kept.push_back(std::move(entries_[i]));
+    entries_ = std::move(kept);
+  }
+  ++searches_;
+  lastSearchFrom_ = entries_.size();
+}
+
+void RunRecord::AddFinding(Kind kind, State state, const std::wstring& path, uint32_t error,
+                           const std::wstring& account, const std::wstring& detail) {
+  Add({searches_ > 1 ? Action::kCheck : Action::kScan, kind, state, path, error, account, detail});
+}
+
+void RunRecord::Add(Entry entry) {
+  entries_.push_back(std::move(entry));
+  if (listener_) listener_(entries_.back());
+}
+
+std::vector<const Entry*> RunRecord::LastSearch() const {
+  std::vector<const Entry*> found;
+  for (size_t i = lastSearchFrom_; i < entries_.size(); ++i)
+    if (entries_[i].action == Action::kScan || entries_[i].action == Action::kCheck)
+      found.push_back(&entries_[i]);
+  return found;
+}
+
+RunRecord& Record() {
+  static RunRecord record;
+  return record;
+}
+
+int ExitCode(const RunRecord& record) {
+  bool left = false;
+  bool incomplete = false;
+  bool restart = false;
+  std::vector<const std::wstring*> atRestart;
+  for (const Entry& entry : record.Entries()) {
+    switch (entry.state) {
+      case State::kFailed:
+      case State::kRefused:
+        left = true;
+        break;
+      case State::kNotSearched:
+      case State::kNotDone:
+        incomplete = true;
+        break;
+      case State::kDeleteAtRestart:
+        restart = true;
+        atRestart.push_back(&entry.path);
+        break;
+      default:
+        break;
+    }
+  }
+  // What the last search still finds, but a file that Windows deletes at
+  // its next start, is left.
+  if (record.command() != Command::kRestore) {
+    for (const Entry* entry : record.LastSearch()) {
+      if (entry->state != State::kFound) continue;
+      bool pending = false;
+      for (const std::wstring* path : atRestart) pending = pending || *path == entry->path;
+      left = left || !pending;
+    }
+  }
+  if (left) return kExitTraces;
+  if (incomplete) return kExitIncomplete;
+  return restart ? kExitCleanAtRestart : kExitClean;
+}
+
+}  // namespace record

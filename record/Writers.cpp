@@ -1,0 +1,279 @@
+// The writers of the run's account: lines, the log and the table.
+#include "record/Writers.h"
+
+#include <utility>
+
+#include "files/Entries.h"
+#include "support/Text.h"
+
+namespace record {
+
+namespace {
+
+const wchar_t* StateWord(State state) {
+  switch (state) {
+    case State::kFound: return L"found";
+    case State::kAbsent: return L"absent";
+    case State::kNotSearched: return L"not-searched";
+    case State::kBackedUp: return L"backed-up";
+    case State::kDeleted: return L"deleted";
+    case State::kRestored: return L"restored";
+    case State::kRefused: return L"refused";
+    case State::kFailed: return L"failed";
+    case State::kDeleteAtRestart: return L"delete-at-restart";
+    case State::kNotDone: return L"not-done";
+  }
+  return L"";
+}
+
+const wchar_t* ActionWord(Action action) {
+  switch (action) {
+    case Action::kScan: return L"scan";
+    case Action::kCheck: return L"check";
+    case Action::kBackup: return L"backup";
+    case Action::kDelete: return L"delete";
+    case Action::kRestore: return L"restore";
+    case Action::kRun: return L"run";
+  }
+  return L"";
+}
+
+const wchar_t* KindWord(Kind kind) {
+  switch (kind) {
+    case Kind::kFile: return L"file";
+    case Kind::kKey: return L"key";
+    case Kind::kValue: return L"value";
+    case Kind::kBannerCache: return L"banner-cache";
+    case Kind::kBannerFile: return L"banner-file";
+    case Kind::kBannerFolder: return L"banner-folder";
+    case Kind::kBackup: return L"backup";
+    case Kind::kProfile: return L"profile";
+    case Kind::kPlace: return L"place";
+    case Kind::kRun: return L"run";
+  }
+  return L"";
+}
+
+// The German words of a line: what happened, by the step that did it.
+std::wstring LineWords(const Entry& entry) {
+  switch (entry.state) {
+    case State::kFound: return L"Gefunden";
+    case State::kAbsent: return L"Nicht vorhanden";
+    case State::kNotSearched: return L"Nicht durchsucht";
+    case State::kBackedUp: return L"Gesichert";
+    case State::kDeleted: return L"Gelöscht";
+    case State::kRestored: return L"Wiederhergestellt";
+    case State::kRefused: return L"Abgelehnt";
+    case State::kDeleteAtRestart: return L"Wird beim nächsten Start von Windows gelöscht";
+    case State::kNotDone: return L"Nicht ausgeführt";
+    case State::kFailed: break;
+  }
+  switch (entry.action) {
+    case Action::kBackup: return L"Nicht gesichert";
+    case Action::kRestore: return L"Nicht wiederhergestellt";
+    case Action::kDelete: return L"Nicht gelöscht";
+    default: return L"Fehlgeschlagen";
+  }
+}
+
+std::wstring Shown(const std::wstring& text) {
+  std::wstring shown = text;
+  for (wchar_t& c : shown)
+    if (c < 0x20 || c == 0x7F) c = L'?';
+  return shown;
+}
+
+std::wstring Two(int value) {
+  return (value < 10 ? L"0" : L"") + support::Decimal(value);
+}
+
+std::wstring IsoTime(const platform::LocalTime& t) {
+  return support::Decimal(t.year) + L"-" + Two(t.month) + L"-" + Two(t.day) + L" " + Two(t.hour) +
+         L":" + Two(t.minute) + L":" + Two(t.second);
+}
+
+// A field of the table: quoted when it holds a comma, a quote or a line
+// break; one that a spreadsheet would take for a formula gets a quote mark
+// in front. Control characters are shown as '?'.
+std::wstring CsvField(const std::wstring& text) {
+  std::wstring field = Shown(text);
+  if (!field.empty() && (field[0] == L'=' || field[0] == L'+' || field[0] == L'-' ||
+                         field[0] == L'@'))
+    field.insert(field.begin(), L'\'');
+  if (field.find_first_of(L",\"") == std::wstring::npos) return field;
+  std::wstring quoted = L"\"";
+  for (wchar_t c : field) {
+    if (c == L'"') quoted += L'"';
+    quoted += c;
+  }
+  return quoted + L"\"";
+}
+
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+  // The days since 1970-01-01 of a date in the Gregorian calendar.
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+}  // namespace
+
+std::wstring LineOf(const Entry& entry) {
+  std::wstring line = LineWords(entry) + L": " + Shown(entry.path);
+  if (!entry.detail.empty()) line += L" (" + Shown(entry.detail) + L")";
+  if (entry.error) {
+    line += L" [" + support::Decimal(entry.error);
+    const std::wstring text = platform::Sys().ErrorText(entry.error);
+    if (!text.empty()) line += L": " + text;
+    line += L"]";
+  }
+  return line;
+}
+
+bool IsPrinted(const Entry& entry) {
+  // The run's own troubles are printed in words of their own.
+  if (entry.action == Action::kRun) return false;
+  if (entry.action == Action::kScan || entry.action == Action::kCheck)
+    return entry.state == State::kNotSearched;
+  return true;
+}
+
+std::wstring LogHeader(const RunFacts& facts) {
+  return L"==== Tilvaro " + facts.version + L" " + facts.switches + L"\r\nComputer: " +
+         facts.computer + L"\r\nKonto: " + facts.account + L"\r\nBeginn: " + IsoTime(facts.start) +
+         L"\r\n";
+}
+
+std::wstring LogLine(const platform::LocalTime& time, const Entry& entry) {
+  return IsoTime(time) + L"  " + LineOf(entry) + L"\r\n";
+}
+
+std::wstring LogFooter(const platform::LocalTime& end, int exitCode, int64_t seconds) {
+  return L"Ende: " + IsoTime(end) + L", Rückgabewert " + support::Decimal(exitCode) + L", Dauer " +
+         support::Decimal(seconds) + L" s\r\n\r\n";
+}
+
+std::string CsvOf(const RunRecord& record, const RunFacts& facts) {
+  std::wstring text = L"Computer,Account,Started,Action,Kind,State,Path,Error,Detail\r\n";
+  const std::wstring computer = CsvField(facts.computer);
+  const std::wstring started = IsoTime(facts.start);
+  for (const Entry& entry : record.Entries()) {
+    text += computer + L',' + CsvField(entry.account.empty() ? facts.account : entry.account) +
+            L',' + started + L',' + ActionWord(entry.action) + L',' + KindWord(entry.kind) + L',' +
+            StateWord(entry.state) + L',' + CsvField(entry.path) + L',' +
+            support::Decimal(entry.error) + L',' + CsvField(entry.detail) + L"\r\n";
+  }
+  return "\xEF\xBB\xBF" + Utf8(text);
+}
+
+std::string Utf8(const std::wstring& text) {
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = static_cast<uint16_t>(text[i]);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() &&
+        static_cast<uint16_t>(text[i + 1]) >= 0xDC00 && static_cast<uint16_t>(text[i + 1]) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint16_t>(text[++i]) - 0xDC00);
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes += static_cast<char>(0xC0 | (c >> 6));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      bytes += static_cast<char>(0xE0 | (c >> 12));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      bytes += static_cast<char>(0xF0 | (c >> 18));
+      bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return bytes;
+}
+
+int64_t SecondsBetween(const platform::LocalTime& from, const platform::LocalTime& to) {
+  const auto seconds = [](const platform::LocalTime& t) {
+    return DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+  };
+  const int64_t difference = seconds(to) - seconds(from);
+  return difference < 0 ? 0 : difference;  // the clock set back meanwhile
+}
+
+bool SplitFullPath(const std::wstring& path, std::wstring* folder, std::wstring* name) {
+  const bool drive = path.size() > 3 && path[1] == L':' && path[2] == L'\\' &&
+                     ((path[0] | 0x20) >= L'a' && (path[0] | 0x20) <= L'z');
+  const bool share = path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'?' &&
+                     path[2] != L'.';
+  if (!drive && !share) return false;
+  const size_t slash = path.rfind(L'\\');
+  *folder = path.substr(0, slash + 1);
+  *name = path.substr(slash + 1);
+  if (share && folder->find(L'\\', 2) == folder->size() - 1) return false;  // "\\server\x"
+  return !name->empty() && *name != L"." && *name != L".." &&
+         name->find_first_of(L":/") == std::wstring::npos &&
+         path.find(L'/') == std::wstring::npos && folder->find(L':', 2) == std::wstring::npos;
+}
+
+std::wstring OlderLogName(const std::wstring& name) {
+  const size_t dot = name.rfind(L'.');
+  if (dot == std::wstring::npos || dot == 0) return name + L".old";
+  return name.substr(0, dot) + L".old" + name.substr(dot);
+}
+
+uint32_t LogFile::Open(const std::wstring& path) {
+  std::wstring folder, name;
+  if (!SplitFullPath(path, &folder, &name)) return platform::kErrorInvalidName;
+  folder_ = files::OpenPlace(folder);
+  if (folder_.error) return folder_.error;
+  uint64_t size = 0;
+  uint32_t error = files::OpenToAppend(folder_.get(), name, &file_, &size);
+  if (!error && size >= kLargestLog) {
+    file_.Reset();
+    error = files::MoveAside(folder_.get(), name, OlderLogName(name));
+    if (!error) error = files::OpenToAppend(folder_.get(), name, &file_, &size);
+  }
+  empty_ = size == 0;
+  return error;
+}
+
+uint32_t LogFile::Write(const std::wstring& text) {
+  if (!file_) return platform::kErrorAccessDenied;
+  std::string bytes = Utf8(text);
+  if (empty_) bytes.insert(0, "\xEF\xBB\xBF");
+  const uint32_t error = platform::Fs().WriteAll(file_.get(), bytes);
+  if (!error) empty_ = false;
+  return error;
+}
+
+void LogFile::Close() {
+  if (file_) platform::Fs().Flush(file_.get());
+  file_.Reset();
+  folder_ = files::Place();
+}
+
+uint32_t CsvFile::Open(const std::wstring& path) {
+  std::wstring folder;
+  if (!SplitFullPath(path, &folder, &name_)) return platform::kErrorInvalidName;
+  folder_ = files::OpenPlace(folder);
+  if (folder_.error) return folder_.error;
+  return files::OpenPendingFor(folder_.get(), name_, &pending_);
+}
+
+CsvFile::~CsvFile() {
+  if (pending_) files::DeleteEntry(std::move(pending_));
+}
+
+uint32_t CsvFile::Finish(const std::string& data) {
+  if (!pending_) return platform::kErrorAccessDenied;
+  return files::PutInPlaceWith(folder_.get(), std::move(pending_), name_, data);
+}
+
+}  // namespace record
