@@ -8,48 +8,34 @@ namespace app {
 const wchar_t kUsageText[] =
     L"Tilvaro findet und entfernt die Bestandteile der CyDoor-Werbesoftware.\r\n"
     L"\r\n"
-    L"Aufruf: Tilvaro.exe [/scan | /clean | /restore | /?]\r\n"
-    L"        Tilvaro.exe /scan | /clean | /restore [/allusers] [/log:Datei] [/csv:Datei]\r\n"
+    L"Aufruf: Tilvaro.exe [/scan | /clean | /restore] [/allusers] [/log:Datei] [/csv:Datei]\r\n"
     L"\r\n"
     L"  (ohne)      öffnet das Programmfenster\r\n"
-    L"  /scan       sucht und gibt den Zustandsbericht aus; ändert nichts\r\n"
-    L"  /clean      deaktiviert die suspekten DLLs (mit Sicherung in UndoDlls), säubert die\r\n"
-    L"              Registrierung, löscht den Banner-Cache und sucht danach erneut; eine DLL,\r\n"
-    L"              die in Gebrauch ist, löscht Windows beim nächsten Start\r\n"
+    L"  /scan       sucht und gibt den Bericht aus; ändert nichts\r\n"
+    L"  /clean      sichert und löscht die suspekten DLLs (eine DLL in Gebrauch löscht Windows\r\n"
+    L"              beim nächsten Start), säubert die Registrierung, löscht den Banner-Cache\r\n"
     L"  /restore    stellt die gesicherten DLLs wieder her\r\n"
-    L"  /allusers   die Schlüssel unter HKEY_CURRENT_USER in den Profilen aller Benutzer\r\n"
-    L"              (als Administrator oder SYSTEM)\r\n"
-    L"  /log:Datei  hängt das Protokoll des Laufs an diese Datei an (vollständiger Pfad;\r\n"
-    L"              ohne /log: Tilvaro.log neben dem Programm)\r\n"
-    L"  /csv:Datei  schreibt das Ergebnis als Tabelle (CSV, UTF-8) neu in diese Datei\r\n"
-    L"              (vollständiger Pfad)\r\n"
+    L"  /allusers   auch in den Profilen aller Benutzer (als Administrator oder SYSTEM)\r\n"
+    L"  /log:Datei  hängt das Protokoll an die Datei an (sonst Tilvaro.log beim Programm)\r\n"
+    L"  /csv:Datei  schreibt das Ergebnis als Tabelle (CSV, UTF-8) neu\r\n"
     L"  /?          zeigt diesen Text\r\n"
+    L"  Dateien mit vollständigem Pfad, z. B. /log:C:\\Logs\\pc.log\r\n"
     L"\r\n"
-    L"Rückgabewert:\r\n"
-    L"     0  alles durchsucht und nichts übrig (/restore: alles wiederhergestellt)\r\n"
-    L"     1  Spuren gefunden oder verblieben, oder ein Entfernen oder Wiederherstellen\r\n"
-    L"        schlug fehl\r\n"
-    L"     2  nicht alles war möglich (ein unbekannter Schalter, UndoDlls oder das Protokoll\r\n"
-    L"        nicht beschreibbar, ein Teil nicht durchsucht, ein Benutzerprofil nicht geladen,\r\n"
-    L"        Strg+C), und keine Spur gefunden\r\n"
-    L"  3010  sauber nach dem nächsten Neustart von Windows, sonst nichts übrig\r\n";
+    L"Rückgabewert: 0 = alles durchsucht, nichts übrig (/restore: alles zurück);\r\n"
+    L"1 = Spuren gefunden oder verblieben, oder ein Schritt schlug fehl; 2 = nicht alles\r\n"
+    L"möglich (Schalter, UndoDlls, Protokoll, ein Teil nicht durchsucht, ein Profil nicht\r\n"
+    L"geladen, Strg+C) und keine Spur; 3010 = sauber nach dem nächsten Neustart.\r\n";
 
 namespace {
 
-bool IsAllUsers(const std::wstring& argument) {
-  return argument.size() > 1 && (argument[0] == L'/' || argument[0] == L'-') &&
-         support::EqualsNoCase(argument.substr(1), L"allusers");
+bool IsSwitch(const std::wstring& argument) {
+  return !argument.empty() && (argument[0] == L'/' || argument[0] == L'-');
 }
 
-// "/log:<file>" or "/csv:<file>": the switch's name and the colon.
-bool IsValueSwitch(const std::wstring& argument, const wchar_t* name) {
-  const std::wstring prefix = std::wstring(name) + L":";
-  return argument.size() > 1 && (argument[0] == L'/' || argument[0] == L'-') &&
-         support::StartsWithNoCase(std::wstring_view(argument).substr(1), prefix);
-}
-
-bool IsFileSwitch(const std::wstring& argument) {
-  return IsValueSwitch(argument, L"log") || IsValueSwitch(argument, L"csv");
+// Whether the switch's word (after '/' or '-') is "<name>:<file>".
+bool IsValueSwitch(std::wstring_view word, std::wstring_view name) {
+  return word.size() > name.size() && word[name.size()] == L':' &&
+         support::EqualsNoCase(word.substr(0, name.size()), name);
 }
 
 }  // namespace
@@ -58,17 +44,20 @@ std::wstring SwitchValue(const std::vector<std::wstring>& arguments, const wchar
                          bool* given) {
   *given = false;
   std::wstring value;
+  const std::wstring_view wanted = name;
   for (const std::wstring& argument : arguments) {
-    if (!IsValueSwitch(argument, name)) continue;
+    const std::wstring_view word = std::wstring_view(argument).substr(IsSwitch(argument));
+    if (!IsSwitch(argument) || !IsValueSwitch(word, wanted)) continue;
     *given = true;
-    value = argument.substr(std::wstring(name).size() + 2);
+    value = word.substr(wanted.size() + 1);
   }
   return value;
 }
 
 bool AllUsersAsked(const std::vector<std::wstring>& arguments) {
   for (const std::wstring& argument : arguments)
-    if (IsAllUsers(argument)) return true;
+    if (IsSwitch(argument) && support::EqualsNoCase(std::wstring_view(argument).substr(1), L"allusers"))
+      return true;
   return false;
 }
 
@@ -76,31 +65,31 @@ Mode ModeFromArguments(const std::vector<std::wstring>& arguments) {
   // Only a switch selects a mode. Anything else (a file dropped on the
   // program, the pieces of an unquoted path that a caller split) is not
   // meant for it and leaves the window as it is without arguments.
-  std::vector<const std::wstring*> switches;
+  std::wstring_view chosen;
+  int modes = 0, logs = 0, tables = 0;
   bool beside = false;  // a switch that only goes with a mode
-  int logs = 0, tables = 0;
   for (const std::wstring& argument : arguments) {
-    if (argument.empty() || (argument[0] != L'/' && argument[0] != L'-')) continue;
-    if (IsAllUsers(argument)) {
-      beside = true;
-    } else if (IsFileSwitch(argument)) {
-      beside = true;
+    if (!IsSwitch(argument)) continue;
+    const std::wstring_view word = std::wstring_view(argument).substr(1);
+    const bool log = IsValueSwitch(word, L"log");
+    if (log || IsValueSwitch(word, L"csv")) {
       // Each once, and with a file: "/log:" alone names none.
-      if (argument.size() == 5) return Mode::kUnknown;
-      ++(IsValueSwitch(argument, L"log") ? logs : tables);
+      if (++(log ? logs : tables) > 1 || word.size() == 4) return Mode::kUnknown;
+      beside = true;
+    } else if (support::EqualsNoCase(word, L"allusers")) {
+      beside = true;
     } else {
-      switches.push_back(&argument);
+      chosen = word;
+      ++modes;
     }
   }
-  if (logs > 1 || tables > 1) return Mode::kUnknown;
   // All users' profiles, a log or a table alone name nothing to do.
-  if (switches.empty()) return beside ? Mode::kUnknown : Mode::kWindow;
-  if (switches.size() > 1) return Mode::kUnknown;
-  const std::wstring word = switches[0]->substr(1);
-  if (support::EqualsNoCase(word, L"scan")) return Mode::kScan;
-  if (support::EqualsNoCase(word, L"clean")) return Mode::kClean;
-  if (support::EqualsNoCase(word, L"restore")) return Mode::kRestore;
-  if (word == L"?" || support::EqualsNoCase(word, L"h") || support::EqualsNoCase(word, L"help"))
+  if (modes == 0) return beside ? Mode::kUnknown : Mode::kWindow;
+  if (modes > 1) return Mode::kUnknown;
+  if (support::EqualsNoCase(chosen, L"scan")) return Mode::kScan;
+  if (support::EqualsNoCase(chosen, L"clean")) return Mode::kClean;
+  if (support::EqualsNoCase(chosen, L"restore")) return Mode::kRestore;
+  if (chosen == L"?" || support::EqualsNoCase(chosen, L"h") || support::EqualsNoCase(chosen, L"help"))
     return Mode::kUsage;
   return Mode::kUnknown;
 }

@@ -53,8 +53,8 @@ std::wstring ProblemText(const support::HiveProblem& problem) {
 // A hive that stays loaded: the run could not end as it should.
 void NotDone(const std::wstring& path, uint32_t error, const std::wstring& account,
              const wchar_t* detail) {
-  record::Record().Add({record::Action::kRun, record::Kind::kProfile, record::State::kNotDone,
-                        path, error, account, detail});
+  record::Record().Add(record::Action::kRun, record::Kind::kProfile, record::State::kNotDone,
+                        path, error, account, detail);
 }
 
 }  // namespace
@@ -85,9 +85,9 @@ void Profiles::PrintOnce(const support::HiveProblem& problem) {
   for (const std::wstring& sid : printedSids_)
     if (sid == problem.Sid) return;
   printedSids_.push_back(problem.Sid);
-  record::Record().Add({record::Action::kRun, record::Kind::kProfile,
+  record::Record().Add(record::Action::kRun, record::Kind::kProfile,
                         record::State::kNotSearched, problem.File, problem.Error,
-                        ProfileLabel(problem.Account, problem.Sid), L"nicht geladen"});
+                        ProfileLabel(problem.Account, problem.Sid), L"nicht geladen");
   print_(ProblemText(problem));
 }
 

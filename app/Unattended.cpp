@@ -63,22 +63,19 @@ RunRequest RequestFromArguments(const std::vector<std::wstring>& arguments) {
   return request;
 }
 
-int RunUnattended(Mode mode, bool allUsers, PrintingDesktop& desktop, Interruption* interruption) {
-  RunRequest request;
-  request.mode = mode;
-  request.allUsers = allUsers;
-  request.switches = mode == Mode::kClean     ? L"/clean"
-                     : mode == Mode::kRestore ? L"/restore"
-                                              : L"/scan";
-  if (allUsers) request.switches += L" /allusers";
-  return RunUnattended(request, desktop, interruption);
-}
-
 namespace {
 
 std::wstring ErrorLabel(uint32_t error) {
   const std::wstring text = platform::Sys().ErrorText(error);
-  return L"Fehler " + support::Decimal(error) + (text.empty() ? L"" : L": " + text);
+  return support::Concat({L"Fehler ", support::Decimal(error), text.empty() ? L"" : L": ", text});
+}
+
+// The line of a file of the run that cannot be written (the log, the
+// table), and what follows from it.
+std::wstring CannotWrite(const wchar_t* what, const std::wstring& path, uint32_t error,
+                         const wchar_t* outcome) {
+  return support::Concat(
+      {what, L" ", path, L" kann nicht geschrieben werden (", ErrorLabel(error), L")", outcome});
 }
 
 // The run's work once its log and table are open: scan, the steps of the
@@ -88,10 +85,10 @@ void RunSteps(const RunRequest& request, const Print& print, Interruption* inter
   const Mode mode = request.mode;
   // The search changes nothing: it only names UndoDlls.
   if (const uint32_t error = scan::InitTargets(mode != Mode::kScan)) {
-    account.Add({record::Action::kRun, record::Kind::kPlace, record::State::kNotDone,
-                 scan::Catalog().BackupDir, error, {}, {}});
-    print(L"Der Sicherungsordner " + scan::Catalog().BackupDir +
-          L" konnte nicht angelegt werden (" + ErrorLabel(error) + L").\r\n");
+    account.Add(record::Action::kRun, record::Kind::kPlace, record::State::kNotDone,
+                 scan::Catalog().BackupDir, error, {}, {});
+    print(support::Concat({L"Der Sicherungsordner ", scan::Catalog().BackupDir,
+                           L" konnte nicht angelegt werden (", ErrorLabel(error), L").\r\n"}));
     return;
   }
   std::unique_ptr<Profiles> profiles;
@@ -103,8 +100,8 @@ void RunSteps(const RunRequest& request, const Print& print, Interruption* inter
   const auto interrupted = [&] {
     if (!interruption || !interruption->Requested()) return false;
     if (profiles) profiles->Finish();
-    account.Add({record::Action::kRun, record::Kind::kRun, record::State::kNotDone, {}, 0, {},
-                 L"abgebrochen"});
+    account.Add(record::Action::kRun, record::Kind::kRun, record::State::kNotDone, {}, 0, {},
+                 L"abgebrochen");
     print(profiles && profiles->LoadedAndUnloaded()
               ? L"Abgebrochen. Die geladenen Benutzerprofile wurden wieder entladen.\r\n"
               : L"Abgebrochen.\r\n");
@@ -160,9 +157,24 @@ void RunSteps(const RunRequest& request, const Print& print, Interruption* inter
   print(findings.report);
 }
 
+// What the run prints of its account, and writes into its log, as it goes.
+class Account final : public record::RunRecord::Listener {
+ public:
+  Account(const Print& print, record::LogFile& log) : print_(print), log_(log) {}
+  void Told(const record::Entry& entry) override {
+    if (record::IsPrinted(entry)) print_(support::Concat({record::LineOf(entry), L"\r\n"}));
+    if (log_.IsOpen() && entry.state != record::State::kAbsent)
+      log_.Write(record::LogLine(platform::Sys().Now(), entry));
+  }
+
+ private:
+  const Print& print_;
+  record::LogFile& log_;
+};
+
 }  // namespace
 
-int RunUnattended(const RunRequest& request, PrintingDesktop& desktop, Interruption* interruption) {
+[[gnu::noinline]] int RunUnattended(const RunRequest& request, PrintingDesktop& desktop, Interruption* interruption) {
   const Print print = [&desktop](const std::wstring& text) { desktop.Write(text); };
   const Mode mode = request.mode;
   if (mode == Mode::kUsage || mode == Mode::kUnknown || mode == Mode::kWindow) {
@@ -184,8 +196,7 @@ int RunUnattended(const RunRequest& request, PrintingDesktop& desktop, Interrupt
   const std::wstring logPath =
       request.logAsked ? request.logPath : support::AppDirWithSlash() + L"Tilvaro.log";
   const auto refuse = [&](const wchar_t* what, const std::wstring& path, uint32_t error) {
-    desktop.WriteError(std::wstring(what) + L" " + path + L" kann nicht geschrieben werden (" +
-                       ErrorLabel(error) + L"); es wurde nichts verändert.\r\n");
+    desktop.WriteError(CannotWrite(what, path, error, L"; es wurde nichts verändert.\r\n"));
     return kExitCannotRun;
   };
   const uint32_t logError = log.Open(logPath);
@@ -197,8 +208,8 @@ int RunUnattended(const RunRequest& request, PrintingDesktop& desktop, Interrupt
   // The default log beside the program is a convenience: a run from a
   // folder that cannot be written goes on without it.
   if (logError)
-    desktop.WriteError(L"Das Protokoll " + logPath + L" kann nicht geschrieben werden (" +
-                       ErrorLabel(logError) + L"); der Lauf geht ohne Protokoll weiter.\r\n");
+    desktop.WriteError(CannotWrite(L"Das Protokoll", logPath, logError,
+                                   L"; der Lauf geht ohne Protokoll weiter.\r\n"));
 
   record::RunRecord& account = record::Record();
   account.Begin(mode == Mode::kClean     ? record::Command::kClean
@@ -206,20 +217,16 @@ int RunUnattended(const RunRequest& request, PrintingDesktop& desktop, Interrupt
                                          : record::Command::kScan);
   account.deleteInUseAtRestart = mode == Mode::kClean;
   if (log.IsOpen()) log.Write(record::LogHeader(facts));
-  account.Listen([&](const record::Entry& entry) {
-    if (record::IsPrinted(entry)) print(record::LineOf(entry) + L"\r\n");
-    if (log.IsOpen() && entry.state != record::State::kAbsent)
-      log.Write(record::LogLine(sys.Now(), entry));
-  });
+  Account told(print, log);
+  account.Listen(&told);
 
   RunSteps(request, print, interruption);
 
   if (request.csvAsked) {
     if (const uint32_t error = table.Finish(record::CsvOf(account, facts))) {
-      account.Add({record::Action::kRun, record::Kind::kPlace, record::State::kNotDone,
-                   request.csvPath, error, {}, {}});
-      desktop.WriteError(L"Die Tabelle " + request.csvPath + L" konnte nicht geschrieben werden (" +
-                         ErrorLabel(error) + L").\r\n");
+      account.Add(record::Action::kRun, record::Kind::kPlace, record::State::kNotDone,
+                   request.csvPath, error, {}, {});
+      desktop.WriteError(CannotWrite(L"Die Tabelle", request.csvPath, error, L".\r\n"));
     }
   }
   account.Listen(nullptr);

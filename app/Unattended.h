@@ -42,7 +42,5 @@ RunRequest RequestFromArguments(const std::vector<std::wstring>& arguments);
 // stops the run between its steps, after the hives are unloaded.
 // interruption may be null.
 int RunUnattended(const RunRequest& request, PrintingDesktop& desktop, Interruption* interruption);
-// The same, with the log beside the program and no table.
-int RunUnattended(Mode mode, bool allUsers, PrintingDesktop& desktop, Interruption* interruption);
 
 }  // namespace app

@@ -31,6 +31,9 @@ class System {
   // Whether the program runs with administrator rights in force (elevated
   // on Vista and later, an administrator's account on XP).
   virtual bool Elevated() = 0;
+  // The text in UTF-8 (WideCharToMultiByte with CP_UTF8), as the files the
+  // program writes for administrators hold it.
+  virtual std::string Utf8(const std::wstring& text) = 0;
   // The computer's NetBIOS name (GetComputerNameW), as %COMPUTERNAME% has it.
   virtual std::wstring ComputerName() = 0;
 };

@@ -30,21 +30,15 @@ void RunRecord::BeginSearch() {
 }
 
 void RunRecord::AddFinding(Kind kind, State state, const std::wstring& path, uint32_t error,
-                           const std::wstring& account, const std::wstring& detail) {
-  Add({searches_ > 1 ? Action::kCheck : Action::kScan, kind, state, path, error, account, detail});
+                           std::wstring_view account, std::wstring_view detail) {
+  Add(searches_ > 1 ? Action::kCheck : Action::kScan, kind, state, path, error, account, detail);
 }
 
-void RunRecord::Add(Entry entry) {
-  entries_.push_back(std::move(entry));
-  if (listener_) listener_(entries_.back());
-}
-
-std::vector<const Entry*> RunRecord::LastSearch() const {
-  std::vector<const Entry*> found;
-  for (size_t i = lastSearchFrom_; i < entries_.size(); ++i)
-    if (entries_[i].action == Action::kScan || entries_[i].action == Action::kCheck)
-      found.push_back(&entries_[i]);
-  return found;
+void RunRecord::Add(Action action, Kind kind, State state, const std::wstring& path,
+                    uint32_t error, std::wstring_view account, std::wstring_view detail) {
+  entries_.push_back({action, kind, state, path, error, std::wstring(account),
+                      std::wstring(detail)});
+  if (listener_) listener_->Told(entries_.back());
 }
 
 RunRecord& Record() {
@@ -56,8 +50,8 @@ int ExitCode(const RunRecord& record) {
   bool left = false;
   bool incomplete = false;
   bool restart = false;
-  std::vector<const std::wstring*> atRestart;
-  for (const Entry& entry : record.Entries()) {
+  const std::vector<Entry>& entries = record.Entries();
+  for (const Entry& entry : entries) {
     switch (entry.state) {
       case State::kFailed:
       case State::kRefused:
@@ -69,7 +63,6 @@ int ExitCode(const RunRecord& record) {
         break;
       case State::kDeleteAtRestart:
         restart = true;
-        atRestart.push_back(&entry.path);
         break;
       default:
         break;
@@ -78,11 +71,12 @@ int ExitCode(const RunRecord& record) {
   // What the last search still finds, but a file that Windows deletes at
   // its next start, is left.
   if (record.command() != Command::kRestore) {
-    for (const Entry* entry : record.LastSearch()) {
-      if (entry->state != State::kFound) continue;
+    for (size_t i = record.LastSearchFrom(); i < entries.size() && !left; ++i) {
+      if (!entries[i].IsFinding() || entries[i].state != State::kFound) continue;
       bool pending = false;
-      for (const std::wstring* path : atRestart) pending = pending || *path == entry->path;
-      left = left || !pending;
+      for (const Entry& other : entries)
+        pending = pending || (other.state == State::kDeleteAtRestart && other.path == entries[i].path);
+      left = !pending;
     }
   }
   if (left) return kExitTraces;

@@ -14,8 +14,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace record {
@@ -59,6 +59,7 @@ enum class Kind {
 };
 
 struct Entry {
+  bool IsFinding() const { return action == Action::kScan || action == Action::kCheck; }
   Action action = Action::kScan;
   Kind kind = Kind::kFile;
   State state = State::kFound;
@@ -82,15 +83,26 @@ class RunRecord {
   void BeginSearch();
   // A finding of the search under way (kScan or kCheck by its turn).
   void AddFinding(Kind kind, State state, const std::wstring& path, uint32_t error = 0,
-                  const std::wstring& account = {}, const std::wstring& detail = {});
-  void Add(Entry entry);
+                  std::wstring_view account = {}, std::wstring_view detail = {});
+  // What a step did; the entry is made here, not at every caller.
+  void Add(Action action, Kind kind, State state, const std::wstring& path, uint32_t error = 0,
+           std::wstring_view account = {}, std::wstring_view detail = {});
 
   // Told of every entry as it is added: the printed lines and the log.
-  void Listen(std::function<void(const Entry&)> listener) { listener_ = std::move(listener); }
+  class Listener {
+   public:
+    virtual void Told(const Entry& entry) = 0;
+
+   protected:
+    ~Listener() = default;
+  };
+  // listener may be null: nobody is told.
+  void Listen(Listener* listener) { listener_ = listener; }
 
   const std::vector<Entry>& Entries() const { return entries_; }
-  // The entries of the search under way or last made.
-  std::vector<const Entry*> LastSearch() const;
+  // Where the entries of the search under way or last made begin; the
+  // entries of a step that followed it may stand among them.
+  size_t LastSearchFrom() const { return lastSearchFrom_; }
 
   // Unattended runs leave a suspect file that is in use to the next start
   // of Windows; the window asks the user instead.
@@ -101,7 +113,7 @@ class RunRecord {
   std::vector<Entry> entries_;
   size_t searches_ = 0;
   size_t lastSearchFrom_ = 0;  // index of the first entry of the last search
-  std::function<void(const Entry&)> listener_;
+  Listener* listener_ = nullptr;
 };
 
 // The program's one account of the run.

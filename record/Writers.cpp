@@ -83,13 +83,19 @@ std::wstring Shown(const std::wstring& text) {
   return shown;
 }
 
-std::wstring Two(int value) {
-  return (value < 10 ? L"0" : L"") + support::Decimal(value);
-}
-
+// "2027-01-03 18:29:25": a time that sorts as text, in every locale.
 std::wstring IsoTime(const platform::LocalTime& t) {
-  return support::Decimal(t.year) + L"-" + Two(t.month) + L"-" + Two(t.day) + L" " + Two(t.hour) +
-         L":" + Two(t.minute) + L":" + Two(t.second);
+  wchar_t text[] = L"0000-00-00 00:00:00";
+  const int fields[] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
+  const int ends[] = {3, 6, 9, 12, 15, 18};
+  for (int i = 0; i < 6; ++i) {
+    int value = fields[i] < 0 ? 0 : fields[i];
+    for (int at = ends[i]; at >= 0 && text[at] == L'0'; --at) {
+      text[at] = static_cast<wchar_t>(L'0' + value % 10);
+      value /= 10;
+    }
+  }
+  return text;
 }
 
 // A field of the table: quoted when it holds a comma, a quote or a line
@@ -109,26 +115,27 @@ std::wstring CsvField(const std::wstring& text) {
   return quoted + L"\"";
 }
 
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-  // The days since 1970-01-01 of a date in the Gregorian calendar.
+// The days since 1970-01-01 of a date in the Gregorian calendar, in 32-bit
+// steps: the 32-bit program has no 64-bit division routine.
+int32_t DaysFromCivil(int32_t y, int32_t m, int32_t d) {
   y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const int32_t era = (y >= 0 ? y : y - 399) / 400;
+  const int32_t yoe = y - era * 400;
+  const int32_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int32_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 719468;
 }
 
 }  // namespace
 
 std::wstring LineOf(const Entry& entry) {
-  std::wstring line = LineWords(entry) + L": " + Shown(entry.path);
-  if (!entry.detail.empty()) line += L" (" + Shown(entry.detail) + L")";
+  const bool detail = !entry.detail.empty();
+  std::wstring line = support::Concat({LineWords(entry), L": ", Shown(entry.path),
+                                       detail ? L" (" : L"", Shown(entry.detail), detail ? L")" : L""});
   if (entry.error) {
-    line += L" [" + support::Decimal(entry.error);
     const std::wstring text = platform::Sys().ErrorText(entry.error);
-    if (!text.empty()) line += L": " + text;
-    line += L"]";
+    line += support::Concat({L" [", support::Decimal(entry.error), text.empty() ? L"" : L": ", text,
+                             L"]"});
   }
   return line;
 }
@@ -142,18 +149,18 @@ bool IsPrinted(const Entry& entry) {
 }
 
 std::wstring LogHeader(const RunFacts& facts) {
-  return L"==== Tilvaro " + facts.version + L" " + facts.switches + L"\r\nComputer: " +
-         facts.computer + L"\r\nKonto: " + facts.account + L"\r\nBeginn: " + IsoTime(facts.start) +
-         L"\r\n";
+  return support::Concat({L"==== Tilvaro ", facts.version, L" ", facts.switches,
+                          L"\r\nComputer: ", facts.computer, L"\r\nKonto: ", facts.account,
+                          L"\r\nBeginn: ", IsoTime(facts.start), L"\r\n"});
 }
 
 std::wstring LogLine(const platform::LocalTime& time, const Entry& entry) {
-  return IsoTime(time) + L"  " + LineOf(entry) + L"\r\n";
+  return support::Concat({IsoTime(time), L"  ", LineOf(entry), L"\r\n"});
 }
 
 std::wstring LogFooter(const platform::LocalTime& end, int exitCode, int64_t seconds) {
-  return L"Ende: " + IsoTime(end) + L", Rückgabewert " + support::Decimal(exitCode) + L", Dauer " +
-         support::Decimal(seconds) + L" s\r\n\r\n";
+  return support::Concat({L"Ende: ", IsoTime(end), L", Rückgabewert ", support::Decimal(exitCode),
+                          L", Dauer ", support::Decimal(seconds), L" s\r\n\r\n"});
 }
 
 std::string CsvOf(const RunRecord& record, const RunFacts& facts) {
@@ -161,47 +168,20 @@ std::string CsvOf(const RunRecord& record, const RunFacts& facts) {
   const std::wstring computer = CsvField(facts.computer);
   const std::wstring started = IsoTime(facts.start);
   for (const Entry& entry : record.Entries()) {
-    text += computer + L',' + CsvField(entry.account.empty() ? facts.account : entry.account) +
-            L',' + started + L',' + ActionWord(entry.action) + L',' + KindWord(entry.kind) + L',' +
-            StateWord(entry.state) + L',' + CsvField(entry.path) + L',' +
-            support::Decimal(entry.error) + L',' + CsvField(entry.detail) + L"\r\n";
+    text += support::Concat({computer, L",",
+                             CsvField(entry.account.empty() ? facts.account : entry.account), L",",
+                             started, L",", ActionWord(entry.action), L",", KindWord(entry.kind),
+                             L",", StateWord(entry.state), L",", CsvField(entry.path), L",",
+                             support::Decimal(entry.error), L",", CsvField(entry.detail),
+                             L"\r\n"});
   }
-  return "\xEF\xBB\xBF" + Utf8(text);
-}
-
-std::string Utf8(const std::wstring& text) {
-  std::string bytes;
-  bytes.reserve(text.size() + text.size() / 8);
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = static_cast<uint16_t>(text[i]);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() &&
-        static_cast<uint16_t>(text[i + 1]) >= 0xDC00 && static_cast<uint16_t>(text[i + 1]) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint16_t>(text[++i]) - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      bytes += static_cast<char>(c);
-    } else if (c < 0x800) {
-      bytes += static_cast<char>(0xC0 | (c >> 6));
-      bytes += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      bytes += static_cast<char>(0xE0 | (c >> 12));
-      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      bytes += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      bytes += static_cast<char>(0xF0 | (c >> 18));
-      bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      bytes += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return bytes;
+  return "\xEF\xBB\xBF" + platform::Sys().Utf8(text);
 }
 
 int64_t SecondsBetween(const platform::LocalTime& from, const platform::LocalTime& to) {
   const auto seconds = [](const platform::LocalTime& t) {
-    return DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+    return static_cast<int64_t>(DaysFromCivil(t.year, t.month, t.day)) * 86400 + t.hour * 3600 +
+           t.minute * 60 + t.second;
   };
   const int64_t difference = seconds(to) - seconds(from);
   return difference < 0 ? 0 : difference;  // the clock set back meanwhile
@@ -246,9 +226,10 @@ uint32_t LogFile::Open(const std::wstring& path) {
 
 uint32_t LogFile::Write(const std::wstring& text) {
   if (!file_) return platform::kErrorAccessDenied;
-  std::string bytes = Utf8(text);
-  if (empty_) bytes.insert(0, "\xEF\xBB\xBF");
-  const uint32_t error = platform::Fs().WriteAll(file_.get(), bytes);
+  if (empty_) {
+    if (uint32_t error = platform::Fs().WriteAll(file_.get(), "\xEF\xBB\xBF")) return error;
+  }
+  const uint32_t error = platform::Fs().WriteAll(file_.get(), platform::Sys().Utf8(text));
   if (!error) empty_ = false;
   return error;
 }

@@ -39,9 +39,6 @@ std::wstring LogFooter(const platform::LocalTime& end, int exitCode, int64_t sec
 // The whole table in UTF-8 with a byte-order mark, CR LF after each row.
 std::string CsvOf(const RunRecord& record, const RunFacts& facts);
 
-// UTF-8 of a text; a lone surrogate becomes U+FFFD.
-std::string Utf8(const std::wstring& text);
-
 // Seconds from one local time to a later one.
 int64_t SecondsBetween(const platform::LocalTime& from, const platform::LocalTime& to);
 

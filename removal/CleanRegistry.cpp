@@ -26,13 +26,13 @@ Next CleanRegistry() {
       status = support::RegistryValueStatus(target.Hive, target.KeyPath, target.ValueName);
     }
     const bool survived = status != platform::kRegNotFound;
-    record::Record().Add({record::Action::kDelete,
+    record::Record().Add(record::Action::kDelete,
                           target.WholeKey ? record::Kind::kKey : record::Kind::kValue,
                           survived ? record::State::kFailed : record::State::kDeleted,
                           scan::RecordedPath(target),
                           static_cast<uint32_t>(survived ? status : 0),
                           target.Account,
-                          {}});
+                          {});
     if (survived &&
         !platform::Desk().AskToGoOn(RegistryFailureText(target.DisplayPath, target.WholeKey)))
       return Next::kEndProgram;  // Cancel ends the program here

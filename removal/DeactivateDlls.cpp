@@ -16,7 +16,7 @@ namespace {
 
 void Recorded(record::Action action, record::State state, const std::wstring& path,
               uint32_t error, const std::wstring& detail = {}) {
-  record::Record().Add({action, record::Kind::kFile, state, path, error, {}, detail});
+  record::Record().Add(action, record::Kind::kFile, state, path, error, {}, detail);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ void Recorded(record::Kind kind, uint32_t error, const std::wstring& path) {
   const record::State state = error == 0             ? record::State::kDeleted
                               : files::IsGone(error) ? record::State::kAbsent
                                                      : record::State::kFailed;
-  record::Record().Add({record::Action::kDelete, kind, state, path,
-                        state == record::State::kFailed ? error : 0, {}, {}});
+  record::Record().Add(record::Action::kDelete, kind, state, path,
+                        state == record::State::kFailed ? error : 0, {}, {});
 }
 
 // Clears the attributes of a real folder, opened for just that; a link

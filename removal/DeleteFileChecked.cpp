@@ -11,7 +11,7 @@ namespace removal {
 namespace {
 
 void Recorded(record::State state, const std::wstring& path, uint32_t error) {
-  record::Record().Add({record::Action::kDelete, record::Kind::kFile, state, path, error, {}, {}});
+  record::Record().Add(record::Action::kDelete, record::Kind::kFile, state, path, error, {}, {});
 }
 
 // Whether a deletion failed because a running program holds the file: it

@@ -44,15 +44,15 @@ Next RestoreDlls() {
     const std::wstring path = c.SystemDir + name;
     if (result.error == 0) {
       if (!result.none)
-        record::Record().Add({record::Action::kRestore, record::Kind::kFile,
-                              record::State::kRestored, path, 0, {}, c.BackupDir + name});
+        record::Record().Add(record::Action::kRestore, record::Kind::kFile,
+                              record::State::kRestored, path, 0, {}, c.BackupDir + name);
       continue;
     }
-    record::Record().Add({record::Action::kRestore, record::Kind::kBackup,
+    record::Record().Add(record::Action::kRestore, record::Kind::kBackup,
                           result.refusal == Refusal::kNone ? record::State::kFailed
                                                            : record::State::kRefused,
                           c.BackupDir + name, result.refusal == Refusal::kNone ? result.error : 0,
-                          {}, RefusalWords(result.refusal)});
+                          {}, RefusalWords(result.refusal));
     const std::wstring text = result.refusal == Refusal::kNone
                                   ? RestoreFailureText(name)
                                   : RefusedBackupText(c.BackupDir + name, result.refusal);

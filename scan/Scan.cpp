@@ -56,8 +56,16 @@ bool IsFilePresent(const std::wstring& path) {
 // Below the report, one line for each place that could not be searched in
 // this search, so that an empty section is never read as clean.
 void AddNotSearched(std::wstring* report) {
-  for (const record::Entry* entry : record::Record().LastSearch())
-    if (entry->state == record::State::kNotSearched) *report += record::LineOf(*entry) + kCrLf;
+  const std::vector<record::Entry>& entries = record::Record().Entries();
+  for (size_t i = record::Record().LastSearchFrom(); i < entries.size(); ++i)
+    if (entries[i].IsFinding() && entries[i].state == record::State::kNotSearched)
+      *report += support::Concat({record::LineOf(entries[i]), kCrLf});
+}
+
+// A section of the report begins: its waiting window, then its heading.
+void BeginSection(std::wstring* report, const wchar_t* script, const wchar_t* heading) {
+  progress::RunProgressScript(script);
+  report->append(heading).append(kCrLf).append(Catalog().SeparatorLine);
 }
 
 }  // namespace
@@ -75,79 +83,55 @@ void RunScan(MainView& view) {
   const platform::LocalTime now = sys.Now();
   std::wstring report;
   report.reserve(4096);
-  report += L"Untersuchung vom " + sys.DateText(now) + L" um " + sys.TimeText(now) + kCrLf + kCrLf;
+  report += support::Concat(
+      {L"Untersuchung vom ", sys.DateText(now), L" um ", sys.TimeText(now), L"\r\n\r\n"});
 
   // Suspect files.
-  progress::RunProgressScript(L"10,100,20,600,66,500,90,1200,100,500");
+  BeginSection(&report, L"10,100,20,600,66,500,90,1200,100,500", L"Suche nach suspekten DLLs:");
   size_t count = 0;
-  bool found = false;
-  report += L"Suche nach suspekten DLLs:";
-  report += kCrLf;
-  report += c.SeparatorLine;
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i) {
-    c.SuspectFileFound[i] = false;
-    if (!IsFilePresent(c.SuspectFilePaths[i])) continue;
-    ++count;
-    report += Numbered(count) + L"Die DLL " + c.SuspectFileNames[i] + L" wurde entdeckt." + kCrLf;
-    report += L"Position: " + c.SuspectFilePaths[i] + kCrLf;
-    c.SuspectFileFound[i] = true;
-    found = true;
-    report += kCrLf;
+    c.SuspectFileFound[i] = IsFilePresent(c.SuspectFilePaths[i]);
+    if (!c.SuspectFileFound[i]) continue;
+    report += support::Concat({Numbered(++count), L"Die DLL ", c.SuspectFileNames[i],
+                               L" wurde entdeckt.\r\nPosition: ", c.SuspectFilePaths[i],
+                               L"\r\n\r\n"});
   }
-  if (!found) report += std::wstring(L"Keine verdächtigen DLLs gefunden.") + kCrLf;
-  report += kCrLf;
-  view.ShowFinding(Finding::kSuspectFiles, found);
+  report += count ? L"\r\n" : L"Keine verdächtigen DLLs gefunden.\r\n\r\n";
+  view.ShowFinding(Finding::kSuspectFiles, count != 0);
 
   // Registry.
-  progress::RunProgressScript(L"15,100,20,600,66,400,100,100");
+  BeginSection(&report, L"15,100,20,600,66,400,100,100", L"Suche in der Registrierung:");
   count = 0;
-  found = false;
   std::wstring entries;
-  report += L"Suche in der Registrierung:";
-  report += kCrLf;
-  report += c.SeparatorLine;
   for (RegistryTarget* record : RegistryRecords()) {
     RegistryTarget& target = *record;
     target.Found = IsPresent(target);
-    if (!target.Found) continue;
-    ++count;
-    entries += Numbered(count) + target.DisplayPath + kCrLf;
-    found = true;
+    if (target.Found) entries += support::Concat({Numbered(++count), target.DisplayPath, kCrLf});
   }
-  if (found)
-    report += std::wstring(L"Folgende Einträge wurden gefunden:") + kCrLf + entries;
+  if (count)
+    report.append(L"Folgende Einträge wurden gefunden:\r\n").append(entries);
   else
-    report += std::wstring(L"Keine suspekten Einträge gefunden.") + kCrLf;
+    report += L"Keine suspekten Einträge gefunden.\r\n";
   report += kCrLf;
-  view.ShowFinding(Finding::kRegistryEntries, found);
+  view.ShowFinding(Finding::kRegistryEntries, count != 0);
 
   // Banner cache.
-  progress::RunProgressScript(L"50,200,55,600,66,800,100,200");
-  report += L"Suche nach Banner-Cache:";
-  report += kCrLf;
-  report += c.SeparatorLine;
+  BeginSection(&report, L"50,200,55,600,66,800,100,200", L"Suche nach Banner-Cache:");
   SearchFiles(c.BannerCacheDir, true);
   const size_t n = c.BannerFiles.size() - 1;
-  bool cacheNotSearched = false;
-  for (const record::Entry* entry : record::Record().LastSearch())
-    cacheNotSearched = cacheNotSearched || entry->kind == record::Kind::kBannerCache;
-  if (!cacheNotSearched)
-    record::Record().AddFinding(record::Kind::kBannerCache,
-                                n != 0 ? record::State::kFound : record::State::kAbsent,
-                              c.BannerCacheDir, 0, {},
-                              n != 0 ? support::Decimal(static_cast<int64_t>(n)) + L" Dateien"
-                                     : std::wstring());
+  // A cache that could not be opened is told as such already.
+  const std::vector<record::Entry>& recorded = record::Record().Entries();
+  if (recorded.empty() || recorded.back().kind != record::Kind::kBannerCache)
+    record::Record().AddFinding(
+        record::Kind::kBannerCache, n != 0 ? record::State::kFound : record::State::kAbsent,
+        c.BannerCacheDir, 0, {},
+        n != 0 ? support::Concat({support::Decimal(static_cast<int64_t>(n)), L" Dateien"}) : L"");
   if (n != 0) {
-    report += L"Folgende Dateien wurden gefunden:";
-    report += kCrLf;
-    for (size_t k = 1; k <= n; ++k) {
-      report += Numbered(k);
-      report += c.BannerFiles[k];
-      report += kCrLf;
-    }
+    report += L"Folgende Dateien wurden gefunden:\r\n";
+    for (size_t k = 1; k <= n; ++k)
+      report += support::Concat({Numbered(k), c.BannerFiles[k], kCrLf});
   } else {
-    report += L"Keine relevanten Dateien gefunden";  // no full stop here
-    report += kCrLf;
+    report += L"Keine relevanten Dateien gefunden\r\n";  // no full stop here
   }
   report += kCrLf;
   AddNotSearched(&report);

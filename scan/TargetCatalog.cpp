@@ -4,6 +4,7 @@
 
 #include "platform/Platform.h"
 #include "support/Paths.h"
+#include "support/Text.h"
 
 namespace scan {
 
@@ -20,13 +21,18 @@ std::vector<std::wstring> SplitAtCommas(const std::wstring& text) {
   return parts;
 }
 
-RegistryTarget WholeKeyTarget(uint32_t hive, const wchar_t* hiveName, const wchar_t* keyPath) {
-  RegistryTarget target;
-  target.Hive = hive;
-  target.KeyPath = keyPath;
-  target.DisplayPath = std::wstring(hiveName) + L"\\" + target.KeyPath;
-  target.WholeKey = true;
-  return target;
+// Fills a record in place: a whole key, or a value when valueName is not
+// empty.
+void SetTarget(RegistryTarget* target, uint32_t hive, const wchar_t* hiveName,
+               const wchar_t* keyPath, const wchar_t* valueName) {
+  target->Hive = hive;
+  target->KeyPath = keyPath;
+  target->ValueName = valueName;
+  target->WholeKey = !*valueName;
+  target->Found = false;
+  target->Account.clear();
+  target->DisplayPath =
+      support::Concat({hiveName, L"\\", keyPath, *valueName ? L"\\" : L"", valueName});
 }
 
 }  // namespace
@@ -49,9 +55,9 @@ std::wstring RecordedPath(const RegistryTarget& target) {
 
 uint32_t InitTargets(bool createBackupDir) {
   TargetCatalog& c = Catalog();
-  c.SeparatorLine = std::wstring(50, L'-') + L"\r\n";
+  c.SeparatorLine.assign(50, L'-').append(L"\r\n");
 
-  c.BackupDir = support::AppDirWithSlash() + L"UndoDlls\\";
+  c.BackupDir = support::AppDirWithSlash().append(L"UndoDlls\\");
   // An existing folder lists at least "." and "..", so this finds it even
   // when it is empty; it is then left as it is.
   uint32_t error = 0;
@@ -59,25 +65,21 @@ uint32_t InitTargets(bool createBackupDir) {
     error = platform::Fs().CreateProtectedDir(c.BackupDir);
 
   c.SystemDir = support::SystemDirWithSlash();
-  c.BannerCacheDir = c.SystemDir + kBannerCacheName + L"\\";
+  c.BannerCacheDir = support::Concat({c.SystemDir, kBannerCacheName, L"\\"});
 
   c.SuspectFileNames = SplitAtCommas(kSuspectFiles);
   c.SuspectFilePaths.assign(c.SuspectFileNames.size(), std::wstring());
   c.SuspectFileFound.assign(c.SuspectFileNames.size(), false);
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i)
-    c.SuspectFilePaths[i] = c.SystemDir + c.SuspectFileNames[i];
+    c.SuspectFilePaths[i] = support::Concat({c.SystemDir, c.SuspectFileNames[i]});
 
   c.RegistryTargets[0] = RegistryTarget();
-  c.RegistryTargets[1] =
-      WholeKeyTarget(platform::kHkeyCurrentUser, L"HKEY_CURRENT_USER", L"Software\\Cydoor");
-  c.RegistryTargets[2] = WholeKeyTarget(platform::kHkeyCurrentUser, L"HKEY_CURRENT_USER",
-                                        L"Software\\Cydoor Services");
-  RegistryTarget& run = c.RegistryTargets[3];
-  run = RegistryTarget();
-  run.Hive = platform::kHkeyLocalMachine;
-  run.KeyPath = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-  run.ValueName = L"Cydoor";
-  run.DisplayPath = L"HKEY_LOCAL_MACHINE\\" + run.KeyPath + L"\\" + run.ValueName;
+  SetTarget(&c.RegistryTargets[1], platform::kHkeyCurrentUser, L"HKEY_CURRENT_USER",
+            L"Software\\Cydoor", L"");
+  SetTarget(&c.RegistryTargets[2], platform::kHkeyCurrentUser, L"HKEY_CURRENT_USER",
+            L"Software\\Cydoor Services", L"");
+  SetTarget(&c.RegistryTargets[3], platform::kHkeyLocalMachine, L"HKEY_LOCAL_MACHINE",
+            L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"Cydoor");
   c.ProfileTargets.clear();
   return error;
 }
@@ -86,13 +88,14 @@ void AddProfileTargets(const std::wstring& hiveName, const std::wstring& sid,
                        const std::wstring& account) {
   TargetCatalog& c = Catalog();
   for (int r = 1; r <= 2; ++r) {
-    RegistryTarget target = c.RegistryTargets[r];
+    c.ProfileTargets.push_back(c.RegistryTargets[r]);
+    RegistryTarget& target = c.ProfileTargets.back();
     target.Hive = platform::kHkeyUsers;
-    target.DisplayPath = L"HKEY_USERS\\" + sid + L"\\" + target.KeyPath + L" (" + account + L")";
-    target.KeyPath = hiveName + L"\\" + target.KeyPath;
+    target.DisplayPath = support::Concat(
+        {L"HKEY_USERS\\", sid, L"\\", target.KeyPath, L" (", account, L")"});
+    target.KeyPath = support::Concat({hiveName, L"\\", target.KeyPath});
     target.Found = false;
     target.Account = account;
-    c.ProfileTargets.push_back(target);
   }
 }
 

@@ -6,6 +6,15 @@
 
 namespace support {
 
+std::wstring Concat(std::initializer_list<std::wstring_view> parts) {
+  size_t size = 0;
+  for (std::wstring_view part : parts) size += part.size();
+  std::wstring text;
+  text.reserve(size);
+  for (std::wstring_view part : parts) text.append(part);
+  return text;
+}
+
 namespace {
 
 // Replaces every occurrence of what, left to right; inserted text is not

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,11 @@ namespace support {
 // The decimal digits of value, after a minus sign when it is below zero:
 // what std::to_wstring gives, without the C library's formatted printing.
 std::wstring Decimal(int64_t value);
+
+// The parts one after another, in one allocation: what a chain of + would
+// give, with one call where the chain makes one per part and a temporary
+// text for each.
+std::wstring Concat(std::initializer_list<std::wstring_view> parts);
 
 std::wstring ExpandEscapes(const std::wstring& text);
 // Replaces %1 to %10 by the texts of args in that order; a placeholder

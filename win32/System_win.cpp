@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "win32/Ansi_win.h"
 #include "win32/Handles_win.h"
 #include "win32/Services_win.h"
 
@@ -99,6 +100,8 @@ class Win32Sys final : public System {
       return elevation.elevated != 0;
     return InAdministrators();
   }
+
+  std::string Utf8(const std::wstring& text) override { return ToCodePage(text, CP_UTF8); }
 
   std::wstring ComputerName() override {
     wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};

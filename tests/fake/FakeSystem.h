@@ -25,6 +25,7 @@ class FakeSystem final : public platform::System {
   std::wstring ErrorText(uint32_t code) override;
   bool Elevated() override { return elevated_; }
   std::wstring ComputerName() override { return L"PC042"; }
+  std::string Utf8(const std::wstring& text) override;
 
  private:
   platform::LocalTime now_{2002, 3, 12, 14, 3, 22};

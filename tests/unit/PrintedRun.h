@@ -20,7 +20,10 @@ inline int RunPrinted(fake::Fakes& fakes, app::Mode mode, bool allUsers, std::ws
                       app::Interruption* interruption = nullptr) {
   app::PrintingDesktop desktop([printed](const std::wstring& text) { *printed += text; });
   app::InstallPrinting(platform::Installed(), desktop);
-  const int exitCode = app::RunUnattended(mode, allUsers, desktop, interruption);
+  app::RunRequest request;
+  request.mode = mode;
+  request.allUsers = allUsers;
+  const int exitCode = app::RunUnattended(request, desktop, interruption);
   fakes.Install();
   return exitCode;
 }
