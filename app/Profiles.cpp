@@ -14,40 +14,40 @@ namespace app {
 namespace {
 
 std::wstring ProfileLabel(const std::wstring& account, const std::wstring& sid) {
-  return account == sid ? sid : account + L" (" + sid + L")";
+  return account == sid ? sid : support::Concat({account, L" (", sid, L")"});
 }
 
 std::wstring ErrorLabel(uint32_t error) {
-  return L"Fehler " + support::Decimal(error) + L": " + platform::Sys().ErrorText(error);
+  return support::Concat(
+      {L"Fehler ", support::Decimal(error), L": ", platform::Sys().ErrorText(error)});
 }
 
 std::wstring ProblemText(const support::HiveProblem& problem) {
-  const std::wstring user =
-      L"Die Registrierung des Benutzers " + ProfileLabel(problem.Account, problem.Sid);
-  const std::wstring file = problem.File.empty() ? std::wstring() : L" (" + problem.File + L")";
-  const wchar_t kNotSearched[] = L"; sie wurde nicht durchsucht.\r\n";
+  const wchar_t* why = nullptr;
   switch (problem.Why) {
     case support::HiveRefusal::kLink:
-      return user + L" wurde nicht geladen" + file +
-             L": der Profilordner oder NTUSER.DAT ist eine Verknüpfung (Verzeichnisverbindung, "
-             L"Bereitstellungspunkt oder symbolische Verknüpfung)" +
-             kNotSearched;
+      why = L": der Profilordner oder NTUSER.DAT ist eine Verknüpfung (Verzeichnisverbindung, "
+            L"Bereitstellungspunkt oder symbolische Verknüpfung)";
+      break;
     case support::HiveRefusal::kHardLinks:
-      return user + L" wurde nicht geladen" + file +
-             L": NTUSER.DAT hat mehrere Namen (feste Verknüpfungen)" + kNotSearched;
+      why = L": NTUSER.DAT hat mehrere Namen (feste Verknüpfungen)";
+      break;
     case support::HiveRefusal::kOwner:
-      return user + L" wurde nicht geladen" + file +
-             (problem.Owner.empty()
-                  ? std::wstring(L": NTUSER.DAT hat keinen Besitzer (ein Laufwerk ohne Rechte)")
-                  : L": NTUSER.DAT gehört weder dem Benutzer noch SYSTEM oder den "
-                    L"Administratoren, sondern " +
-                        problem.Owner) +
-             kNotSearched;
+      why = problem.Owner.empty()
+                ? L": NTUSER.DAT hat keinen Besitzer (ein Laufwerk ohne Rechte)"
+                : L": NTUSER.DAT gehört weder dem Benutzer noch SYSTEM oder den Administratoren, "
+                  L"sondern ";
+      break;
     case support::HiveRefusal::kError:
       break;
   }
-  return user + L" konnte nicht geladen werden" + file + L" [" + ErrorLabel(problem.Error) + L"]" +
-         kNotSearched;
+  const bool file = !problem.File.empty();
+  return support::Concat(
+      {L"Die Registrierung des Benutzers ", ProfileLabel(problem.Account, problem.Sid),
+       why ? L" wurde nicht geladen" : L" konnte nicht geladen werden", file ? L" (" : L"",
+       problem.File, file ? L")" : L"", why ? why : L" [",
+       why ? problem.Owner : ErrorLabel(problem.Error), why ? L"" : L"]",
+       L"; sie wurde nicht durchsucht.\r\n"});
 }
 
 // A hive that stays loaded: the run could not end as it should.
@@ -64,19 +64,19 @@ Profiles::Profiles(std::function<void(const std::wstring& text)> print, Interrup
 
 void Profiles::UnloadLeftHives() {
   for (const support::LeftHive& left : support::UnloadLeftHives()) {
-    const std::wstring hive = L"Die Registrierung HKEY_USERS\\" + left.KeyName;
+    const std::wstring hive = L"HKEY_USERS\\" + left.KeyName;
     if (!left.Error) {
-      print_(hive +
-             L" war von einem früheren Lauf, der vorzeitig endete, noch geladen; sie wurde jetzt "
-             L"entladen.\r\n");
+      print_(support::Concat({L"Die Registrierung ", hive,
+                              L" war von einem früheren Lauf, der vorzeitig endete, noch geladen; "
+                              L"sie wurde jetzt entladen.\r\n"}));
       continue;
     }
     complete_ = false;
-    NotDone(L"HKEY_USERS\\" + left.KeyName, left.Error, {}, L"nicht entladen");
-    print_(hive +
-           L" ist von einem früheren Lauf, der vorzeitig endete, noch geladen und konnte nicht "
-           L"entladen werden [" +
-           ErrorLabel(left.Error) + L"].\r\n");
+    NotDone(hive, left.Error, {}, L"nicht entladen");
+    print_(support::Concat({L"Die Registrierung ", hive,
+                            L" ist von einem früheren Lauf, der vorzeitig endete, noch geladen und "
+                            L"konnte nicht entladen werden [",
+                            ErrorLabel(left.Error), L"].\r\n"}));
   }
 }
 
@@ -124,10 +124,11 @@ void Profiles::Finish() {
     complete_ = false;
     NotDone(problem.File, problem.Error, ProfileLabel(problem.Account, problem.Sid),
             L"nicht entladen");
-    print_(L"Die Registrierung des Benutzers " + ProfileLabel(problem.Account, problem.Sid) +
-           L" (" + problem.File + L") konnte nicht wieder entladen werden [" +
-           ErrorLabel(problem.Error) + L"]; sie bleibt unter HKEY_USERS\\" +
-           support::TemporaryHiveName(problem.Sid) + L" geladen.\r\n");
+    print_(support::Concat({L"Die Registrierung des Benutzers ",
+                            ProfileLabel(problem.Account, problem.Sid), L" (", problem.File,
+                            L") konnte nicht wieder entladen werden [", ErrorLabel(problem.Error),
+                            L"]; sie bleibt unter HKEY_USERS\\",
+                            support::TemporaryHiveName(problem.Sid), L" geladen.\r\n"}));
   }
 }
 

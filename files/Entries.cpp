@@ -242,23 +242,8 @@ uint32_t MoveAside(FileRef folder, const std::wstring& name, const std::wstring&
   return error ? error : Fs().ReplaceWith(folder, entry.get(), aside);
 }
 
-uint32_t OpenPendingFor(FileRef folder, const std::wstring& name, FileRefHandle* pending) {
-  if (uint32_t error = CheckRealFileOrNone(folder, name)) return error;
-  const std::wstring pendingName = PendingName(name);
-  if (uint32_t error = CheckRealFileOrNone(folder, pendingName)) return error;
-  if (uint32_t error = DeleteName(folder, pendingName)) return error;
-  return Fs().CreateFileIn(folder, pendingName, pending->Receive());
-}
-
-uint32_t PutInPlaceWith(FileRef folder, FileRefHandle&& pending, const std::wstring& name,
-                        const std::string& data) {
-  FileRefHandle file = std::move(pending);
-  uint32_t error = Fs().WriteAll(file.get(), data);
-  if (!error) error = Fs().Flush(file.get());
-  if (!error) error = CheckRealFileOrNone(folder, name);
-  if (!error) error = Fs().ReplaceWith(folder, file.get(), name);
-  if (error) DeleteEntry(std::move(file));
-  return error;
+uint32_t CheckWritableName(FileRef folder, const std::wstring& name) {
+  return CheckRealFileOrNone(folder, name);
 }
 
 void CopyAttributes(FileRef written, uint32_t attributes) {

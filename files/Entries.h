@@ -167,16 +167,9 @@ uint32_t OpenToAppend(platform::FileRef folder, const std::wstring& name,
 // in place of what stood there under aside (a real file too); nothing to
 // do when name is not there.
 uint32_t MoveAside(platform::FileRef folder, const std::wstring& name, const std::wstring& aside);
-// Makes PendingName(name) in the open folder anew, with the folder's
-// rights, as the file that is to take the place of name: refused as
-// OpenToAppend refuses when what stands under name is no real file. Its
-// data are written with PutInPlaceWith.
-uint32_t OpenPendingFor(platform::FileRef folder, const std::wstring& name,
-                        platform::FileRefHandle* pending);
-// Writes data into the open pending file, flushes it and puts it in the
-// place of name in one step; on failure the pending file goes.
-uint32_t PutInPlaceWith(platform::FileRef folder, platform::FileRefHandle&& pending,
-                        const std::wstring& name, const std::string& data);
+// Whether a file may be written under name in the open folder: nothing
+// stands there, or a real file with this one name (as OpenToAppend).
+uint32_t CheckWritableName(platform::FileRef folder, const std::wstring& name);
 
 // Gives a written file the attributes of the file it copies, where those
 // are more than plain.

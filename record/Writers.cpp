@@ -164,7 +164,8 @@ std::wstring LogFooter(const platform::LocalTime& end, int exitCode, int64_t sec
 }
 
 std::string CsvOf(const RunRecord& record, const RunFacts& facts) {
-  std::wstring text = L"Computer,Account,Started,Action,Kind,State,Path,Error,Detail\r\n";
+  // A byte-order mark first: Excel then reads the table as UTF-8.
+  std::wstring text = L"\xFEFF" L"Computer,Account,Started,Action,Kind,State,Path,Error,Detail\r\n";
   const std::wstring computer = CsvField(facts.computer);
   const std::wstring started = IsoTime(facts.start);
   for (const Entry& entry : record.Entries()) {
@@ -175,7 +176,7 @@ std::string CsvOf(const RunRecord& record, const RunFacts& facts) {
                              support::Decimal(entry.error), L",", CsvField(entry.detail),
                              L"\r\n"});
   }
-  return "\xEF\xBB\xBF" + platform::Sys().Utf8(text);
+  return platform::Sys().Utf8(text);
 }
 
 int64_t SecondsBetween(const platform::LocalTime& from, const platform::LocalTime& to) {
@@ -244,17 +245,13 @@ uint32_t CsvFile::Open(const std::wstring& path) {
   std::wstring folder;
   if (!SplitFullPath(path, &folder, &name_)) return platform::kErrorInvalidName;
   folder_ = files::OpenPlace(folder);
-  if (folder_.error) return folder_.error;
-  return files::OpenPendingFor(folder_.get(), name_, &pending_);
-}
-
-CsvFile::~CsvFile() {
-  if (pending_) files::DeleteEntry(std::move(pending_));
+  return folder_.error ? folder_.error : files::CheckWritableName(folder_.get(), name_);
 }
 
 uint32_t CsvFile::Finish(const std::string& data) {
-  if (!pending_) return platform::kErrorAccessDenied;
-  return files::PutInPlaceWith(folder_.get(), std::move(pending_), name_, data);
+  if (folder_.error) return folder_.error;
+  platform::FileRefHandle written;
+  return files::ReplaceFile(folder_.get(), name_, {data, 0}, &written);
 }
 
 }  // namespace record

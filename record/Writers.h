@@ -67,23 +67,18 @@ class LogFile {
   bool empty_ = false;
 };
 
-// The table: its place is made at the start of the run, so that a table
-// that cannot be written stops the run before it changes anything, and it
-// is written in one step at the end, in the place of the earlier one.
+// The table: its folder is opened and its name checked at the start of
+// the run, so that a table that cannot be written stops the run before it
+// changes anything; it is written at the end, in full under a name of its
+// own first and then in the place of the earlier one in one step.
 class CsvFile {
  public:
-  CsvFile() = default;
-  CsvFile(const CsvFile&) = delete;
-  CsvFile& operator=(const CsvFile&) = delete;
-  // A table that was not finished leaves no pending file behind.
-  ~CsvFile();
   uint32_t Open(const std::wstring& path);
   uint32_t Finish(const std::string& data);
 
  private:
   files::Place folder_;
   std::wstring name_;
-  platform::FileRefHandle pending_;
 };
 
 // The name of the older log beside name: "Tilvaro.log" -> "Tilvaro.old.log".

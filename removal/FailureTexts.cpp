@@ -7,55 +7,51 @@
 namespace removal {
 
 std::wstring RegistryFailureText(const std::wstring& displayPath, bool wholeKey) {
-  return (wholeKey ? L"Der Schlüssel " : L"Der Eintrag ") + displayPath +
-         L" konnte nicht gelöscht werden.";
+  return support::Concat({wholeKey ? L"Der Schlüssel " : L"Der Eintrag ", displayPath,
+                          L" konnte nicht gelöscht werden."});
 }
 
 std::wstring DeactivationFailureText(const std::wstring& name, bool copyStep) {
-  return L"Die Datei '" + name + L"' konnte nicht " +
-         (copyStep ? L"fürs Backup kopiert" : L"gelöscht") +
-         L" werden.\rBitte schließen Sie alle Programme und versuchen Sie es dann erneut.";
+  return support::Concat(
+      {L"Die Datei '", name, L"' konnte nicht ", copyStep ? L"fürs Backup kopiert" : L"gelöscht",
+       L" werden.\rBitte schließen Sie alle Programme und versuchen Sie es dann erneut."});
 }
 
 std::wstring DeletionFailureText(const std::wstring& path, uint32_t error,
                                  const std::wstring& description) {
-  return L"Die Datei " + path +
-         L" konnte nicht gelöscht werden.\r\nBitte schließen Sie alle übrigen Programme und "
-         L"versuchen Sie es noch einmal.\r\n[" +
-         support::Decimal(error) + L": " + description + L"]";
+  return support::Concat({L"Die Datei ", path,
+                          L" konnte nicht gelöscht werden.\r\nBitte schließen Sie alle übrigen "
+                          L"Programme und versuchen Sie es noch einmal.\r\n[",
+                          support::Decimal(error), L": ", description, L"]"});
 }
 
 std::wstring RestoreFailureText(const std::wstring& name) {
-  return L"Die Datei '" + name +
-         L"' konnte nicht wiederhergestellt werden.\rBitte schließen Sie alle Programme und "
-         L"versuchen Sie es dann erneut.";
+  return support::Concat({L"Die Datei '", name,
+                          L"' konnte nicht wiederhergestellt werden.\rBitte schließen Sie alle "
+                          L"Programme und versuchen Sie es dann erneut."});
+}
+
+const wchar_t* RefusalReason(Refusal refusal) {
+  switch (refusal) {
+    case Refusal::kLink: return L"weil sie ein Verweis auf eine andere Datei ist";
+    case Refusal::kForeignOwner: return L"weil sie nicht von diesem Programm oder einem Administrator stammt";
+    case Refusal::kOpenFolder: return L"weil auch andere Benutzer den Sicherungsordner ändern dürfen";
+    case Refusal::kTooLarge:
+      return L"weil sie größer als 64 MB ist und deshalb nicht von diesem Programm stammt";
+    case Refusal::kChanged: return L"weil sie seit der Sicherung verändert wurde";
+    case Refusal::kNone: break;
+  }
+  return L"";
 }
 
 std::wstring RefusedBackupText(const std::wstring& path, Refusal refusal) {
   if (refusal == Refusal::kChanged)
-    return L"Die Sicherungskopie " + path +
-           L" wurde seit der Sicherung verändert und wird deshalb nicht wiederhergestellt."
-           L"\rSie bleibt im Sicherungsordner; im Systemverzeichnis bleibt alles, wie es ist.";
-  std::wstring why;
-  switch (refusal) {
-    case Refusal::kLink:
-      why = L"sie ein Verweis auf eine andere Datei ist";
-      break;
-    case Refusal::kForeignOwner:
-      why = L"sie nicht von diesem Programm oder einem Administrator stammt";
-      break;
-    case Refusal::kOpenFolder:
-      why = L"auch andere Benutzer den Sicherungsordner ändern dürfen";
-      break;
-    case Refusal::kTooLarge:
-      why = L"sie größer als 64 MB ist und deshalb nicht von diesem Programm stammt";
-      break;
-    case Refusal::kChanged:
-    case Refusal::kNone:
-      break;
-  }
-  return L"Die Sicherungskopie " + path + L" wird nicht wiederhergestellt, weil " + why +
-         L".\rSie bleibt unverändert im Sicherungsordner.";
+    return support::Concat(
+        {L"Die Sicherungskopie ", path,
+         L" wurde seit der Sicherung verändert und wird deshalb nicht wiederhergestellt."
+         L"\rSie bleibt im Sicherungsordner; im Systemverzeichnis bleibt alles, wie es ist."});
+  return support::Concat({L"Die Sicherungskopie ", path, L" wird nicht wiederhergestellt, ",
+                          RefusalReason(refusal), L".\rSie bleibt unverändert im Sicherungsordner."});
 }
 
 std::wstring ErrorDescription(uint32_t error, const std::wstring& systemText) {
@@ -66,7 +62,7 @@ std::wstring ErrorDescription(uint32_t error, const std::wstring& systemText) {
 
 std::wstring FoldersFailureText(const std::vector<std::wstring>& folders) {
   std::wstring text = L"Folgende Verzeichnisse konnten nicht gelöscht werden:";
-  for (const std::wstring& folder : folders) text += L"\r" + folder;
+  for (const std::wstring& folder : folders) text.append(L"\r").append(folder);
   return text;
 }
 

@@ -12,23 +12,6 @@
 
 namespace removal {
 
-namespace {
-
-// Why a backup was refused, in the words of the account.
-std::wstring RefusalWords(Refusal refusal) {
-  switch (refusal) {
-    case Refusal::kLink: return L"Verknüpfung oder Datei mit mehreren Namen";
-    case Refusal::kForeignOwner: return L"fremder Besitzer";
-    case Refusal::kOpenFolder: return L"der Sicherungsordner ist für andere beschreibbar";
-    case Refusal::kChanged: return L"verändert seit der Sicherung";
-    case Refusal::kTooLarge: return L"ohne Eintrag und größer als 64 MB";
-    case Refusal::kNone: break;
-  }
-  return {};
-}
-
-}  // namespace
-
 Next RestoreDlls() {
   progress::RunProgressScript(L"10,100,15,600,44,100,50,500,100,200");
   const scan::TargetCatalog& c = scan::Catalog();
@@ -41,21 +24,19 @@ Next RestoreDlls() {
   for (const std::wstring& name : c.SuspectFileNames) {
     // Only a normal file is a backup; a failure to look is a failure here.
     const RestoreResult result = RestoreBackup(backups, system, name);
-    const std::wstring path = c.SystemDir + name;
+    const std::wstring backup = c.BackupDir + name;
+    const bool refused = result.refusal != Refusal::kNone;
     if (result.error == 0) {
       if (!result.none)
         record::Record().Add(record::Action::kRestore, record::Kind::kFile,
-                              record::State::kRestored, path, 0, {}, c.BackupDir + name);
+                             record::State::kRestored, c.SystemDir + name, 0, {}, backup);
       continue;
     }
     record::Record().Add(record::Action::kRestore, record::Kind::kBackup,
-                          result.refusal == Refusal::kNone ? record::State::kFailed
-                                                           : record::State::kRefused,
-                          c.BackupDir + name, result.refusal == Refusal::kNone ? result.error : 0,
-                          {}, RefusalWords(result.refusal));
-    const std::wstring text = result.refusal == Refusal::kNone
-                                  ? RestoreFailureText(name)
-                                  : RefusedBackupText(c.BackupDir + name, result.refusal);
+                         refused ? record::State::kRefused : record::State::kFailed, backup,
+                         refused ? 0 : result.error, {}, RefusalReason(result.refusal));
+    const std::wstring text =
+        refused ? RefusedBackupText(backup, result.refusal) : RestoreFailureText(name);
     // Cancel leaves only this command.
     if (!platform::Desk().AskToGoOn(text)) return Next::kGoOn;
   }
