@@ -9,6 +9,8 @@
 
 namespace about {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr wchar_t kProductName[] = L"Tilvaro";
@@ -53,8 +55,9 @@ std::wstring AboutDialogText() {
   if (!description.empty()) text += L' ';
   text += description;
   text += kParagraph;
-  text += L"\u00A9 1995-" + FourDigitYear();
-  text += L" Movarin \u2013 Softwareentwicklung (" + std::wstring(support::kMakerMailbox) + L").";
+  text += support::Concat({L"\u00A9 1995-"sv, FourDigitYear(),
+                           L" Movarin \u2013 Softwareentwicklung ("sv, support::kMakerMailbox,
+                           L")."sv});
   text += kParagraph;
   text += kTermsOfUse;
   text += kParagraph;
@@ -67,8 +70,9 @@ std::wstring AboutDialogText() {
 
 std::wstring SupportMailLink() {
   // The subject goes into the link as it is: not encoded, case kept.
-  return L"mailto:" + std::wstring(support::kMakerMailbox) + L"?subject=Ihre Software " +
-         kProductName + ProgramVersionText(0x100) + L" unter Windows " + WindowsVersionText();
+  return support::Concat({L"mailto:"sv, support::kMakerMailbox, L"?subject=Ihre Software "sv,
+                          kProductName, ProgramVersionText(0x100), L" unter Windows "sv,
+                          WindowsVersionText()});
 }
 
 std::wstring VersionSearchAddress() {
@@ -76,9 +80,9 @@ std::wstring VersionSearchAddress() {
   // takes a bare "www." address with a query as a web address, so the
   // scheme goes in front of it, after the lower-casing.
   const std::wstring address = support::FillTemplate(
-      std::wstring(support::kMakerSite) + L"/?find_update&app=%1&ver=%2&win=%3",
+      support::Concat({support::kMakerSite, L"/?find_update&app=%1&ver=%2&win=%3"sv}),
       {kProductName, ProgramVersionText(1), WindowsVersionText()});
-  return L"http://" + Mapped(address, ToLower);
+  return support::Concat({L"http://"sv, Mapped(address, ToLower)});
 }
 
 }  // namespace about

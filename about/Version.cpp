@@ -7,6 +7,8 @@
 
 namespace about {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // revision / 100 to the nearest whole number, halves to the even neighbour.
@@ -26,12 +28,13 @@ std::wstring ProgramVersionText(int32_t format, int major, int minor, int revisi
     const int code = 96 + HundredsRoundedToEven(revision);
     if (revision >= 100 && code <= 0xFF) revisionPart = static_cast<wchar_t>(code);
   } else {
-    revisionPart = L"." + support::Decimal(revision);
+    revisionPart = support::Concat({L"."sv, support::Decimal(revision)});
   }
-  const std::wstring core = support::Decimal(major) + L"." + support::Decimal(minor) + revisionPart;
+  const std::wstring core =
+      support::Concat({support::Decimal(major), L"."sv, support::Decimal(minor), revisionPart});
   switch (format & 0xFF) {
     case 0:
-      return L" (V" + core + L")";
+      return support::Concat({L" (V"sv, core, L")"sv});
     case 1:
       return core;
     default:
@@ -51,8 +54,9 @@ int32_t WindowsVersionCode() {
 
 std::wstring WindowsVersionText() {
   const uint32_t code = static_cast<uint32_t>(WindowsVersionCode());
-  return support::Decimal(code >> 24) + L"." + support::Decimal((code >> 16) & 0xFF) + L"." +
-         support::Decimal(code & 0xFFFF);
+  return support::Concat({support::Decimal(code >> 24), L"."sv,
+                          support::Decimal((code >> 16) & 0xFF), L"."sv,
+                          support::Decimal(code & 0xFFFF)});
 }
 
 int CenteredPosition(int screenTwips, int windowTwips) {

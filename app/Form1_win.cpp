@@ -16,6 +16,8 @@
 
 namespace app {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // Posted once the window is on the screen, so it paints before the scan.
@@ -36,8 +38,8 @@ HICON ProgramIcon(HINSTANCE instance, int sizeX, int sizeY) {
 
 // An error that nothing handled: shown with its number, then the program ends.
 void ShowUnhandledError(uint32_t code) {
-  platform::Desk().ShowFailure(L"Laufzeitfehler '" + support::Decimal(code) + L"':\r\n\r\n" +
-                               platform::Sys().ErrorText(code));
+  platform::Desk().ShowFailure(support::Concat({L"Laufzeitfehler '"sv, support::Decimal(code),
+                                                L"':\r\n\r\n"sv, platform::Sys().ErrorText(code)}));
 }
 
 }  // namespace

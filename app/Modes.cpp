@@ -12,19 +12,19 @@ const wchar_t kUsageText[] =
     L"\r\n"
     L"  (ohne)      öffnet das Programmfenster\r\n"
     L"  /scan       sucht und gibt den Bericht aus; ändert nichts\r\n"
-    L"  /clean      sichert und löscht die suspekten DLLs (eine DLL in Gebrauch löscht Windows\r\n"
-    L"              beim nächsten Start), säubert die Registrierung, löscht den Banner-Cache\r\n"
+    L"  /clean      sichert und löscht die DLLs (eine DLL in Gebrauch beim nächsten Start),\r\n"
+    L"              säubert die Registrierung, löscht den Banner-Cache\r\n"
     L"  /restore    stellt die gesicherten DLLs wieder her\r\n"
     L"  /allusers   auch in den Profilen aller Benutzer (als Administrator oder SYSTEM)\r\n"
-    L"  /log:Datei  hängt das Protokoll an die Datei an (sonst Tilvaro.log beim Programm)\r\n"
-    L"  /csv:Datei  schreibt das Ergebnis als Tabelle (CSV, UTF-8) neu\r\n"
+    L"  /log:Datei  hängt das Protokoll an (sonst Tilvaro.log beim Programm)\r\n"
+    L"  /csv:Datei  schreibt das Ergebnis als CSV-Tabelle (UTF-8) neu\r\n"
     L"  /?          zeigt diesen Text\r\n"
     L"  Dateien mit vollständigem Pfad, z. B. /log:C:\\Logs\\pc.log\r\n"
     L"\r\n"
-    L"Rückgabewert: 0 = alles durchsucht, nichts übrig (/restore: alles zurück);\r\n"
-    L"1 = Spuren gefunden oder verblieben, oder ein Schritt schlug fehl; 2 = nicht alles\r\n"
-    L"möglich (Schalter, UndoDlls, Protokoll, ein Teil nicht durchsucht, ein Profil nicht\r\n"
-    L"geladen, Strg+C) und keine Spur; 3010 = sauber nach dem nächsten Neustart.\r\n";
+    L"Rückgabewert: 0 alles durchsucht, nichts übrig (/restore: alles zurück);\r\n"
+    L"1 Spuren gefunden oder übrig, oder ein Schritt schlug fehl; 2 nicht alles möglich\r\n"
+    L"(Schalter, Ordner, Protokoll, nicht durchsucht, Profil, Strg+C), keine Spur;\r\n"
+    L"3010 sauber nach dem nächsten Neustart von Windows.\r\n";
 
 namespace {
 
@@ -56,7 +56,8 @@ std::wstring SwitchValue(const std::vector<std::wstring>& arguments, const wchar
 
 bool AllUsersAsked(const std::vector<std::wstring>& arguments) {
   for (const std::wstring& argument : arguments)
-    if (IsSwitch(argument) && support::EqualsNoCase(std::wstring_view(argument).substr(1), L"allusers"))
+    if (IsSwitch(argument) &&
+        support::EqualsNoCase(std::wstring_view(argument).substr(1), L"allusers"))
       return true;
   return false;
 }
@@ -89,7 +90,8 @@ Mode ModeFromArguments(const std::vector<std::wstring>& arguments) {
   if (support::EqualsNoCase(chosen, L"scan")) return Mode::kScan;
   if (support::EqualsNoCase(chosen, L"clean")) return Mode::kClean;
   if (support::EqualsNoCase(chosen, L"restore")) return Mode::kRestore;
-  if (chosen == L"?" || support::EqualsNoCase(chosen, L"h") || support::EqualsNoCase(chosen, L"help"))
+  if (chosen == L"?" || support::EqualsNoCase(chosen, L"h") ||
+      support::EqualsNoCase(chosen, L"help"))
     return Mode::kUsage;
   return Mode::kUnknown;
 }

@@ -11,23 +11,26 @@
 
 namespace app {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 std::wstring ProfileLabel(const std::wstring& account, const std::wstring& sid) {
-  return account == sid ? sid : support::Concat({account, L" (", sid, L")"});
+  return account == sid ? sid : support::Concat({account, L" ("sv, sid, L")"sv});
 }
 
 std::wstring ErrorLabel(uint32_t error) {
   return support::Concat(
-      {L"Fehler ", support::Decimal(error), L": ", platform::Sys().ErrorText(error)});
+      {L"Fehler "sv, support::Decimal(error), L": "sv, platform::Sys().ErrorText(error)});
 }
 
 std::wstring ProblemText(const support::HiveProblem& problem) {
   const wchar_t* why = nullptr;
   switch (problem.Why) {
     case support::HiveRefusal::kLink:
-      why = L": der Profilordner oder NTUSER.DAT ist eine Verknüpfung (Verzeichnisverbindung, "
-            L"Bereitstellungspunkt oder symbolische Verknüpfung)";
+      why =
+          L": der Profilordner oder NTUSER.DAT ist eine Verknüpfung (Verzeichnisverbindung, "
+          L"Bereitstellungspunkt oder symbolische Verknüpfung)";
       break;
     case support::HiveRefusal::kHardLinks:
       why = L": NTUSER.DAT hat mehrere Namen (feste Verknüpfungen)";
@@ -42,19 +45,19 @@ std::wstring ProblemText(const support::HiveProblem& problem) {
       break;
   }
   const bool file = !problem.File.empty();
-  return support::Concat(
-      {L"Die Registrierung des Benutzers ", ProfileLabel(problem.Account, problem.Sid),
-       why ? L" wurde nicht geladen" : L" konnte nicht geladen werden", file ? L" (" : L"",
-       problem.File, file ? L")" : L"", why ? why : L" [",
-       why ? problem.Owner : ErrorLabel(problem.Error), why ? L"" : L"]",
-       L"; sie wurde nicht durchsucht.\r\n"});
+  return support::Concat({L"Die Registrierung des Benutzers "sv,
+                          ProfileLabel(problem.Account, problem.Sid),
+                          why ? L" wurde nicht geladen"sv : L" konnte nicht geladen werden"sv,
+                          file ? L" ("sv : L""sv, problem.File, file ? L")"sv : L""sv,
+                          why ? why : L" ["sv, why ? problem.Owner : ErrorLabel(problem.Error),
+                          why ? L""sv : L"]"sv, L"; sie wurde nicht durchsucht.\r\n"sv});
 }
 
 // A hive that stays loaded: the run could not end as it should.
 void NotDone(const std::wstring& path, uint32_t error, const std::wstring& account,
              const wchar_t* detail) {
-  record::Record().Add(record::Action::kRun, record::Kind::kProfile, record::State::kNotDone,
-                        path, error, account, detail);
+  record::Record().Add(record::Action::kRun, record::Kind::kProfile, record::State::kNotDone, path,
+                       error, account, detail);
 }
 
 }  // namespace
@@ -66,17 +69,17 @@ void Profiles::UnloadLeftHives() {
   for (const support::LeftHive& left : support::UnloadLeftHives()) {
     const std::wstring hive = L"HKEY_USERS\\" + left.KeyName;
     if (!left.Error) {
-      print_(support::Concat({L"Die Registrierung ", hive,
+      print_(support::Concat({L"Die Registrierung "sv, hive,
                               L" war von einem früheren Lauf, der vorzeitig endete, noch geladen; "
-                              L"sie wurde jetzt entladen.\r\n"}));
+                              L"sie wurde jetzt entladen.\r\n"sv}));
       continue;
     }
     complete_ = false;
     NotDone(hive, left.Error, {}, L"nicht entladen");
-    print_(support::Concat({L"Die Registrierung ", hive,
+    print_(support::Concat({L"Die Registrierung "sv, hive,
                             L" ist von einem früheren Lauf, der vorzeitig endete, noch geladen und "
-                            L"konnte nicht entladen werden [",
-                            ErrorLabel(left.Error), L"].\r\n"}));
+                            L"konnte nicht entladen werden ["sv,
+                            ErrorLabel(left.Error), L"].\r\n"sv}));
   }
 }
 
@@ -85,9 +88,9 @@ void Profiles::PrintOnce(const support::HiveProblem& problem) {
   for (const std::wstring& sid : printedSids_)
     if (sid == problem.Sid) return;
   printedSids_.push_back(problem.Sid);
-  record::Record().Add(record::Action::kRun, record::Kind::kProfile,
-                        record::State::kNotSearched, problem.File, problem.Error,
-                        ProfileLabel(problem.Account, problem.Sid), L"nicht geladen");
+  record::Record().Add(record::Action::kRun, record::Kind::kProfile, record::State::kNotSearched,
+                       problem.File, problem.Error, ProfileLabel(problem.Account, problem.Sid),
+                       L"nicht geladen");
   print_(ProblemText(problem));
 }
 
@@ -124,11 +127,11 @@ void Profiles::Finish() {
     complete_ = false;
     NotDone(problem.File, problem.Error, ProfileLabel(problem.Account, problem.Sid),
             L"nicht entladen");
-    print_(support::Concat({L"Die Registrierung des Benutzers ",
-                            ProfileLabel(problem.Account, problem.Sid), L" (", problem.File,
-                            L") konnte nicht wieder entladen werden [", ErrorLabel(problem.Error),
-                            L"]; sie bleibt unter HKEY_USERS\\",
-                            support::TemporaryHiveName(problem.Sid), L" geladen.\r\n"}));
+    print_(support::Concat({L"Die Registrierung des Benutzers "sv,
+                            ProfileLabel(problem.Account, problem.Sid), L" ("sv, problem.File,
+                            L") konnte nicht wieder entladen werden ["sv, ErrorLabel(problem.Error),
+                            L"]; sie bleibt unter HKEY_USERS\\"sv,
+                            support::TemporaryHiveName(problem.Sid), L" geladen.\r\n"sv}));
   }
 }
 

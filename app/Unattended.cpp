@@ -19,6 +19,8 @@
 
 namespace app {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // Collects what the scan finds; prints the report when asked to.
@@ -67,15 +69,16 @@ namespace {
 
 std::wstring ErrorLabel(uint32_t error) {
   const std::wstring text = platform::Sys().ErrorText(error);
-  return support::Concat({L"Fehler ", support::Decimal(error), text.empty() ? L"" : L": ", text});
+  return support::Concat(
+      {L"Fehler "sv, support::Decimal(error), text.empty() ? L""sv : L": "sv, text});
 }
 
 // The line of a file of the run that cannot be written (the log, the
 // table), and what follows from it.
 std::wstring CannotWrite(const wchar_t* what, const std::wstring& path, uint32_t error,
                          const wchar_t* outcome) {
-  return support::Concat(
-      {what, L" ", path, L" kann nicht geschrieben werden (", ErrorLabel(error), L")", outcome});
+  return support::Concat({what, L" "sv, path, L" kann nicht geschrieben werden ("sv,
+                          ErrorLabel(error), L")"sv, outcome});
 }
 
 // The run's work once its log and table are open: scan, the steps of the
@@ -86,9 +89,9 @@ void RunSteps(const RunRequest& request, const Print& print, Interruption* inter
   // The search changes nothing: it only names UndoDlls.
   if (const uint32_t error = scan::InitTargets(mode != Mode::kScan)) {
     account.Add(record::Action::kRun, record::Kind::kPlace, record::State::kNotDone,
-                 scan::Catalog().BackupDir, error, {}, {});
-    print(support::Concat({L"Der Sicherungsordner ", scan::Catalog().BackupDir,
-                           L" konnte nicht angelegt werden (", ErrorLabel(error), L").\r\n"}));
+                scan::Catalog().BackupDir, error, {}, {});
+    print(support::Concat({L"Der Sicherungsordner "sv, scan::Catalog().BackupDir,
+                           L" konnte nicht angelegt werden ("sv, ErrorLabel(error), L").\r\n"sv}));
     return;
   }
   std::unique_ptr<Profiles> profiles;
@@ -101,7 +104,7 @@ void RunSteps(const RunRequest& request, const Print& print, Interruption* inter
     if (!interruption || !interruption->Requested()) return false;
     if (profiles) profiles->Finish();
     account.Add(record::Action::kRun, record::Kind::kRun, record::State::kNotDone, {}, 0, {},
-                 L"abgebrochen");
+                L"abgebrochen");
     print(profiles && profiles->LoadedAndUnloaded()
               ? L"Abgebrochen. Die geladenen Benutzerprofile wurden wieder entladen.\r\n"
               : L"Abgebrochen.\r\n");
@@ -162,7 +165,7 @@ class Account final : public record::RunRecord::Listener {
  public:
   Account(const Print& print, record::LogFile& log) : print_(print), log_(log) {}
   void Told(const record::Entry& entry) override {
-    if (record::IsPrinted(entry)) print_(support::Concat({record::LineOf(entry), L"\r\n"}));
+    if (record::IsPrinted(entry)) print_(support::Concat({record::LineOf(entry), L"\r\n"sv}));
     if (log_.IsOpen() && entry.state != record::State::kAbsent)
       log_.Write(record::LogLine(platform::Sys().Now(), entry));
   }
@@ -174,7 +177,8 @@ class Account final : public record::RunRecord::Listener {
 
 }  // namespace
 
-[[gnu::noinline]] int RunUnattended(const RunRequest& request, PrintingDesktop& desktop, Interruption* interruption) {
+[[gnu::noinline]] int RunUnattended(const RunRequest& request, PrintingDesktop& desktop,
+                                    Interruption* interruption) {
   const Print print = [&desktop](const std::wstring& text) { desktop.Write(text); };
   const Mode mode = request.mode;
   if (mode == Mode::kUsage || mode == Mode::kUnknown || mode == Mode::kWindow) {
@@ -225,7 +229,7 @@ class Account final : public record::RunRecord::Listener {
   if (request.csvAsked) {
     if (const uint32_t error = table.Finish(record::CsvOf(account, facts))) {
       account.Add(record::Action::kRun, record::Kind::kPlace, record::State::kNotDone,
-                   request.csvPath, error, {}, {});
+                  request.csvPath, error, {}, {});
       desktop.WriteError(CannotWrite(L"Die Tabelle", request.csvPath, error, L".\r\n"));
     }
   }

@@ -34,10 +34,10 @@ void RunRecord::AddFinding(Kind kind, State state, const std::wstring& path, uin
   Add(searches_ > 1 ? Action::kCheck : Action::kScan, kind, state, path, error, account, detail);
 }
 
-void RunRecord::Add(Action action, Kind kind, State state, const std::wstring& path,
-                    uint32_t error, std::wstring_view account, std::wstring_view detail) {
-  entries_.push_back({action, kind, state, path, error, std::wstring(account),
-                      std::wstring(detail)});
+void RunRecord::Add(Action action, Kind kind, State state, const std::wstring& path, uint32_t error,
+                    std::wstring_view account, std::wstring_view detail) {
+  entries_.push_back(
+      {action, kind, state, path, error, std::wstring(account), std::wstring(detail)});
   if (listener_) listener_->Told(entries_.back());
 }
 
@@ -75,7 +75,8 @@ int ExitCode(const RunRecord& record) {
       if (!entries[i].IsFinding() || entries[i].state != State::kFound) continue;
       bool pending = false;
       for (const Entry& other : entries)
-        pending = pending || (other.state == State::kDeleteAtRestart && other.path == entries[i].path);
+        pending =
+            pending || (other.state == State::kDeleteAtRestart && other.path == entries[i].path);
       left = !pending;
     }
   }

@@ -120,9 +120,9 @@ class RunRecord {
 RunRecord& Record();
 
 // Exit codes, one meaning each.
-constexpr int kExitClean = 0;            // everything searched, nothing left (all restored)
-constexpr int kExitTraces = 1;           // traces found or left, or a step failed
-constexpr int kExitIncomplete = 2;       // not all could be done or searched, no trace found
+constexpr int kExitClean = 0;              // everything searched, nothing left (all restored)
+constexpr int kExitTraces = 1;             // traces found or left, or a step failed
+constexpr int kExitIncomplete = 2;         // not all could be done or searched, no trace found
 constexpr int kExitCleanAtRestart = 3010;  // clean once Windows has restarted
 
 // The exit code of the whole record: traces found by the last search or a

@@ -8,48 +8,76 @@
 
 namespace record {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 const wchar_t* StateWord(State state) {
   switch (state) {
-    case State::kFound: return L"found";
-    case State::kAbsent: return L"absent";
-    case State::kNotSearched: return L"not-searched";
-    case State::kBackedUp: return L"backed-up";
-    case State::kDeleted: return L"deleted";
-    case State::kRestored: return L"restored";
-    case State::kRefused: return L"refused";
-    case State::kFailed: return L"failed";
-    case State::kDeleteAtRestart: return L"delete-at-restart";
-    case State::kNotDone: return L"not-done";
+    case State::kFound:
+      return L"found";
+    case State::kAbsent:
+      return L"absent";
+    case State::kNotSearched:
+      return L"not-searched";
+    case State::kBackedUp:
+      return L"backed-up";
+    case State::kDeleted:
+      return L"deleted";
+    case State::kRestored:
+      return L"restored";
+    case State::kRefused:
+      return L"refused";
+    case State::kFailed:
+      return L"failed";
+    case State::kDeleteAtRestart:
+      return L"delete-at-restart";
+    case State::kNotDone:
+      return L"not-done";
   }
   return L"";
 }
 
 const wchar_t* ActionWord(Action action) {
   switch (action) {
-    case Action::kScan: return L"scan";
-    case Action::kCheck: return L"check";
-    case Action::kBackup: return L"backup";
-    case Action::kDelete: return L"delete";
-    case Action::kRestore: return L"restore";
-    case Action::kRun: return L"run";
+    case Action::kScan:
+      return L"scan";
+    case Action::kCheck:
+      return L"check";
+    case Action::kBackup:
+      return L"backup";
+    case Action::kDelete:
+      return L"delete";
+    case Action::kRestore:
+      return L"restore";
+    case Action::kRun:
+      return L"run";
   }
   return L"";
 }
 
 const wchar_t* KindWord(Kind kind) {
   switch (kind) {
-    case Kind::kFile: return L"file";
-    case Kind::kKey: return L"key";
-    case Kind::kValue: return L"value";
-    case Kind::kBannerCache: return L"banner-cache";
-    case Kind::kBannerFile: return L"banner-file";
-    case Kind::kBannerFolder: return L"banner-folder";
-    case Kind::kBackup: return L"backup";
-    case Kind::kProfile: return L"profile";
-    case Kind::kPlace: return L"place";
-    case Kind::kRun: return L"run";
+    case Kind::kFile:
+      return L"file";
+    case Kind::kKey:
+      return L"key";
+    case Kind::kValue:
+      return L"value";
+    case Kind::kBannerCache:
+      return L"banner-cache";
+    case Kind::kBannerFile:
+      return L"banner-file";
+    case Kind::kBannerFolder:
+      return L"banner-folder";
+    case Kind::kBackup:
+      return L"backup";
+    case Kind::kProfile:
+      return L"profile";
+    case Kind::kPlace:
+      return L"place";
+    case Kind::kRun:
+      return L"run";
   }
   return L"";
 }
@@ -57,22 +85,36 @@ const wchar_t* KindWord(Kind kind) {
 // The German words of a line: what happened, by the step that did it.
 std::wstring LineWords(const Entry& entry) {
   switch (entry.state) {
-    case State::kFound: return L"Gefunden";
-    case State::kAbsent: return L"Nicht vorhanden";
-    case State::kNotSearched: return L"Nicht durchsucht";
-    case State::kBackedUp: return L"Gesichert";
-    case State::kDeleted: return L"Gelöscht";
-    case State::kRestored: return L"Wiederhergestellt";
-    case State::kRefused: return L"Abgelehnt";
-    case State::kDeleteAtRestart: return L"Wird beim nächsten Start von Windows gelöscht";
-    case State::kNotDone: return L"Nicht ausgeführt";
-    case State::kFailed: break;
+    case State::kFound:
+      return L"Gefunden";
+    case State::kAbsent:
+      return L"Nicht vorhanden";
+    case State::kNotSearched:
+      return L"Nicht durchsucht";
+    case State::kBackedUp:
+      return L"Gesichert";
+    case State::kDeleted:
+      return L"Gelöscht";
+    case State::kRestored:
+      return L"Wiederhergestellt";
+    case State::kRefused:
+      return L"Abgelehnt";
+    case State::kDeleteAtRestart:
+      return L"Wird beim nächsten Start von Windows gelöscht";
+    case State::kNotDone:
+      return L"Nicht ausgeführt";
+    case State::kFailed:
+      break;
   }
   switch (entry.action) {
-    case Action::kBackup: return L"Nicht gesichert";
-    case Action::kRestore: return L"Nicht wiederhergestellt";
-    case Action::kDelete: return L"Nicht gelöscht";
-    default: return L"Fehlgeschlagen";
+    case Action::kBackup:
+      return L"Nicht gesichert";
+    case Action::kRestore:
+      return L"Nicht wiederhergestellt";
+    case Action::kDelete:
+      return L"Nicht gelöscht";
+    default:
+      return L"Fehlgeschlagen";
   }
 }
 
@@ -103,8 +145,8 @@ std::wstring IsoTime(const platform::LocalTime& t) {
 // in front. Control characters are shown as '?'.
 std::wstring CsvField(const std::wstring& text) {
   std::wstring field = Shown(text);
-  if (!field.empty() && (field[0] == L'=' || field[0] == L'+' || field[0] == L'-' ||
-                         field[0] == L'@'))
+  if (!field.empty() &&
+      (field[0] == L'=' || field[0] == L'+' || field[0] == L'-' || field[0] == L'@'))
     field.insert(field.begin(), L'\'');
   if (field.find_first_of(L",\"") == std::wstring::npos) return field;
   std::wstring quoted = L"\"";
@@ -130,12 +172,13 @@ int32_t DaysFromCivil(int32_t y, int32_t m, int32_t d) {
 
 std::wstring LineOf(const Entry& entry) {
   const bool detail = !entry.detail.empty();
-  std::wstring line = support::Concat({LineWords(entry), L": ", Shown(entry.path),
-                                       detail ? L" (" : L"", Shown(entry.detail), detail ? L")" : L""});
+  std::wstring line =
+      support::Concat({LineWords(entry), L": "sv, Shown(entry.path), detail ? L" ("sv : L""sv,
+                       Shown(entry.detail), detail ? L")"sv : L""sv});
   if (entry.error) {
     const std::wstring text = platform::Sys().ErrorText(entry.error);
-    line += support::Concat({L" [", support::Decimal(entry.error), text.empty() ? L"" : L": ", text,
-                             L"]"});
+    line += support::Concat(
+        {L" ["sv, support::Decimal(entry.error), text.empty() ? L""sv : L": "sv, text, L"]"sv});
   }
   return line;
 }
@@ -149,32 +192,34 @@ bool IsPrinted(const Entry& entry) {
 }
 
 std::wstring LogHeader(const RunFacts& facts) {
-  return support::Concat({L"==== Tilvaro ", facts.version, L" ", facts.switches,
-                          L"\r\nComputer: ", facts.computer, L"\r\nKonto: ", facts.account,
-                          L"\r\nBeginn: ", IsoTime(facts.start), L"\r\n"});
+  return support::Concat({L"==== Tilvaro "sv, facts.version, L" "sv, facts.switches,
+                          L"\r\nComputer: "sv, facts.computer, L"\r\nKonto: "sv, facts.account,
+                          L"\r\nBeginn: "sv, IsoTime(facts.start), L"\r\n"sv});
 }
 
 std::wstring LogLine(const platform::LocalTime& time, const Entry& entry) {
-  return support::Concat({IsoTime(time), L"  ", LineOf(entry), L"\r\n"});
+  return support::Concat({IsoTime(time), L"  "sv, LineOf(entry), L"\r\n"sv});
 }
 
 std::wstring LogFooter(const platform::LocalTime& end, int exitCode, int64_t seconds) {
-  return support::Concat({L"Ende: ", IsoTime(end), L", Rückgabewert ", support::Decimal(exitCode),
-                          L", Dauer ", support::Decimal(seconds), L" s\r\n\r\n"});
+  return support::Concat({L"Ende: "sv, IsoTime(end), L", Rückgabewert "sv,
+                          support::Decimal(exitCode), L", Dauer "sv, support::Decimal(seconds),
+                          L" s\r\n\r\n"sv});
 }
 
 std::string CsvOf(const RunRecord& record, const RunFacts& facts) {
   // A byte-order mark first: Excel then reads the table as UTF-8.
-  std::wstring text = L"\xFEFF" L"Computer,Account,Started,Action,Kind,State,Path,Error,Detail\r\n";
+  std::wstring text =
+      L"\xFEFF"
+      L"Computer,Account,Started,Action,Kind,State,Path,Error,Detail\r\n";
   const std::wstring computer = CsvField(facts.computer);
   const std::wstring started = IsoTime(facts.start);
   for (const Entry& entry : record.Entries()) {
-    text += support::Concat({computer, L",",
-                             CsvField(entry.account.empty() ? facts.account : entry.account), L",",
-                             started, L",", ActionWord(entry.action), L",", KindWord(entry.kind),
-                             L",", StateWord(entry.state), L",", CsvField(entry.path), L",",
-                             support::Decimal(entry.error), L",", CsvField(entry.detail),
-                             L"\r\n"});
+    text += support::Concat(
+        {computer, L","sv, CsvField(entry.account.empty() ? facts.account : entry.account), L","sv,
+         started, L","sv, ActionWord(entry.action), L","sv, KindWord(entry.kind), L","sv,
+         StateWord(entry.state), L","sv, CsvField(entry.path), L","sv,
+         support::Decimal(entry.error), L","sv, CsvField(entry.detail), L"\r\n"sv});
   }
   return platform::Sys().Utf8(text);
 }
@@ -189,18 +234,19 @@ int64_t SecondsBetween(const platform::LocalTime& from, const platform::LocalTim
 }
 
 bool SplitFullPath(const std::wstring& path, std::wstring* folder, std::wstring* name) {
-  const bool drive = path.size() > 3 && path[1] == L':' && path[2] == L'\\' &&
-                     ((path[0] | 0x20) >= L'a' && (path[0] | 0x20) <= L'z');
-  const bool share = path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'?' &&
-                     path[2] != L'.';
-  if (!drive && !share) return false;
+  const bool drive = path.size() > 3 && path[1] == L':' && path[2] == L'\\';
+  const bool share =
+      path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'?' && path[2] != L'.';
+  // A ':' past the drive would name a stream of another file.
+  if ((!drive && !share) || path.find_first_of(L"/", 0) != std::wstring::npos ||
+      path.find(L':', 2) != std::wstring::npos)
+    return false;
   const size_t slash = path.rfind(L'\\');
   *folder = path.substr(0, slash + 1);
   *name = path.substr(slash + 1);
-  if (share && folder->find(L'\\', 2) == folder->size() - 1) return false;  // "\\server\x"
+  // A share needs its server and its name before the file: "\\server\share\x".
   return !name->empty() && *name != L"." && *name != L".." &&
-         name->find_first_of(L":/") == std::wstring::npos &&
-         path.find(L'/') == std::wstring::npos && folder->find(L':', 2) == std::wstring::npos;
+         (drive || path.find(L'\\', 2) < slash);
 }
 
 std::wstring OlderLogName(const std::wstring& name) {

@@ -12,7 +12,9 @@ namespace removal {
 
 Next CleanRegistry() {
   for (const scan::RegistryTarget* record : scan::RegistryRecords()) {
-    const scan::RegistryTarget target = *record;
+    // Nothing of it is read once the user is asked: a search meanwhile
+    // writes only the found flags.
+    const scan::RegistryTarget& target = *record;
     if (!target.Found) continue;
     // The deleting routines are silent; the existence test tells the
     // outcome. Only "not there" is gone: a key that can no longer be
@@ -26,13 +28,10 @@ Next CleanRegistry() {
       status = support::RegistryValueStatus(target.Hive, target.KeyPath, target.ValueName);
     }
     const bool survived = status != platform::kRegNotFound;
-    record::Record().Add(record::Action::kDelete,
-                          target.WholeKey ? record::Kind::kKey : record::Kind::kValue,
-                          survived ? record::State::kFailed : record::State::kDeleted,
-                          scan::RecordedPath(target),
-                          static_cast<uint32_t>(survived ? status : 0),
-                          target.Account,
-                          {});
+    record::Record().Add(
+        record::Action::kDelete, target.WholeKey ? record::Kind::kKey : record::Kind::kValue,
+        survived ? record::State::kFailed : record::State::kDeleted, scan::RecordedPath(target),
+        static_cast<uint32_t>(survived ? status : 0), target.Account, {});
     if (survived &&
         !platform::Desk().AskToGoOn(RegistryFailureText(target.DisplayPath, target.WholeKey)))
       return Next::kEndProgram;  // Cancel ends the program here

@@ -14,6 +14,8 @@
 
 namespace scan {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr wchar_t kCrLf[] = L"\r\n";
@@ -26,17 +28,14 @@ std::wstring Numbered(size_t number) {
 // any reason but its absence was not searched, and is no "not there".
 bool IsPresent(const RegistryTarget& target) {
   const long status =
-      target.WholeKey
-          ? support::RegistryKeyStatus(target.Hive, target.KeyPath)
-          : support::RegistryValueStatus(target.Hive, target.KeyPath, target.ValueName);
+      target.WholeKey ? support::RegistryKeyStatus(target.Hive, target.KeyPath)
+                      : support::RegistryValueStatus(target.Hive, target.KeyPath, target.ValueName);
   const record::State state = status == platform::kRegSuccess    ? record::State::kFound
                               : status == platform::kRegNotFound ? record::State::kAbsent
                                                                  : record::State::kNotSearched;
-  record::Record().AddFinding(target.WholeKey ? record::Kind::kKey : record::Kind::kValue, state,
-                              RecordedPath(target),
-                              state == record::State::kNotSearched ? static_cast<uint32_t>(status)
-                                                                   : 0,
-                              target.Account);
+  record::Record().AddFinding(
+      target.WholeKey ? record::Kind::kKey : record::Kind::kValue, state, RecordedPath(target),
+      state == record::State::kNotSearched ? static_cast<uint32_t>(status) : 0, target.Account);
   return status == platform::kRegSuccess;
 }
 
@@ -84,7 +83,7 @@ void RunScan(MainView& view) {
   std::wstring report;
   report.reserve(4096);
   report += support::Concat(
-      {L"Untersuchung vom ", sys.DateText(now), L" um ", sys.TimeText(now), L"\r\n\r\n"});
+      {L"Untersuchung vom "sv, sys.DateText(now), L" um "sv, sys.TimeText(now), L"\r\n\r\n"sv});
 
   // Suspect files.
   BeginSection(&report, L"10,100,20,600,66,500,90,1200,100,500", L"Suche nach suspekten DLLs:");
@@ -92,9 +91,9 @@ void RunScan(MainView& view) {
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i) {
     c.SuspectFileFound[i] = IsFilePresent(c.SuspectFilePaths[i]);
     if (!c.SuspectFileFound[i]) continue;
-    report += support::Concat({Numbered(++count), L"Die DLL ", c.SuspectFileNames[i],
-                               L" wurde entdeckt.\r\nPosition: ", c.SuspectFilePaths[i],
-                               L"\r\n\r\n"});
+    report += support::Concat({Numbered(++count), L"Die DLL "sv, c.SuspectFileNames[i],
+                               L" wurde entdeckt.\r\nPosition: "sv, c.SuspectFilePaths[i],
+                               L"\r\n\r\n"sv});
   }
   report += count ? L"\r\n" : L"Keine verdächtigen DLLs gefunden.\r\n\r\n";
   view.ShowFinding(Finding::kSuspectFiles, count != 0);
@@ -125,7 +124,7 @@ void RunScan(MainView& view) {
     record::Record().AddFinding(
         record::Kind::kBannerCache, n != 0 ? record::State::kFound : record::State::kAbsent,
         c.BannerCacheDir, 0, {},
-        n != 0 ? support::Concat({support::Decimal(static_cast<int64_t>(n)), L" Dateien"}) : L"");
+        n != 0 ? support::Concat({support::Decimal(static_cast<int64_t>(n)), L" Dateien"sv}) : L"");
   if (n != 0) {
     report += L"Folgende Dateien wurden gefunden:\r\n";
     for (size_t k = 1; k <= n; ++k)

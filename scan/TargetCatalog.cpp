@@ -8,6 +8,8 @@
 
 namespace scan {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr wchar_t kSuspectFiles[] = L"CD_CLINT.DLL,CD_GIF.DLL,CD_HTM.DLL,CD_SWF.DLL,CD_LOAD.EXE";
@@ -32,7 +34,7 @@ void SetTarget(RegistryTarget* target, uint32_t hive, const wchar_t* hiveName,
   target->Found = false;
   target->Account.clear();
   target->DisplayPath =
-      support::Concat({hiveName, L"\\", keyPath, *valueName ? L"\\" : L"", valueName});
+      support::Concat({hiveName, L"\\"sv, keyPath, *valueName ? L"\\"sv : L""sv, valueName});
 }
 
 }  // namespace
@@ -65,7 +67,7 @@ uint32_t InitTargets(bool createBackupDir) {
     error = platform::Fs().CreateProtectedDir(c.BackupDir);
 
   c.SystemDir = support::SystemDirWithSlash();
-  c.BannerCacheDir = support::Concat({c.SystemDir, kBannerCacheName, L"\\"});
+  c.BannerCacheDir = support::Concat({c.SystemDir, kBannerCacheName, L"\\"sv});
 
   c.SuspectFileNames = SplitAtCommas(kSuspectFiles);
   c.SuspectFilePaths.assign(c.SuspectFileNames.size(), std::wstring());
@@ -92,8 +94,8 @@ void AddProfileTargets(const std::wstring& hiveName, const std::wstring& sid,
     RegistryTarget& target = c.ProfileTargets.back();
     target.Hive = platform::kHkeyUsers;
     target.DisplayPath = support::Concat(
-        {L"HKEY_USERS\\", sid, L"\\", target.KeyPath, L" (", account, L")"});
-    target.KeyPath = support::Concat({hiveName, L"\\", target.KeyPath});
+        {L"HKEY_USERS\\"sv, sid, L"\\"sv, target.KeyPath, L" ("sv, account, L")"sv});
+    target.KeyPath = support::Concat({hiveName, L"\\"sv, target.KeyPath});
     target.Found = false;
     target.Account = account;
   }
