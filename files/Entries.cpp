@@ -227,7 +227,8 @@ uint32_t OpenToAppend(FileRef folder, const std::wstring& name, FileRefHandle* f
                       uint64_t* size) {
   *size = 0;
   uint32_t error = Fs().OpenChild(folder, name, OpenAs::kAppend, file->Receive());
-  if (error == platform::kErrorFileNotFound) return Fs().CreateFileIn(folder, name, file->Receive());
+  if (error == platform::kErrorFileNotFound)
+    return Fs().CreateFileIn(folder, name, file->Receive());
   if (!error) error = CheckRealFile(file->get(), size);
   if (error) file->Reset();
   return error;

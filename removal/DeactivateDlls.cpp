@@ -14,8 +14,8 @@ namespace removal {
 
 namespace {
 
-void Recorded(record::Action action, record::State state, const std::wstring& path,
-              uint32_t error, const std::wstring& detail = {}) {
+void Recorded(record::Action action, record::State state, const std::wstring& path, uint32_t error,
+              const std::wstring& detail = {}) {
   record::Record().Add(action, record::Kind::kFile, state, path, error, {}, detail);
 }
 

@@ -30,7 +30,7 @@ void Recorded(record::Kind kind, uint32_t error, const std::wstring& path) {
                               : files::IsGone(error) ? record::State::kAbsent
                                                      : record::State::kFailed;
   record::Record().Add(record::Action::kDelete, kind, state, path,
-                        state == record::State::kFailed ? error : 0, {}, {});
+                       state == record::State::kFailed ? error : 0, {}, {});
 }
 
 // Clears the attributes of a real folder, opened for just that; a link

@@ -107,11 +107,11 @@ void SearchFiles(const std::wstring& folder, bool reset) {
     std::wstring path = top.path + sub.name + L'\\';
     // A folder that cannot be entered is told; one that became a link
     // since it was listed is a link, which the deletion removes as such.
-    if (const uint32_t error = platform::Fs().OpenChild(top.folder.get(), sub.name,
-                                                        platform::OpenAs::kFolder, opened.Receive())) {
+    if (const uint32_t error = platform::Fs().OpenChild(
+            top.folder.get(), sub.name, platform::OpenAs::kFolder, opened.Receive())) {
       if (!files::IsGone(error))
-        record::Record().AddFinding(record::Kind::kBannerFolder, record::State::kNotSearched,
-                                    path, error);
+        record::Record().AddFinding(record::Kind::kBannerFolder, record::State::kNotSearched, path,
+                                    error);
       continue;
     }
     if (!files::IsRealFolder(opened.get())) continue;

@@ -12,9 +12,7 @@ namespace testing_world {
 
 // Whether a change in the fake's file log is one of the run's own log,
 // Tilvaro.log beside the program, which every unattended run writes.
-inline bool IsLogLine(const std::wstring& change) {
-  return change.ends_with(L"\\Tilvaro.log");
-}
+inline bool IsLogLine(const std::wstring& change) { return change.ends_with(L"\\Tilvaro.log"); }
 
 inline int RunPrinted(fake::Fakes& fakes, app::Mode mode, bool allUsers, std::wstring* printed,
                       app::Interruption* interruption = nullptr) {

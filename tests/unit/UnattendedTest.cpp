@@ -64,7 +64,8 @@ TEST_F(UnattendedTest, CleanPrintsEachFailureAndGoesOnAsOkWould) {
                       L" konnte nicht gelöscht werden.\r\nBitte schließen Sie alle übrigen "
                       L"Programme und versuchen Sie es noch einmal.\r\n[5: "));
   // Every step in a line of its own.
-  EXPECT_TRUE(Printed(L"Gesichert: " + Sys(L"CD_GIF.DLL") + L" (" + Backup(L"CD_GIF.DLL") + L")\r\n"));
+  EXPECT_TRUE(
+      Printed(L"Gesichert: " + Sys(L"CD_GIF.DLL") + L" (" + Backup(L"CD_GIF.DLL") + L")\r\n"));
   EXPECT_TRUE(Printed(L"Nicht gelöscht: " + Sys(L"CD_GIF.DLL") + L" [5"));
   EXPECT_TRUE(Printed(L"Gelöscht: HKEY_CURRENT_USER\\Software\\Cydoor\r\n")) << printed;
   EXPECT_TRUE(Printed(L"Gelöscht: " + Cache(L"BANNER1.GIF") + L"\r\n"));
