@@ -203,12 +203,13 @@ class Account final : public record::RunRecord::Listener {
     desktop.WriteError(CannotWrite(what, path, error, L"; es wurde nichts verändert.\r\n"));
     return kExitCannotRun;
   };
-  const uint32_t logError = log.Open(logPath);
-  if (logError && request.logAsked) return refuse(L"Das Protokoll", logPath, logError);
+  // The table is only looked at now; the log is made when it is not there.
   if (request.csvAsked) {
     if (const uint32_t error = table.Open(request.csvPath))
       return refuse(L"Die Tabelle", request.csvPath, error);
   }
+  const uint32_t logError = log.Open(logPath);
+  if (logError && request.logAsked) return refuse(L"Das Protokoll", logPath, logError);
   // The default log beside the program is a convenience: a run from a
   // folder that cannot be written goes on without it.
   if (logError)
