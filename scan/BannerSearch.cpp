@@ -105,16 +105,18 @@ void SearchFiles(const std::wstring& folder, bool reset) {
     top.subfolders.pop_back();
     platform::FileRefHandle opened;
     std::wstring path = top.path + sub.name + L'\\';
-    // A folder that cannot be entered is told; one that became a link
-    // since it was listed is a link, which the deletion removes as such.
-    if (const uint32_t error = platform::Fs().OpenChild(
-            top.folder.get(), sub.name, platform::OpenAs::kFolder, opened.Receive())) {
-      if (!files::IsGone(error))
-        record::Record().AddFinding(record::Kind::kBannerFolder, record::State::kNotSearched, path,
-                                    error);
+    // A folder listed as a real one that cannot be entered now, or that
+    // opens as a link (swapped since, or one Wine has no name for), was not
+    // searched, and is told. The deletion removes a link as such.
+    uint32_t error = platform::Fs().OpenChild(top.folder.get(), sub.name,
+                                              platform::OpenAs::kFolder, opened.Receive());
+    if (!error && !files::IsRealFolder(opened.get()))
+      error = platform::kErrorReparsePointEncountered;
+    if (error) {
+      record::Record().AddFinding(record::Kind::kBannerFolder, record::State::kNotSearched, path,
+                                  error);
       continue;
     }
-    if (!files::IsRealFolder(opened.get())) continue;
     // A folder with nothing left to search is closed before going down:
     // a chain of folders holds one open at a time.
     if (top.subfolders.empty()) pending.pop_back();

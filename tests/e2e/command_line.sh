@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Unattended use: /scan on a clean and on a seeded system, /clean with one
-# suspect file held open, /restore, arguments that only print the usage, and
-# arguments that are no switch and open the window as none would.
+# suspect file held open (left to the next start of Windows, which wineboot
+# -r plays), /restore, arguments that only print the usage, and arguments
+# that are no switch and open the window as none would.
 # Output goes to a file here (redirected standard output), in the console's
 # code page (850 for a German Windows).
 source "$(dirname "$0")/lib.sh"
@@ -16,16 +17,28 @@ start_tilvaro_with() {
   drv wait-window "$FORM" 20000 || fail "no main window with the arguments: $*$(start_box)"
 }
 
+# cli through a batch file, which waits for the program and keeps its whole
+# exit code: Wine hands on only its lowest 8 bits (3010 arrives as 194).
+cli_batch() {
+  printf '@"%s\\Tilvaro.exe" %%*\r\n@echo %%ERRORLEVEL%%>"%s\\exit.txt"\r\n' "$app_win" \
+    "$app_win" >"$app_dir/run.bat"
+  rm -f "$app_dir/exit.txt"
+  "$repo/scripts/wine-run.sh" cmd /c "$app_win\\run.bat" "$@" >"$work/cli.raw" 2>/dev/null || true
+  cli_status=$(tr -d '\r\n ' <"$app_dir/exit.txt" 2>/dev/null || echo none)
+  cli_out=$(iconv -f CP850 -t UTF-8 "$work/cli.raw" | tr -d '\r')
+}
+
 prepare_program command_line
 
 note "unknown argument: usage, exit code 2, nothing touched"
 cli /bogus
 expect_eq "exit code of /bogus" 2 "$cli_status"
-expect_printed "usage" "Aufruf: Tilvaro.exe [/scan | /clean | /restore | /?]"
+expect_printed "usage" "Aufruf: Tilvaro.exe [/scan | /clean | /restore] [/allusers]"
 [ ! -e "$app_dir/UndoDlls" ] || fail "an unknown argument created UndoDlls"
 cli -?
 expect_eq "exit code of -?" 0 "$cli_status"
-expect_printed "usage" "Rückgabewert: 0 = nichts gefunden"
+expect_printed "usage" "Rückgabewert: 0 alles durchsucht, nichts übrig"
+expect_printed "usage" "3010 sauber nach dem nächsten Neustart von Windows."
 
 note "arguments that are no switch open the window as without arguments"
 printf 'a dropped file\n' >"$app_dir/dropped.txt"
@@ -50,7 +63,8 @@ expect_eq "exit code of a clean scan" 0 "$cli_status"
 expect_printed "clean report" "Keine verdächtigen DLLs gefunden."
 expect_printed "clean report" "Keine suspekten Einträge gefunden."
 expect_printed "clean report" "Keine relevanten Dateien gefunden"
-[ -d "$app_dir/UndoDlls" ] || fail "the scan did not create UndoDlls"
+[ ! -e "$app_dir/UndoDlls" ] || fail "the scan, which changes nothing, created UndoDlls"
+expect_file "$app_dir/Tilvaro.log"
 
 note "/SCAN on a seeded system"
 seed_files
@@ -65,9 +79,13 @@ for name in "${SUSPECTS[@]}"; do expect_file "$sys32/$name"; done
 
 note "/clean with CD_GIF.DLL held open"
 hold_open "$sys32_win\\CD_GIF.DLL" 3600000
-cli -clean
-expect_eq "exit code of a clean-up that leaves a trace" 1 "$cli_status"
-expect_printed "deletion failure" "Die Datei C:\\windows\\system32\\CD_GIF.DLL konnte nicht gelöscht werden."
+cli_batch -clean
+expect_eq "exit code of a clean-up that waits for a restart" 3010 "$cli_status"
+expect_printed "deletion at the next start" \
+  "Wird beim nächsten Start von Windows gelöscht: C:\\windows\\system32\\CD_GIF.DLL [32"
+expect_printed "every step" "Gesichert: C:\\windows\\system32\\CD_GIF.DLL"
+expect_printed "every step" "Gelöscht: C:\\windows\\system32\\CD_LOAD.EXE"
+grep -qF "konnte nicht gelöscht werden" <<<"$cli_out" && fail "a file in use was told as a failure"
 expect_printed "report afterwards" "[1] Die DLL CD_GIF.DLL wurde entdeckt."
 expect_printed "report afterwards" "Keine suspekten Einträge gefunden."
 expect_printed "report afterwards" "Keine relevanten Dateien gefunden"
@@ -77,6 +95,12 @@ for name in CD_CLINT.DLL CD_HTM.DLL CD_SWF.DLL CD_LOAD.EXE; do expect_no_file "$
 reg_has_key "$REG_CYDOOR" && fail "the clean-up left $REG_CYDOOR"
 [ ! -e "$sys32/ADCACHE" ] || fail "the clean-up left the banner cache"
 release_holds
+
+note "the restart deletes CD_GIF.DLL; /scan then finds nothing"
+wine_run wineboot -r >/dev/null 2>&1 || fail "wineboot -r failed"
+expect_no_file "$sys32/CD_GIF.DLL"
+cli /scan
+expect_eq "exit code of a scan after the restart" 0 "$cli_status"
 
 note "/restore"
 cli /restore

@@ -67,9 +67,17 @@ fi
 
 note "/clean"
 cli /clean
-expect_eq "exit code of a clean-up that leaves no banner file within reach" 0 "$cli_status"
+# The folders out of reach stay, and so do the ones that hold them.
+expect_eq "exit code of a clean-up that leaves folders" 1 "$cli_status"
 expect_printed "report afterwards" "Keine relevanten Dateien gefunden"
+expect_printed "report afterwards" "Nicht durchsucht: $cache_win\\$long_win$last_name\\d\\"
 expect_cleaned "/clean" "$cli_out"
+
+note "/scan of what is left"
+cli /scan
+expect_eq "exit code of a scan that could not enter a folder and found nothing" 2 "$cli_status"
+expect_printed "report" "Keine relevanten Dateien gefunden"
+expect_printed "report" "Nicht durchsucht: $cache_win\\$long_win$last_name\\d\\"
 
 note "the window's banner deletion"
 unseed_banners
