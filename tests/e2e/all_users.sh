@@ -64,7 +64,7 @@ own_name="\\$(id -un))"
 note "/allusers alone: usage, exit code 2"
 cli /allusers
 expect_eq "exit code of /allusers alone" 2 "$cli_status"
-expect_printed "usage" "Tilvaro.exe /scan | /clean | /restore /allusers"
+expect_printed "usage" "Tilvaro.exe [/scan | /clean | /restore] [/allusers]"
 
 note "three profiles: signed in, a hive file, a damaged hive file"
 seed_registry 1

@@ -70,14 +70,14 @@ cli /clean
 # The folders out of reach stay, and so do the ones that hold them.
 expect_eq "exit code of a clean-up that leaves folders" 1 "$cli_status"
 expect_printed "report afterwards" "Keine relevanten Dateien gefunden"
-expect_printed "report afterwards" "Nicht durchsucht: $cache_win\\$long_win$last_name\\d\\"
+expect_printed "report afterwards" "${not_searched_line:=Nicht durchsucht: $cache_win\\$long_win$last_name\\d\\d\\ [4395]}"
 expect_cleaned "/clean" "$cli_out"
 
 note "/scan of what is left"
 cli /scan
 expect_eq "exit code of a scan that could not enter a folder and found nothing" 2 "$cli_status"
 expect_printed "report" "Keine relevanten Dateien gefunden"
-expect_printed "report" "Nicht durchsucht: $cache_win\\$long_win$last_name\\d\\"
+expect_printed "report" "$not_searched_line"
 
 note "the window's banner deletion"
 unseed_banners
@@ -85,6 +85,9 @@ plant
 start_tilvaro
 wait_report
 found_files=() found_keys=() found_banners=('top.gif' "$mid_win")
+# The first level that Wine has no name for is listed and cannot be entered
+# (it opens as what Wine takes for a Unix link).
+not_searched=("Nicht durchsucht: $cache_win\\$long_win$last_name\\d\\d\\ [4395]")
 [ "$(grep -c bottom.gif "$work/report.txt")" = 0 ] || found_banners+=("$bottom_win")
 expect_report "report of the deep cache"
 click_for_box "$FORM" $BTN_BANNERS

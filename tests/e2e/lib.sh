@@ -412,7 +412,9 @@ expect_no_file() { [ ! -e "$1" ] || fail "still there: $1"; }
 
 # The report as the program should write it for the traces found: arrays
 # found_files (bare names), found_keys (shown paths), found_banners (paths
-# below ADCACHE). The date and time line stays a pattern.
+# below ADCACHE), and not_searched (the lines below the report for what
+# could not be searched; empty unless a scenario sets it). The date and time
+# line stays a pattern.
 expected_report() {
   local sep n item
   sep=$(printf -- '-%.0s' $(seq 50))
@@ -456,8 +458,10 @@ expected_report() {
       echo 'Keine relevanten Dateien gefunden'
     fi
     echo
+    for item in "${not_searched[@]}"; do echo "$item"; done
   } | sed 's/$/\r/'
 }
+not_searched=()
 
 # Compares the last report with expected_report, byte for byte apart from
 # the date and time, which must have the fixed test formats.
