@@ -23,7 +23,7 @@ set -euo pipefail
 die() { echo "package.sh: $*" >&2; exit 1; }
 
 # The key's files are named from the caller's folder.
-pfx= password_file= timestamp_url=${SIGN_TIMESTAMP_URL:-}
+pfx='' password_file='' timestamp_url=${SIGN_TIMESTAMP_URL:-}
 if [ -n "${SIGN_PFX:-}" ] || [ -n "${SIGN_PASSWORD_FILE:-}" ]; then
   [ -n "${SIGN_PFX:-}" ] && [ -n "${SIGN_PASSWORD_FILE:-}" ] ||
     die "signing needs both SIGN_PFX and SIGN_PASSWORD_FILE; only one is set"
