@@ -31,7 +31,11 @@ tsa_pid=
 wine_up=
 finish() {
   if [ -n "$tsa_pid" ]; then kill "$tsa_pid" 2>/dev/null || true; fi
-  if [ -n "$wine_up" ]; then "$WINESERVER64" -k 2>/dev/null || true; fi
+  # Every process of the prefix ended before the prefix is removed.
+  if [ -n "$wine_up" ]; then
+    "$WINESERVER64" -k 2>/dev/null || true
+    "$WINESERVER64" -w 2>/dev/null || true
+  fi
   if [ "${TILVARO_KEEP_SIGNING:-}" = 1 ]; then
     echo "check-signing: kept $work"
   else
