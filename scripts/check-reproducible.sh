@@ -4,6 +4,10 @@
 # zone and language, and fails unless both give the same bytes: Tilvaro.exe,
 # the zip, SHA256SUMS and BUILDINFO. On a difference it names where the files
 # first differ (the program's header field or section, the zip's entry).
+# Then it signs the first folder's release with a throw-away key
+# (scripts/make-test-key.sh) and fails unless the signed program without its
+# signature (osslsigncode remove-signature) is the second folder's unsigned
+# program, byte for byte.
 # Takes two builds of the program alone, one after the other: 2-4 minutes.
 #
 # Each copy is a clone of HEAD with the working tree's files laid over it:
@@ -15,6 +19,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 start=$(date +%s)
+# The unsigned builds stay unsigned whatever key the caller has set.
+unset SIGN_PFX SIGN_PASSWORD_FILE SIGN_TIMESTAMP_URL TILVARO_DIST
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tilvaro-repro.XXXXXX")
 if [ "${TILVARO_KEEP_REPRO:-}" = 1 ]; then
@@ -113,5 +119,30 @@ for exe in "$exe_a" "$exe_b"; do
   fi
 done
 [ $status -eq 0 ] || exit 1
+
+# Signing adds the signature and nothing else: without it, the signed program
+# is the unsigned program that the other folder built.
+echo "check-reproducible: signing the release in $first with a throw-away key"
+scripts/make-test-key.sh "$work/key"
+(cd "$first" && SIGN_PFX=$work/key/key.pfx SIGN_PASSWORD_FILE=$work/key/password TILVARO_DIST=$work/signed \
+  scripts/package.sh >"$work/signed.log" 2>&1) ||
+  { cat "$work/signed.log" >&2; echo "check-reproducible: the signed release in $first failed" >&2; exit 1; }
+zip_name=$(cd "$second/dist" && ls -- *.zip)
+mkdir -p "$work/signed/unpacked" "$work/unsigned"
+unzip -q -d "$work/signed/unpacked" "$work/signed/$zip_name" Tilvaro.exe
+unzip -q -d "$work/unsigned" "$second/dist/$zip_name" Tilvaro.exe
+signed_exe=$work/signed/unpacked/Tilvaro.exe
+if cmp -s "$signed_exe" "$work/unsigned/Tilvaro.exe"; then
+  echo "check-reproducible: the release made with a key holds the unsigned program" >&2
+  exit 1
+fi
+osslsigncode remove-signature -in "$signed_exe" -out "$work/stripped.exe" >/dev/null
+if ! cmp -s "$work/stripped.exe" "$work/unsigned/Tilvaro.exe"; then
+  echo "check-reproducible: the signed program without its signature is not the unsigned program" >&2
+  first_difference "$work/stripped.exe" "$work/unsigned/Tilvaro.exe" >&2
+  exit 1
+fi
+echo "check-reproducible: the signed program without its signature is the unsigned one"
+
 echo "check-reproducible: both builds gave the same bytes ($(( $(date +%s) - start )) s):"
 (cd "$first/dist" && sha256sum -- *)

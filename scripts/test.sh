@@ -3,7 +3,8 @@
 # native unit and contract tests (ASan + UBSan), a bounded fuzz run, and
 # under Wine + Xvfb the contract and end-to-end tests of the x86_64 build,
 # then of the 32-bit build: the shipped i686 Tilvaro.exe in WoW64 Wine;
-# and that two builds of the release in two folders give the same bytes.
+# that two builds of the release in two folders give the same bytes; and
+# that a release signed with a throw-away key verifies and runs as before.
 # Every stage runs that can (a stage whose build failed cannot), and the run
 # ends with one summary of what passed and what failed; the exit code is
 # non-zero if anything failed.
@@ -71,6 +72,9 @@ else
 fi
 # Two builds of the release in two folders must give the same bytes.
 stage reproducible scripts/check-reproducible.sh
+# A release signed with a throw-away key: it verifies, a changed byte does
+# not, and the signed program runs as the unsigned one.
+stage signing scripts/check-signing.sh
 
 if is_built win64; then
   stage "wine x86_64" tests win64
