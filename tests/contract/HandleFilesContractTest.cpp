@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ContractWorld.h"
+#include "files/Entries.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -504,6 +505,54 @@ TEST_F(DeepChainContract, LongerThanAUnixPathReadsAsALinkUnderWine) {
   FileRefHandle beyond = Child(chain.back(), name, OpenAs::kEntry);
   EXPECT_EQ(kLinkBits, InfoOf(beyond).attributes & kLinkBits);
   EXPECT_EQ(kErrorReparsePointEncountered, Fs().DeleteOpened(beyond.get()));
+}
+
+// A log is opened to write at its end only: what it holds stays, and a link
+// or a file with a second name is not written through.
+TEST_F(HandleFileContract, ALogIsWrittenAtItsEndAndNeverThroughALink) {
+  world->MakeFile(At(L"run.log"), 0, "first\r\n");
+  FileRefHandle folder = Open(root, OpenAs::kFolder);
+  FileRefHandle log;
+  uint64_t size = 0;
+  ASSERT_EQ(0u, files::OpenToAppend(folder.get(), L"run.log", &log, &size));
+  EXPECT_EQ(7u, size);
+  EXPECT_EQ(0u, Fs().WriteAll(log.get(), "second\r\n"));
+  // Opened to append: no right to change it otherwise.
+  if (!world->Known().attributesSetWithoutTheRight)
+    EXPECT_NE(0u, Fs().SetAttributesOf(log.get(), kAttrHidden));
+  log.Reset();
+  EXPECT_EQ("first\r\nsecond\r\n", world->Content(At(L"run.log")));
+  // A new one is made.
+  ASSERT_EQ(0u, files::OpenToAppend(folder.get(), L"new.log", &log, &size));
+  EXPECT_EQ(0u, size);
+  log.Reset();
+  EXPECT_TRUE(world->Exists(At(L"new.log")));
+
+  const contract::Link link = world->FileLink();
+  if (!link.path.empty()) {
+    const auto [parentPath, name] = Split(link.path);
+    FileRefHandle parent = Open(parentPath, OpenAs::kFolder);
+    EXPECT_NE(0u, files::OpenToAppend(parent.get(), name, &log, &size));
+    EXPECT_FALSE(log);
+    EXPECT_EQ("secret", world->Content(link.target));
+  }
+  if (world->MakeHardLink(At(L"second.log"), At(L"run.log"))) {
+    EXPECT_EQ(kErrorAccessDenied, files::OpenToAppend(folder.get(), L"second.log", &log, &size));
+    EXPECT_EQ("first\r\nsecond\r\n", world->Content(At(L"run.log")));
+  }
+}
+
+// A log past its size is moved aside in one step, over an older one.
+TEST_F(HandleFileContract, ALogIsMovedAsideOverTheOlderOne) {
+  world->MakeFile(At(L"run.log"), 0, "new");
+  world->MakeFile(At(L"run.old.log"), 0, "old");
+  FileRefHandle folder = Open(root, OpenAs::kFolder);
+  EXPECT_EQ(0u, files::MoveAside(folder.get(), L"run.log", L"run.old.log"));
+  EXPECT_FALSE(world->Exists(At(L"run.log")));
+  EXPECT_EQ("new", world->Content(At(L"run.old.log")));
+  // Nothing to move: nothing changes.
+  EXPECT_EQ(0u, files::MoveAside(folder.get(), L"run.log", L"run.old.log"));
+  EXPECT_EQ("new", world->Content(At(L"run.old.log")));
 }
 
 }  // namespace

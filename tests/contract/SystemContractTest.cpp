@@ -51,4 +51,16 @@ TEST(SystemContract, ErrorTextHasNoTrailingLineBreak) {
   }
 }
 
+// The files written for administrators are UTF-8: umlauts, a character
+// beyond the first plane, and the byte-order mark.
+TEST(SystemContract, TextsBecomeUtf8) {
+  auto world = contract::MakeWorld();
+  EXPECT_EQ(
+      "\xEF\xBB\xBF"
+      "Gel\xC3\xB6scht \xE2\x82\xAC \xF0\x9F\x98\x80",
+      Sys().Utf8(L"\xFEFFGel\u00F6scht \u20AC \U0001F600"));
+  EXPECT_EQ("", Sys().Utf8(L""));
+  EXPECT_FALSE(Sys().ComputerName().empty());
+}
+
 }  // namespace
