@@ -518,8 +518,9 @@ TEST_F(HandleFileContract, ALogIsWrittenAtItsEndAndNeverThroughALink) {
   EXPECT_EQ(7u, size);
   EXPECT_EQ(0u, Fs().WriteAll(log.get(), "second\r\n"));
   // Opened to append: no right to change it otherwise.
-  if (!world->Known().attributesSetWithoutTheRight)
+  if (!world->Known().attributesSetWithoutTheRight) {
     EXPECT_NE(0u, Fs().SetAttributesOf(log.get(), kAttrHidden));
+  }
   log.Reset();
   EXPECT_EQ("first\r\nsecond\r\n", world->Content(At(L"run.log")));
   // A new one is made.
