@@ -83,7 +83,9 @@ std::wstring CannotWrite(const wchar_t* what, const std::wstring& path, uint32_t
 
 // The run's work once its log and table are open: scan, the steps of the
 // mode, and the last report. Every outcome goes into the record.
-void RunSteps(const RunRequest& request, const Print& print, Interruption* interruption) {
+// Kept out of RunUnattended: inlined there, the two cost some hundred bytes more.
+[[gnu::noinline]] void RunSteps(const RunRequest& request, const Print& print,
+                                Interruption* interruption) {
   record::RunRecord& account = record::Record();
   const Mode mode = request.mode;
   // The search changes nothing: it only names UndoDlls.
