@@ -108,8 +108,8 @@ void SearchFiles(const std::wstring& folder, bool reset) {
     // A folder listed as a real one that cannot be entered now, or that
     // opens as a link (swapped since, or one Wine has no name for), was not
     // searched, and is told. The deletion removes a link as such.
-    uint32_t error = platform::Fs().OpenChild(top.folder.get(), sub.name,
-                                              platform::OpenAs::kFolder, opened.Receive());
+    uint32_t error = platform::Fs().OpenChild(top.folder.get(), sub.name, platform::OpenAs::kFolder,
+                                              opened.Receive());
     if (!error && !files::IsRealFolder(opened.get()))
       error = platform::kErrorReparsePointEncountered;
     if (error) {

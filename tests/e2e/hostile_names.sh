@@ -8,7 +8,16 @@
 # of the Run key stay. ntkey.exe plants and removes what reg.exe cannot.
 source "$(dirname "$0")/lib.sh"
 
-ntkey() { wine_run "$build/tests/e2e/ntkey.exe" "$@"; }
+# A key or value made is tried once more when Wine's registry refuses it,
+# as reg_quiet does for reg.exe; what the first try said is printed.
+ntkey() {
+  local said
+  said=$(wine_run "$build/tests/e2e/ntkey.exe" "$@" 2>&1) && { [ -z "$said" ] || echo "$said"; return 0; }
+  case $1 in add | chain | value) ;; *) [ -z "$said" ] || echo "$said"; return 1 ;; esac
+  echo "hostile_names: ntkey $1 failed once (${said//[$'\r\n']/ }), tried again" >&2
+  sleep 1
+  wine_run "$build/tests/e2e/ntkey.exe" "$@"
+}
 LONGEST=$(printf 'n%.0s' $(seq 255))
 
 remove_planted() {
