@@ -213,14 +213,6 @@ uint32_t CheckRealFile(FileRef entry, uint64_t* size = nullptr) {
   return 0;
 }
 
-// Checks what stands under name, if anything: 0 also when nothing does.
-uint32_t CheckRealFileOrNone(FileRef folder, const std::wstring& name) {
-  FileRefHandle existing;
-  const uint32_t error = Fs().OpenChild(folder, name, OpenAs::kAttributes, existing.Receive());
-  if (error == platform::kErrorFileNotFound) return 0;
-  return error ? error : CheckRealFile(existing.get());
-}
-
 }  // namespace
 
 uint32_t OpenToAppend(FileRef folder, const std::wstring& name, FileRefHandle* file,
@@ -239,12 +231,15 @@ uint32_t MoveAside(FileRef folder, const std::wstring& name, const std::wstring&
   uint32_t error = Fs().OpenChild(folder, name, OpenAs::kEntry, entry.Receive());
   if (error == platform::kErrorFileNotFound) return 0;
   if (!error) error = CheckRealFile(entry.get());
-  if (!error) error = CheckRealFileOrNone(folder, aside);
+  if (!error) error = CheckWritableName(folder, aside);
   return error ? error : Fs().ReplaceWith(folder, entry.get(), aside);
 }
 
 uint32_t CheckWritableName(FileRef folder, const std::wstring& name) {
-  return CheckRealFileOrNone(folder, name);
+  FileRefHandle existing;
+  const uint32_t error = Fs().OpenChild(folder, name, OpenAs::kAttributes, existing.Receive());
+  if (error == platform::kErrorFileNotFound) return 0;
+  return error ? error : CheckRealFile(existing.get());
 }
 
 void CopyAttributes(FileRef written, uint32_t attributes) {

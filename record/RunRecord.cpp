@@ -14,6 +14,12 @@ void RunRecord::Begin(Command command) {
 }
 
 void RunRecord::BeginSearch() {
+  // The window's account is its report, of one search at a time: nothing
+  // before it is kept.
+  if (command_ == Command::kWindow) {
+    entries_.clear();
+    searches_ = 0;
+  }
   // Only the findings of the last search after a change say what is left;
   // those of a search between two steps are out of date once the next one
   // starts. They stand at the end, after the step that followed them.

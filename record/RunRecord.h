@@ -79,7 +79,8 @@ class RunRecord {
   Command command() const { return command_; }
 
   // A search starts. The entries of an earlier search after a change give
-  // way to it: the first search and the last one are kept.
+  // way to it: the first search and the last one are kept (in the window,
+  // only the one starting).
   void BeginSearch();
   // A finding of the search under way (kScan or kCheck by its turn).
   void AddFinding(Kind kind, State state, const std::wstring& path, uint32_t error = 0,
