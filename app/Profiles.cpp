@@ -25,32 +25,50 @@ std::wstring ErrorLabel(uint32_t error) {
 }
 
 std::wstring ProblemText(const support::HiveProblem& problem) {
-  const wchar_t* why = nullptr;
+  const std::wstring user = support::Concat(
+      {L"Die Registrierung des Benutzers "sv, ProfileLabel(problem.Account, problem.Sid)});
+  const bool hasFile = !problem.File.empty();
+  const std::wstring file =
+      support::Concat({hasFile ? L" ("sv : L""sv, problem.File, hasFile ? L")"sv : L""sv});
+  const std::wstring_view how = !problem.RefusedAfterLoad ? L" wurde nicht geladen"sv
+                                : problem.UnloadedAtOnce
+                                    ? L" wurde gleich nach dem Laden wieder entladen"sv
+                                    : L" wurde nach dem Laden abgelehnt"sv;
+  const std::wstring& name = problem.Checked;
+  constexpr std::wstring_view kNotSearched = L"; sie wurde nicht durchsucht.\r\n"sv;
   switch (problem.Why) {
     case support::HiveRefusal::kLink:
-      why =
-          L": der Profilordner oder NTUSER.DAT ist eine Verknüpfung (Verzeichnisverbindung, "
-          L"Bereitstellungspunkt oder symbolische Verknüpfung)";
-      break;
+      return support::Concat(
+          {user, how, file, L": "sv,
+           name == L"NTUSER.DAT" ? L"der Profilordner oder NTUSER.DAT"sv : std::wstring_view(name),
+           L" ist eine Verknüpfung (Verzeichnisverbindung, Bereitstellungspunkt oder "
+           L"symbolische Verknüpfung)"sv,
+           kNotSearched});
     case support::HiveRefusal::kHardLinks:
-      why = L": NTUSER.DAT hat mehrere Namen (feste Verknüpfungen)";
-      break;
+      return support::Concat({user, how, file, L": "sv, name,
+                              L" hat mehrere Namen (feste Verknüpfungen)"sv, kNotSearched});
     case support::HiveRefusal::kOwner:
-      why = problem.Owner.empty()
-                ? L": NTUSER.DAT hat keinen Besitzer (ein Laufwerk ohne Rechte)"
-                : L": NTUSER.DAT gehört weder dem Benutzer noch SYSTEM oder den Administratoren, "
-                  L"sondern ";
-      break;
+      return support::Concat(
+          {user, how, file, L": "sv, name,
+           problem.Owner.empty()
+               ? L" hat keinen Besitzer (ein Laufwerk ohne Rechte)"sv
+               : L" gehört weder dem Benutzer noch SYSTEM oder den Administratoren, sondern "sv,
+           problem.Owner, kNotSearched});
+    case support::HiveRefusal::kChanged:
+      return support::Concat(
+          {user, how, file, L": "sv, name,
+           L" war nicht mehr die Datei, die vor dem Laden geprüft wurde (eine andere Datei oder "
+           L"eine Verknüpfung an ihrer Stelle)"sv,
+           kNotSearched});
     case support::HiveRefusal::kError:
       break;
   }
-  const bool file = !problem.File.empty();
-  return support::Concat({L"Die Registrierung des Benutzers "sv,
-                          ProfileLabel(problem.Account, problem.Sid),
-                          why ? L" wurde nicht geladen"sv : L" konnte nicht geladen werden"sv,
-                          file ? L" ("sv : L""sv, problem.File, file ? L")"sv : L""sv,
-                          why ? why : L" ["sv, why ? problem.Owner : ErrorLabel(problem.Error),
-                          why ? L""sv : L"]"sv, L"; sie wurde nicht durchsucht.\r\n"sv});
+  if (problem.RefusedAfterLoad)
+    return support::Concat({user, how, file,
+                            L": die Dateien ließen sich nicht noch einmal prüfen ["sv,
+                            ErrorLabel(problem.Error), L"]"sv, kNotSearched});
+  return support::Concat({user, L" konnte nicht geladen werden"sv, file, L" ["sv,
+                          ErrorLabel(problem.Error), L"]"sv, kNotSearched});
 }
 
 // A hive that stays loaded: the run could not end as it should.
@@ -65,7 +83,41 @@ void NotDone(const std::wstring& path, uint32_t error, const std::wstring& accou
 Profiles::Profiles(std::function<void(const std::wstring& text)> print, Interruption* interruption)
     : print_(std::move(print)), interruption_(interruption), hives_(this) {}
 
-void Profiles::UnloadLeftHives() {
+// How long a run waits for another that goes on: long enough for a run
+// over many profiles, bounded so that a run started by a script ends.
+constexpr uint32_t kOtherRunWait = 2 * 60 * 1000;
+
+bool Profiles::Begin() {
+  platform::LockTaken taken = platform::Sys().TakeRunLock(0, lock_.Receive());
+  if (taken == platform::LockTaken::kBusy) {
+    print_(
+        L"Ein anderer Lauf mit /allusers ist noch nicht fertig; dieser wartet bis zu zwei "
+        L"Minuten darauf.\r\n");
+    taken = platform::Sys().TakeRunLock(kOtherRunWait, lock_.Receive());
+  }
+  if (taken == platform::LockTaken::kBusy) {
+    complete_ = false;
+    NotDone({}, 0, {}, L"ein anderer Lauf mit /allusers war nicht fertig");
+    print_(
+        L"Der andere Lauf mit /allusers war nach zwei Minuten noch nicht fertig; dieser Lauf "
+        L"endet, ohne etwas durchsucht oder geändert zu haben.\r\n");
+    return false;
+  }
+  if (taken == platform::LockTaken::kUnguarded) {
+    print_(
+        L"Die Sperre, die zwei Läufe mit /allusers voneinander fernhält, ließ sich nicht nehmen "
+        L"(ein Benutzer ohne Administratorrechte hat ihren Namen belegt, oder Windows verweigerte "
+        L"sie). Registrierungen, die unter HKEY_USERS\\Tilvaro_… geladen sind, bleiben "
+        L"deshalb geladen: sie könnten einem Lauf gehören, der noch läuft.\r\n");
+    for (const std::wstring& name : support::LeftHiveNames()) {
+      complete_ = false;
+      const std::wstring hive = L"HKEY_USERS\\" + name;
+      NotDone(hive, 0, {}, L"bleibt geladen");
+      print_(support::Concat(
+          {L"Die Registrierung "sv, hive, L" ist noch geladen; sie bleibt es.\r\n"sv}));
+    }
+    return true;
+  }
   for (const support::LeftHive& left : support::UnloadLeftHives()) {
     const std::wstring hive = L"HKEY_USERS\\" + left.KeyName;
     if (!left.Error) {
@@ -81,6 +133,7 @@ void Profiles::UnloadLeftHives() {
                             L"konnte nicht entladen werden ["sv,
                             ErrorLabel(left.Error), L"].\r\n"sv}));
   }
+  return true;
 }
 
 void Profiles::PrintOnce(const support::HiveProblem& problem) {

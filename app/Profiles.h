@@ -1,7 +1,7 @@
-// Every user's profile in an unattended run (/allusers): the hive files
-// loaded for each step that reads or cleans them and unloaded right after
-// it, what could not be reached or unloaded printed once, and the run's
-// interruption always told what may be loaded.
+// Every user's profile in an unattended run (/allusers): one such run at a
+// time, the hive files loaded for each step that reads or cleans them and
+// unloaded right after it, what could not be reached or unloaded printed
+// once, and the run's interruption always told what may be loaded.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Interruption.h"
+#include "platform/Platform.h"
 #include "support/UserHives.h"
 
 namespace app {
@@ -21,9 +22,13 @@ class Profiles final : public support::HiveHolder {
   Profiles(const Profiles&) = delete;
   Profiles& operator=(const Profiles&) = delete;
 
-  // Unloads the hives that an earlier run left loaded when it was killed,
-  // and says so.
-  void UnloadLeftHives();
+  // Takes this run's turn among the runs over every profile, waiting a
+  // bounded time for one that goes on, then unloads the hives that runs
+  // which have ended left loaded, and says so. False, after saying why,
+  // when the other run still went on: nothing was unloaded or loaded, and
+  // the run is to end (with 2). Without a lock to rely on (kUnguarded) no
+  // hive left loaded is unloaded: it might be a live run's.
+  bool Begin();
   // Runs step with every profile's hive loaded and the catalogue's records
   // for them in place, then unloads them. False, without running step, when
   // an end was requested while they were loaded.
@@ -43,6 +48,8 @@ class Profiles final : public support::HiveHolder {
  private:
   void PrintOnce(const support::HiveProblem& problem);
 
+  // Held until the run ends: let go of after the hives are unloaded.
+  platform::RunLockHandle lock_;
   std::function<void(const std::wstring& text)> print_;
   Interruption* interruption_;
   std::vector<std::wstring> printedSids_;

@@ -99,7 +99,7 @@ std::wstring CannotWrite(const wchar_t* what, const std::wstring& path, uint32_t
   std::unique_ptr<Profiles> profiles;
   if (request.allUsers) {
     profiles = std::make_unique<Profiles>(print, interruption);
-    profiles->UnloadLeftHives();
+    if (!profiles->Begin()) return;
   }
   // Between two steps: ends the run when an end was requested meanwhile.
   const auto interrupted = [&] {

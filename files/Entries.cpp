@@ -13,11 +13,9 @@ using platform::FileRefHandle;
 using platform::Fs;
 using platform::OpenAs;
 
-// The attributes a copy takes over from its original; all but the archive
-// bit also keep a real file from being written over.
+// The attributes a copy takes over from its original.
 constexpr uint32_t kCopiedAttributes = platform::kAttrReadOnly | platform::kAttrHidden |
                                        platform::kAttrSystem | platform::kAttrArchive;
-constexpr uint32_t kInTheWayOfReplacing = kCopiedAttributes & ~platform::kAttrArchive;
 
 // Written through to the disk: a file that takes another's place is whole
 // before its name says so, also after a power cut.
@@ -169,8 +167,15 @@ uint32_t PutInPlace(FileRef folder, FileRef pending, const std::wstring& name) {
     if (oldKind == EntryKind::kLink || oldKind == EntryKind::kSharedFile) {
       old.Reset();
       if (uint32_t error = DeleteName(folder, name)) return error;
-    } else if (oldKind == EntryKind::kRealFile && (oldInfo.attributes & kInTheWayOfReplacing)) {
-      if (uint32_t error = Fs().SetAttributesOf(old.get(), platform::kAttrNormal)) return error;
+    } else if (oldKind == EntryKind::kRealFile && (oldInfo.attributes & platform::kAttrReadOnly)) {
+      // Read-only is the one attribute in the way of a replacement. The
+      // pending file keeps the note that it was cleared until the old file
+      // is gone: a run cut short in between leaves the note for the next
+      // one (RemovePending), which sets it back.
+      if (uint32_t error = Fs().SetAttributesOf(pending, platform::kAttrReadOnly)) return error;
+      if (uint32_t error =
+              Fs().SetAttributesOf(old.get(), oldInfo.attributes & ~platform::kAttrReadOnly))
+        return error;
       cleared = true;
     }
   }
@@ -179,7 +184,32 @@ uint32_t PutInPlace(FileRef folder, FileRef pending, const std::wstring& name) {
   const uint32_t error = Fs().ReplaceWith(folder, pending, name);
   if (error && cleared && Fs().OpenChild(folder, name, OpenAs::kAttributes, old.Receive()) == 0)
     Fs().SetAttributesOf(old.get(), oldInfo.attributes);
+  // The note goes with the old file; a cut before this leaves the new file
+  // read-only, as the old one was.
+  if (!error && cleared) Fs().SetAttributesOf(pending, platform::kAttrNormal);
   return error;
+}
+
+void RemovePending(FileRef folder, const std::wstring& name) {
+  FileRefHandle pending;
+  platform::FileInfo info;
+  EntryKind kind;
+  if (Fs().OpenChild(folder, PendingName(name), OpenAs::kEntry, pending.Receive()) != 0 ||
+      ReadKind(pending.get(), &kind, &info) != 0 || kind != EntryKind::kRealFile)
+    return;
+  if (info.attributes & platform::kAttrReadOnly) {
+    // The note of PutInPlace: the old file's read-only bit may be cleared.
+    // Set back first, so that a cut before the pending file goes leaves
+    // the note.
+    FileRefHandle old;
+    platform::FileInfo oldInfo;
+    EntryKind oldKind;
+    if (Fs().OpenChild(folder, name, OpenAs::kAttributes, old.Receive()) == 0 &&
+        ReadKind(old.get(), &oldKind, &oldInfo) == 0 && oldKind == EntryKind::kRealFile &&
+        !(oldInfo.attributes & platform::kAttrReadOnly))
+      Fs().SetAttributesOf(old.get(), oldInfo.attributes | platform::kAttrReadOnly);
+  }
+  DeleteEntry(std::move(pending));
 }
 
 uint32_t ReplaceFile(FileRef folder, const std::wstring& name, const FileData& file,

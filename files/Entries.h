@@ -21,7 +21,9 @@
 //   going and put back when the deletion fails all the same; a deleted
 //   entry is gone when the call returns, as its handle is closed inside.
 // - Half-written files. A file that takes another's place is written in
-//   full under a name of its own, flushed, and put in place in one step.
+//   full under a name of its own, flushed, and put in place in one step;
+//   what a cut leaves under that name, and a read-only bit cleared for the
+//   step, the next run puts right.
 //
 // Every open asks only for the rights of its step, so a user who may only
 // read a folder still goes through it.
@@ -144,14 +146,23 @@ uint32_t WritePending(platform::FileRef folder, const std::wstring& name, const 
 // Puts the open file `pending`, a new file of the folder, in the place of
 // name in one step, by the rules of ReplaceFile; a hidden one is shown
 // right before. Afterwards name is the pending file or what it was before.
+// While the read-only bit of the file it replaces is cleared, the pending
+// file is read-only: the note that RemovePending reads after a cut.
 uint32_t PutInPlace(platform::FileRef folder, platform::FileRef pending, const std::wstring& name);
+// Ends what a replacement of name cut short (a kill, a power cut) left in
+// the open folder: a real file with one name under PendingName(name) goes,
+// and when it is read-only, the real file name gets back the read-only bit
+// that PutInPlace cleared. A link, a folder or a file with further names
+// under the pending name stays; so does whatever the account may not
+// delete.
+void RemovePending(platform::FileRef folder, const std::wstring& name);
 // Puts a file with that data in the place of name in the open folder, in
 // one step: afterwards the folder holds either the new file under name or
 // what it held before, never a part. What stands there is written over by
-// these rules: a real file also when it is read-only, hidden or system (its
-// attributes put back when the replacing fails), a link or a file with
-// further names by deleting that name first, a folder never. On success
-// the new file stays open in `written`.
+// these rules: a real file also when it is read-only (the bit put back when
+// the replacing fails, or by RemovePending when it is cut short), hidden or
+// system, a link or a file with further names by deleting that name first,
+// a folder never. On success the new file stays open in `written`.
 uint32_t ReplaceFile(platform::FileRef folder, const std::wstring& name, const FileData& file,
                      platform::FileRefHandle* written);
 // ---- Files written for the administrator (a log, a table)

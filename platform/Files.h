@@ -105,6 +105,13 @@ enum class OpenAs {
                    // holds it open without delete sharing
   kAppend,         // to read its information and write at its end only; no
                    // right to change what it holds already, nor to delete it
+  kHeldFolder,     // as kFolder, while nobody may rename, move or delete it
+                   // (others may go on reading and writing inside): a path
+                   // through it leads to it for as long as it is held
+  kLook,           // to read its information, identity and owner, nothing
+                   // else: such an open takes no part in sharing, so it opens
+                   // also an entry that someone holds without any sharing (a
+                   // loaded hive file)
 };
 
 class Files {
@@ -152,9 +159,9 @@ class Files {
   // entry of any type for someone else (inherit-only entries aside, which
   // apply only to what is made inside). On a volume without rights: yes.
   virtual uint32_t OthersMayWrite(FileRef ref, bool* mayWrite) = 0;
-  // The owner of the open entry (opened kFolder, kReadFile or kReadSealed)
-  // as a SID in text form ("S-1-5-32-544"); empty on a volume without
-  // owners.
+  // The owner of the open entry (opened kFolder, kHeldFolder, kReadFile,
+  // kReadSealed or kLook) as a SID in text form ("S-1-5-32-544"); empty on
+  // a volume without owners.
   virtual uint32_t OwnerOf(FileRef ref, std::wstring* sid) = 0;
   // Creates a folder that only Administrators and SYSTEM may change (others
   // may read), not inheriting the rights of its parent.

@@ -29,8 +29,9 @@ inline Desktop& Desk() { return *Installed().desktop; }
 inline System& Sys() { return *Installed().system; }
 inline Accounts& Acct() { return *Installed().accounts; }
 
-// An open key or file, closed through the service that opened it. Movable,
-// so that a walk can hand a folder on to the next step.
+// An open key or file, closed through the service that opened it, and the
+// lock of the runs over every profile, let go of through the system.
+// Movable, so that a walk can hand a folder on to the next step.
 struct RegKeyTraits {
   using Type = RegKey;
   static RegKey None() { return 0; }
@@ -41,7 +42,13 @@ struct FileRefTraits {
   static FileRef None() { return 0; }
   static void Close(FileRef ref) { Fs().Close(ref); }
 };
+struct RunLockTraits {
+  using Type = RunLock;
+  static RunLock None() { return 0; }
+  static void Close(RunLock lock) { Sys().ReleaseRunLock(lock); }
+};
 using RegKeyHandle = Owned<RegKeyTraits>;
 using FileRefHandle = Owned<FileRefTraits>;
+using RunLockHandle = Owned<RunLockTraits>;
 
 }  // namespace platform

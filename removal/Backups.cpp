@@ -14,7 +14,8 @@
 // before the step leaves the old backup, provable; after it, the new one,
 // provable; the record is then cut to the new data alone. The system file
 // goes only after all of this (DeactivateDlls). A later run removes the
-// pending file that a kill left (RemoveLeftovers).
+// pending file that a kill left (RemoveLeftovers), in UndoDlls and in the
+// system directory, where a restoration writes one.
 //
 // A backup is read no further than its record allows: a size that none of
 // the recorded ones is refused before a byte is read, and the read stops at
@@ -171,17 +172,9 @@ uint32_t WriteBackup(FileRef source, const files::Place& backups, const std::wst
   return 0;
 }
 
-void RemoveLeftovers(const files::Place& backups, const std::vector<std::wstring>& names) {
-  if (backups.error) return;
-  for (const std::wstring& name : names) {
-    FileRefHandle leftover;
-    if (Fs().OpenChild(backups.get(), files::PendingName(name), OpenAs::kEntry,
-                       leftover.Receive()) != 0)
-      continue;
-    EntryKind kind;
-    if (files::ReadKind(leftover.get(), &kind) == 0 && kind == EntryKind::kRealFile)
-      files::DeleteEntry(std::move(leftover));
-  }
+void RemoveLeftovers(const files::Place& place, const std::vector<std::wstring>& names) {
+  if (place.error) return;
+  for (const std::wstring& name : names) files::RemovePending(place.get(), name);
 }
 
 RestoreResult RestoreBackup(const files::Place& backups, const files::Place& target,

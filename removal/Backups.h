@@ -27,11 +27,13 @@ constexpr uint64_t kLargestBackup = 64u << 20;
 uint32_t WriteBackup(platform::FileRef source, const files::Place& backups,
                      const std::wstring& name);
 
-// Removes what an interrupted backup of one of the names left in the place
-// backups: a file under its pending name that the program could have made
-// (a real file with that one name). A link, a folder or a file with further
-// names there stays; so does whatever the account may not delete.
-void RemoveLeftovers(const files::Place& backups, const std::vector<std::wstring>& names);
+// Removes what an interrupted backup or restoration of one of the names
+// left in the place (UndoDlls, the system directory): a file under its
+// pending name that the program could have made (a real file with that one
+// name), and the read-only bit cleared for the replacement is set back
+// (files::RemovePending). A link, a folder or a file with further names
+// there stays; so does whatever the account may not delete.
+void RemoveLeftovers(const files::Place& place, const std::vector<std::wstring>& names);
 
 // Why a backup is not put back into the system directory.
 enum class Refusal {

@@ -28,6 +28,7 @@ Next DeactivateDlls() {
   const files::Place system = files::OpenPlace(c.SystemDir);
   const files::Place backups = files::OpenPlace(c.BackupDir);
   RemoveLeftovers(backups, c.SuspectFileNames);
+  RemoveLeftovers(system, c.SuspectFileNames);
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i) {
     if (!c.SuspectFileFound[i]) continue;
     const std::wstring& name = c.SuspectFileNames[i];

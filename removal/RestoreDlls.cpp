@@ -21,6 +21,7 @@ Next RestoreDlls() {
   if (files::IsGone(backups.error)) return Next::kGoOn;
   const files::Place system = files::OpenPlace(c.SystemDir);
   RemoveLeftovers(backups, c.SuspectFileNames);
+  RemoveLeftovers(system, c.SuspectFileNames);
   for (const std::wstring& name : c.SuspectFileNames) {
     // Only a normal file is a backup; a failure to look is a failure here.
     const RestoreResult result = RestoreBackup(backups, system, name);

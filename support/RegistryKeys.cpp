@@ -42,6 +42,22 @@ bool OpenChildForDeletion(RegKey parent, const std::wstring& name, RegKeyHandle*
          !IsLinkKey(key->get());
 }
 
+// Opens a key below a target itself, as a link when it is one, to delete it
+// with the target. A link key leads nowhere once its "SymbolicLinkValue" is
+// gone: that value goes first, through the key's own handle, so that
+// nothing opened below it afterwards can be looked up where it led (Windows
+// looks a name up relative to a link key where the link leads). What is
+// left is a key like any other: one that Windows made a link has no subkeys
+// of its own and goes as the link; a key that only holds a value of that
+// name goes with its subkeys.
+bool OpenBelowTargetForDeletion(RegKey parent, const std::wstring& name, RegKeyHandle* key) {
+  if (!IsOneName(name) ||
+      Reg().OpenChild(parent, name, KeyAccess::kAll, true, key->Receive()) != platform::kRegSuccess)
+    return false;
+  return !IsLinkKey(key->get()) ||
+         Reg().DeleteValue(key->get(), L"SymbolicLinkValue") == platform::kRegSuccess;
+}
+
 // The key of a path, or the subkey of that name below it, opened itself
 // (asLink) with full access; the parent only to open the subkey through it.
 long OpenTarget(uint32_t hive, const std::wstring& keyPath, const std::wstring& subKey,
@@ -64,7 +80,8 @@ struct Level {
 };
 
 // Deletes an open key with everything below it, children first, each opened
-// through its parent's handle and deleted through its own. The way down is
+// through its parent's handle and deleted through its own, a link key below
+// it as the link (OpenBelowTargetForDeletion). The way down is
 // a list of its own, not the machine's stack, which no depth of tree can
 // exhaust (Windows allows 512 levels); it holds one handle per level, each
 // closed once its level is done. What cannot be opened or deleted stays, and
@@ -81,7 +98,7 @@ void DeleteTree(RegKeyHandle top) {
       continue;
     }
     RegKeyHandle child;
-    if (!OpenChildForDeletion(level.key.get(), level.names[level.next++], &child)) continue;
+    if (!OpenBelowTargetForDeletion(level.key.get(), level.names[level.next++], &child)) continue;
     std::vector<std::wstring> names = SubKeysOf(child.get());
     way.push_back(Level{std::move(child), std::move(names), 0});
   }

@@ -4,6 +4,7 @@
 // the owner whatever happened.
 #include "support/UserHives.h"
 
+#include "files/Entries.h"
 #include "platform/Platform.h"
 #include "support/RegistryKeys.h"
 #include "support/Text.h"
@@ -70,32 +71,50 @@ uint32_t ProfileFolderOf(const std::wstring& sid, std::wstring* folder) {
   return 0;
 }
 
-// Checks the hive file through handles, right before it is loaded: a link
-// as the profile folder or as NTUSER.DAT, or a second name of the file,
-// could make SYSTEM load (and write back) a file of someone else's choice.
-// False, with the reason in *problem, when it is not to be loaded.
-bool HiveFileIsSound(const std::wstring& sid, const std::wstring& folder, HiveProblem* problem) {
-  FileRefHandle dir;
-  platform::FileInfo info;
-  uint32_t error = Fs().OpenPath(folder, OpenAs::kFolder, dir.Receive());
-  if (!error) error = Fs().Info(dir.get(), &info);
-  if (!error && (info.attributes & platform::kAttrReparsePoint)) {
-    problem->Why = HiveRefusal::kLink;
-    return false;
-  }
+// The files a load of a profile's hive opens, by path and as SYSTEM: the
+// hive file, and its log files beside it, which the load makes when they
+// are missing and may write or reset (.LOG1 and .LOG2 from Vista on, .LOG
+// on XP). A link, or a second name of another file, as any of them would
+// make SYSTEM load or write a file of someone else's choice.
+constexpr const wchar_t* kHiveFiles[] = {L"NTUSER.DAT", L"NTUSER.DAT.LOG", L"NTUSER.DAT.LOG1",
+                                         L"NTUSER.DAT.LOG2"};
+constexpr size_t kHiveFileCount = sizeof kHiveFiles / sizeof kHiveFiles[0];
+
+// A profile's hive files as checked: the folder, held (OpenAs::kHeldFolder)
+// so that until the load is done nobody can rename it or put a link in its
+// place, and the identity of each file that was there.
+struct CheckedHive {
+  FileRefHandle folder;
+  bool there[kHiveFileCount] = {};
+  platform::FileId ids[kHiveFileCount];
+};
+
+// Checks the file of that name in the held folder: a real file with one
+// name and a trusted owner. *there is false, and the check passes, when an
+// optional file is missing. Looked at only (OpenAs::kLook): the check asks
+// for no right that takes part in sharing, so it sees also a file that the
+// system holds, loaded.
+bool HiveFileIsSound(const std::wstring& sid, platform::FileRef folder, size_t which,
+                     HiveProblem* problem, bool* there, platform::FileId* id) {
   FileRefHandle file;
-  if (!error) error = Fs().OpenChild(dir.get(), L"NTUSER.DAT", OpenAs::kReadFile, file.Receive());
+  uint32_t error = Fs().OpenChild(folder, kHiveFiles[which], OpenAs::kLook, file.Receive());
+  *there = !files::IsGone(error);
+  if (which > 0 && !*there) return true;
+  platform::FileInfo info;
   if (!error) error = Fs().Info(file.get(), &info);
+  const files::EntryKind kind = files::KindOf(info);
+  if (!error && kind == files::EntryKind::kRealFolder) error = platform::kErrorAccessDenied;
   std::wstring owner;
-  if (!error && !(info.attributes & platform::kAttrReparsePoint) && info.links == 1)
-    error = Fs().OwnerOf(file.get(), &owner);
+  if (!error && kind == files::EntryKind::kRealFile) error = Fs().OwnerOf(file.get(), &owner);
+  if (!error && kind == files::EntryKind::kRealFile) error = Fs().IdOf(file.get(), id);
+  problem->Checked = kHiveFiles[which];
   if (error) {
     problem->Error = error;
     return false;
   }
-  if (info.attributes & platform::kAttrReparsePoint) {
+  if (kind == files::EntryKind::kLink) {
     problem->Why = HiveRefusal::kLink;
-  } else if (info.links != 1) {
+  } else if (kind == files::EntryKind::kSharedFile) {
     problem->Why = HiveRefusal::kHardLinks;
   } else if (owner.empty() ||
              !(EqualsNoCase(owner, sid) || owner == kSystemSid || owner == kAdministratorsSid ||
@@ -103,20 +122,67 @@ bool HiveFileIsSound(const std::wstring& sid, const std::wstring& folder, HivePr
     problem->Why = HiveRefusal::kOwner;
     problem->Owner = owner;
   } else {
+    problem->Checked = L"NTUSER.DAT";
     return true;
   }
   return false;
+}
+
+// Checks the profile folder and every file the load opens, right before the
+// load; the folder stays held in *checked. False, with the reason in
+// *problem, when the hive is not to be loaded.
+bool HiveIsSound(const std::wstring& sid, const std::wstring& folder, CheckedHive* checked,
+                 HiveProblem* problem) {
+  platform::FileInfo info;
+  uint32_t error = Fs().OpenPath(folder, OpenAs::kHeldFolder, checked->folder.Receive());
+  if (!error) error = Fs().Info(checked->folder.get(), &info);
+  if (error) {
+    problem->Error = error;
+    return false;
+  }
+  if (info.attributes & platform::kAttrReparsePoint) {
+    problem->Why = HiveRefusal::kLink;
+    return false;
+  }
+  for (size_t i = 0; i < kHiveFileCount; ++i)
+    if (!HiveFileIsSound(sid, checked->folder.get(), i, problem, &checked->there[i],
+                         &checked->ids[i]))
+      return false;
+  return true;
+}
+
+// Right after the load, through the folder still held: each file that was
+// there is still the one checked, and one that the load made passes the
+// check too.
+bool StillAsChecked(const std::wstring& sid, const CheckedHive& checked, HiveProblem* problem) {
+  for (size_t i = 0; i < kHiveFileCount; ++i) {
+    bool there = false;
+    platform::FileId id;
+    if (!HiveFileIsSound(sid, checked.folder.get(), i, problem, &there, &id)) return false;
+    if (there && checked.there[i] && !(id == checked.ids[i])) {
+      problem->Why = HiveRefusal::kChanged;
+      problem->Checked = kHiveFiles[i];
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 std::wstring TemporaryHiveName(const std::wstring& sid) { return kTemporaryPrefix + sid; }
 
-std::vector<LeftHive> UnloadLeftHives() {
-  std::vector<LeftHive> left;
+std::vector<std::wstring> LeftHiveNames() {
+  std::vector<std::wstring> names;
   for (const std::wstring& name : ListRegistrySubKeys(platform::kHkeyUsers, L""))
     if (name.size() > wcslen(kTemporaryPrefix) && StartsWithNoCase(name, kTemporaryPrefix))
-      left.push_back({name, 0});
+      names.push_back(name);
+  return names;
+}
+
+std::vector<LeftHive> UnloadLeftHives() {
+  std::vector<LeftHive> left;
+  for (const std::wstring& name : LeftHiveNames()) left.push_back({name, 0});
   if (left.empty()) return left;
   uint32_t enabled = 0;
   const uint32_t privileges = platform::Acct().EnableHivePrivileges(&enabled);
@@ -132,6 +198,7 @@ bool UserHives::TellHolder(const std::wstring& name) {
   std::vector<std::wstring> names;
   for (const UserHive& hive : hives_)
     if (hive.LoadedHere) names.push_back(hive.KeyName);
+  for (const HiveProblem& refused : refusedLoaded_) names.push_back(TemporaryHiveName(refused.Sid));
   if (!name.empty()) names.push_back(name);
   return holder_->Holding(names);
 }
@@ -173,6 +240,14 @@ void UserHives::Open() {
     bool present = false;
     for (size_t i = 0; i < signedIn; ++i) present = present || EqualsNoCase(hives_[i].Sid, sid);
     if (present) continue;
+    // Refused after its load, and not unloaded since: still refused.
+    bool refused = false;
+    for (const HiveProblem& problem : refusedLoaded_)
+      if (EqualsNoCase(problem.Sid, sid)) {
+        refused = true;
+        unreachable_.push_back(problem);
+      }
+    if (refused) continue;
     // Loaded here before and not unloaded since: searched as it is.
     bool stuck = false;
     for (size_t i = 0; i < stuck_.size() && !stuck; ++i) {
@@ -191,7 +266,9 @@ void UserHives::Open() {
   const uint32_t privileges = platform::Acct().EnableHivePrivileges(&enabled);
   for (const std::wstring& sid : toLoad) {
     const std::wstring name = TemporaryHiveName(sid);
-    HiveProblem problem{sid, AccountOf(sid), L"", 0, HiveRefusal::kError, L""};
+    HiveProblem problem;
+    problem.Sid = sid;
+    problem.Account = AccountOf(sid);
     std::wstring folder;
     problem.Error = ProfileFolderOf(sid, &folder);
     if (!problem.Error) problem.File = folder + L"\\NTUSER.DAT";
@@ -199,8 +276,15 @@ void UserHives::Open() {
     // Told before the file is looked at: an end requested meanwhile stops
     // the loading, and one requested later waits for the unloading.
     if (!problem.Error && !TellHolder(name)) break;
-    if (!problem.Error && HiveFileIsSound(sid, folder, &problem))
+    CheckedHive checked;
+    if (!problem.Error && HiveIsSound(sid, folder, &checked, &problem)) {
       problem.Error = static_cast<uint32_t>(Reg().LoadUserHive(name, problem.File));
+      if (!problem.Error && !StillAsChecked(sid, checked, &problem)) {
+        problem.RefusedAfterLoad = true;
+        problem.UnloadedAtOnce = Reg().UnloadUserHive(name) == platform::kRegSuccess;
+        if (!problem.UnloadedAtOnce) refusedLoaded_.push_back(problem);
+      }
+    }
     if (problem.Error || problem.Why != HiveRefusal::kError) {
       unreachable_.push_back(problem);
       continue;
@@ -216,6 +300,19 @@ void UserHives::Close() {
   if (!HoldsLoaded()) return;
   uint32_t enabled = 0;
   const uint32_t privileges = platform::Acct().EnableHivePrivileges(&enabled);
+  // Those refused after their load first: they stay refused while loaded.
+  for (size_t i = 0; i < refusedLoaded_.size();) {
+    HiveProblem& refused = refusedLoaded_[i];
+    refused.Error =
+        privileges ? privileges
+                   : static_cast<uint32_t>(Reg().UnloadUserHive(TemporaryHiveName(refused.Sid)));
+    if (!refused.Error) {
+      refusedLoaded_.erase(refusedLoaded_.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    notUnloaded_.push_back(refused);
+    ++i;
+  }
   for (size_t i = 0; i < hives_.size(); ++i) {
     UserHive& hive = hives_[i];
     if (!hive.LoadedHere) continue;
@@ -233,6 +330,8 @@ void UserHives::Close() {
   if (holder_) {
     std::vector<std::wstring> names;
     for (const UserHive& hive : stuck_) names.push_back(hive.KeyName);
+    for (const HiveProblem& refused : refusedLoaded_)
+      names.push_back(TemporaryHiveName(refused.Sid));
     holder_->Holding(names);
   }
 }
@@ -240,7 +339,7 @@ void UserHives::Close() {
 bool UserHives::HoldsLoaded() const {
   for (const UserHive& hive : hives_)
     if (hive.LoadedHere) return true;
-  return false;
+  return !refusedLoaded_.empty();
 }
 
 }  // namespace support

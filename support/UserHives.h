@@ -17,14 +17,16 @@ struct UserHive {
   bool LoadedHere = false;
 };
 
-// Why a profile's hive file was not loaded, or a hive not unloaded.
+// Why a profile's hive file was not loaded, or a hive not unloaded. The
+// file checked is NTUSER.DAT or one of its log files (Checked).
 enum class HiveRefusal {
   kError,      // the system refused (Error says why)
-  kLink,       // the profile folder or NTUSER.DAT is a link (junction, mount point, symbolic link)
-  kHardLinks,  // NTUSER.DAT has more than one name
-  kOwner,      // NTUSER.DAT belongs to someone else than the profile's user, SYSTEM,
+  kLink,       // the profile folder or the file is a link (junction, mount point, symbolic link)
+  kHardLinks,  // the file has more than one name
+  kOwner,      // the file belongs to someone else than the profile's user, SYSTEM,
                // Administrators or the account that runs the program; Owner says who
                // (empty: nobody, a volume without owners)
+  kChanged,    // after the load, the file was no longer the one checked before it
 };
 
 // A profile whose hive could not be reached, or one that could not be
@@ -36,6 +38,12 @@ struct HiveProblem {
   uint32_t Error = 0;
   HiveRefusal Why = HiveRefusal::kError;
   std::wstring Owner;
+  // The name of the file in the profile folder that failed its check.
+  std::wstring Checked = L"NTUSER.DAT";
+  // Loaded, then found wanting by the look after the load (not searched),
+  // and unloaded at once when UnloadedAtOnce.
+  bool RefusedAfterLoad = false;
+  bool UnloadedAtOnce = false;
 };
 
 // A hive below HKEY_USERS under the name of a temporary one, left by an
@@ -49,9 +57,12 @@ struct LeftHive {
 // Where a loaded hive file goes below HKEY_USERS.
 std::wstring TemporaryHiveName(const std::wstring& sid);
 
+// The names below HKEY_USERS of the hives named as temporary ones.
+std::vector<std::wstring> LeftHiveNames();
 // Unloads every hive below HKEY_USERS named as a temporary one: what an
 // earlier run left loaded when it was killed. A run that loads hive files
-// calls it first.
+// calls it first, once it holds the lock of such runs: no other run that
+// goes on holds any of them then.
 std::vector<LeftHive> UnloadLeftHives();
 
 // Told what an owner of hives may hold loaded, so that it can be unloaded
@@ -73,11 +84,18 @@ class UserHives {
   UserHives& operator=(const UserHives&) = delete;
 
   // Lists the hives below HKEY_USERS and loads the hive file of every
-  // profile that has none there. A hive file is checked first, through
-  // handles: neither it nor the profile folder may be a link, the file has
-  // one name, and its owner is the profile's user, SYSTEM, Administrators
-  // or the account that runs the program (whose rights it has anyway). A hive file that fails the
-  // check, is in use or cannot be loaded is never forced: it goes into Unreachable().
+  // profile that has none there. The files that the load opens, by path, as
+  // SYSTEM are checked first, through handles: NTUSER.DAT and each of its
+  // log files that is there (NTUSER.DAT.LOG1 and .LOG2, on XP .LOG). Neither
+  // they nor the profile folder may be a link, each file has one name, and
+  // its owner is the profile's user, SYSTEM, Administrators or the account
+  // that runs the program (whose rights it has anyway). The folder is held
+  // from the check until after the load, so nobody can rename it or put a
+  // link in its place meanwhile; right after the load the files are looked
+  // at again, and a hive whose files are no longer those checked, or whose
+  // new log file fails the check, is unloaded at once. A hive file that
+  // fails, is in use or cannot be loaded is never forced: it goes into
+  // Unreachable().
   // HKEY_USERS\.DEFAULT (what services running as SYSTEM write to as their HKEY_CURRENT_USER) is
   // one of the hives, unless HKEY_USERS\S-1-5-18 is among them and is a link
   // to it, as Windows makes it.
@@ -105,6 +123,9 @@ class UserHives {
   // Loaded here and not unloaded yet, with their files.
   std::vector<UserHive> stuck_;
   std::vector<std::wstring> stuckFiles_;
+  // Loaded, refused by the check after the load, and not unloaded yet:
+  // never searched, unloaded at each Close.
+  std::vector<HiveProblem> refusedLoaded_;
 };
 
 }  // namespace support

@@ -54,7 +54,10 @@ constexpr ACCESS_MASK kLookAccess = FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHR
 ACCESS_MASK AccessFor(OpenAs as) {
   switch (as) {
     case OpenAs::kFolder:
+    case OpenAs::kHeldFolder:
       return kLookAccess | FILE_LIST_DIRECTORY | FILE_TRAVERSE;
+    case OpenAs::kLook:
+      return kLookAccess;
     case OpenAs::kReadFile:
     case OpenAs::kReadSealed:
       return kLookAccess | FILE_READ_DATA;
@@ -73,6 +76,7 @@ ACCESS_MASK AccessFor(OpenAs as) {
 ULONG OptionsFor(OpenAs as) {
   switch (as) {
     case OpenAs::kFolder:
+    case OpenAs::kHeldFolder:
       return kOpenOptions | FILE_DIRECTORY_FILE;
     case OpenAs::kReadFile:
     case OpenAs::kReadSealed:
@@ -81,6 +85,7 @@ ULONG OptionsFor(OpenAs as) {
       return kOpenOptions | FILE_NON_DIRECTORY_FILE;
     case OpenAs::kEntry:
     case OpenAs::kAttributes:
+    case OpenAs::kLook:
       break;
   }
   return kOpenOptions;
@@ -110,7 +115,10 @@ uint32_t OpenNative(HANDLE root, const std::wstring& name, ACCESS_MASK access, U
 // Opens an existing entry as `as`.
 uint32_t OpenExisting(HANDLE root, const std::wstring& name, OpenAs as, HANDLE* handle) {
   // Sealed: others may go on reading, but neither write, rename nor delete.
-  const ULONG share = as == OpenAs::kReadSealed ? FILE_SHARE_READ : kShareAll;
+  // Held: others may do all but rename or delete it.
+  const ULONG share = as == OpenAs::kReadSealed   ? FILE_SHARE_READ
+                      : as == OpenAs::kHeldFolder ? FILE_SHARE_READ | FILE_SHARE_WRITE
+                                                  : kShareAll;
   return OpenNative(root, name, AccessFor(as), share, FILE_OPEN, OptionsFor(as), handle);
 }
 

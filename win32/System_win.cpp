@@ -1,10 +1,12 @@
 // The system service on Windows: local time in the user's formats, the
-// version, the system's texts for error codes and the rights in force.
+// version, the system's texts for error codes, the rights in force and the
+// lock of the runs over every profile (RunLock_win.cpp).
 #include <iterator>
 #include <string>
 
 #include "win32/Ansi_win.h"
 #include "win32/Handles_win.h"
+#include "win32/RunLock_win.h"
 #include "win32/Services_win.h"
 
 namespace platform {
@@ -108,6 +110,10 @@ class Win32Sys final : public System {
     DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
     return GetComputerNameW(name, &size) ? std::wstring(name, size) : std::wstring();
   }
+  LockTaken TakeRunLock(uint32_t waitMs, RunLock* lock) override {
+    return handles::TakeRunLock(waitMs, lock);
+  }
+  void ReleaseRunLock(RunLock lock) override { handles::ReleaseRunLock(lock); }
 };
 
 }  // namespace

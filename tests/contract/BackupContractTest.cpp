@@ -138,6 +138,27 @@ TEST_F(BackupContract, ANewFileTakesThePlaceOfTheOldInOneStep) {
   EXPECT_EQ(kAttrReadOnly, info.attributes & kAttrReadOnly);
 }
 
+// What a replacement relies on: only read-only is in the way, so a hidden
+// system file is replaced as it is; and the new file may be read-only
+// itself while it takes the name (the note that the old one's bit was
+// cleared), then be made plain through the same handle.
+TEST_F(BackupContract, AReadOnlyNewFileTakesThePlaceOfAHiddenSystemFile) {
+  world->MakeFile(At(L"hidden.dll"), kAttrHidden | kAttrSystem, "old");
+  FileRefHandle folder = Folder();
+  FileRefHandle file = NewFile(folder, L"hidden.dll.new", "new");
+  ASSERT_EQ(0u, Fs().SetAttributesOf(file.get(), kAttrReadOnly));
+  ASSERT_EQ(0u, Fs().ReplaceWith(folder.get(), file.get(), L"hidden.dll"));
+  EXPECT_FALSE(world->Exists(At(L"hidden.dll.new")));
+  FileInfo info;
+  ASSERT_EQ(0u, Fs().Info(file.get(), &info));
+  EXPECT_EQ(kAttrReadOnly, info.attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem));
+  ASSERT_EQ(0u, Fs().SetAttributesOf(file.get(), kAttrNormal));
+  ASSERT_EQ(0u, Fs().Info(file.get(), &info));
+  EXPECT_EQ(0u, info.attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem));
+  file.Reset();
+  EXPECT_EQ("new", world->Content(At(L"hidden.dll")));
+}
+
 TEST_F(BackupContract, ANewFileTakesAFreeName) {
   FileRefHandle folder = Folder();
   FileRefHandle file = NewFile(folder, L"free.new", "new");

@@ -69,6 +69,10 @@ class World {
   virtual void MakeDir(const std::wstring& path, uint32_t attributes = 0) = 0;
   virtual std::string Content(const std::wstring& path) = 0;
   virtual std::unique_ptr<HeldFile> HoldOpen(const std::wstring& path) = 0;
+  // Keeps a file open the way the system keeps a loaded hive file: sharing
+  // nothing, so that others may open it for nothing that takes part in
+  // sharing (reading, writing, deleting).
+  virtual std::unique_ptr<HeldFile> HoldAlone(const std::wstring& path) = 0;
   // Whether an entry of exactly that name exists (a link: the link itself).
   virtual bool Exists(const std::wstring& path) = 0;
   // A new folder link (directory + reparse point) whose target folder holds

@@ -72,6 +72,60 @@ class HandleFileContract : public ::testing::Test {
 
 constexpr uint32_t kLinkBits = kAttrDirectory | kAttrReparsePoint;
 
+// A folder held (kHeldFolder) is listed and opened through as any folder,
+// while nobody may open it to delete or rename it; once let go, they may.
+// What a hive load by path needs: the folder it leads through stays the one
+// checked.
+TEST_F(HandleFileContract, AHeldFolderIsNeitherDeletedNorRenamedMeanwhile) {
+  world->MakeDir(At(L"profile"));
+  world->MakeFile(At(L"profile\\NTUSER.DAT"), 0, "hive");
+  {
+    FileRefHandle held = Open(At(L"profile"), OpenAs::kHeldFolder);
+    EXPECT_EQ((std::set<std::wstring>{L"NTUSER.DAT"}), Names(held));
+    FileRefHandle file = Child(held, L"NTUSER.DAT", OpenAs::kReadFile);
+    EXPECT_EQ(1u, InfoOf(file).links);
+    FileRefHandle looked = Open(At(L"profile"), OpenAs::kFolder);
+    Open(At(L"profile"), OpenAs::kEntry, kErrorSharingViolation);
+    EXPECT_FALSE(world->Rename(At(L"profile"), At(L"moved")));
+    EXPECT_TRUE(world->Exists(At(L"profile\\NTUSER.DAT")));
+  }
+  FileRefHandle entry = Open(At(L"profile"), OpenAs::kEntry);
+  // Nor is a folder held while it is open to be deleted.
+  Open(At(L"profile"), OpenAs::kHeldFolder, kErrorSharingViolation);
+  Open(At(L"profile\\NTUSER.DAT"), OpenAs::kHeldFolder, kErrorDirectory);
+}
+
+// A look (kLook) opens a file that someone holds sharing nothing, and reads
+// its information, identity and owner; the opens that read or delete it do
+// not get through.
+TEST_F(HandleFileContract, ALookGetsThroughAHoldThatSharesNothing) {
+  world->MakeFile(At(L"loaded.dat"), 0, "hive");
+  FileId before;
+  {
+    FileRefHandle file = Open(At(L"loaded.dat"), OpenAs::kReadFile);
+    ASSERT_EQ(0u, Fs().IdOf(file.get(), &before));
+  }
+  const std::unique_ptr<contract::HeldFile> held = world->HoldAlone(At(L"loaded.dat"));
+  Open(At(L"loaded.dat"), OpenAs::kReadFile, kErrorSharingViolation);
+  Open(At(L"loaded.dat"), OpenAs::kEntry, kErrorSharingViolation);
+  FileRefHandle looked = Open(At(L"loaded.dat"), OpenAs::kLook);
+  const FileInfo info = InfoOf(looked);
+  EXPECT_EQ(1u, info.links);
+  EXPECT_EQ(0u, info.attributes & (kAttrDirectory | kAttrReparsePoint));
+  FileId id;
+  ASSERT_EQ(0u, Fs().IdOf(looked.get(), &id));
+  EXPECT_TRUE(id == before);
+  std::wstring owner;
+  EXPECT_EQ(0u, Fs().OwnerOf(looked.get(), &owner));
+  // Nothing but looking through it.
+  std::string data;
+  EXPECT_NE(0u, Fs().ReadAll(looked.get(), &data));
+  if (!world->Known().attributesSetWithoutTheRight) {
+    EXPECT_NE(0u, Fs().SetAttributesOf(looked.get(), kAttrReadOnly));
+  }
+  EXPECT_NE(0u, Fs().DeleteOpened(looked.get()));
+}
+
 // Names that Win32 path functions would trim to the same entry are
 // different entries, each opened by its exact name.
 TEST_F(HandleFileContract, NamesAreTakenExactly) {

@@ -174,26 +174,41 @@ TEST_F(RegistryContract, ReadOnlyKeyIsSeenButNotDeleted) {
 }
 
 // The tree deletion runs on keys foreign software wrote: a registry link
-// among them must not lead it into the keys the link points to.
+// among them must not lead it into the keys the link points to. The link
+// goes as the link, and the tree with it.
 TEST_F(RegistryContract, DeleteTreeDoesNotFollowRegistryLinks) {
   world->MakeKey(At(L"Elsewhere\\Precious"));
   world->MakeValue(At(L"Elsewhere"), L"keep", kRegSz);
   world->MakeKey(At(L"Tree\\Plain"));
-  if (!world->MakeRegistryLink(At(L"Tree\\Link"), At(L"Elsewhere")))
+  if (!world->MakeRegistryLink(At(L"Tree\\Link"), At(L"Elsewhere")) ||
+      !world->MakeRegistryLink(At(L"Tree\\Plain\\Deeper"), At(L"Elsewhere")) ||
+      !world->MakeRegistryLink(At(L"Named"), At(L"Elsewhere")))
     GTEST_SKIP() << "this system cannot make a registry link";
-  // The link leads where it should...
+  // The links lead where they should...
   ASSERT_TRUE(Exists(L"Tree\\Link\\Precious"));
+  ASSERT_TRUE(Exists(L"Tree\\Plain\\Deeper\\Precious"));
 
   DeleteRegistryTree(hive, At(L"Tree"), L"");
   EXPECT_TRUE(Exists(L"Elsewhere\\Precious"));
   EXPECT_TRUE(RegistryValueExists(hive, At(L"Elsewhere"), L"keep"));
-  // ... the rest of the tree goes, the key that holds the link stays.
-  EXPECT_FALSE(Exists(L"Tree\\Plain"));
-  EXPECT_TRUE(Exists(L"Tree"));
+  // ... and the tree goes whole, the links in it as links.
+  EXPECT_FALSE(Exists(L"Tree"));
 
-  // A link named as the tree itself is left alone as well.
-  DeleteRegistryTree(hive, At(L"Tree\\Link"), L"");
+  // A link named as the tree itself is left alone, and what it leads to.
+  DeleteRegistryTree(hive, At(L"Named"), L"");
+  EXPECT_TRUE(Exists(L"Named\\Precious"));
   EXPECT_TRUE(Exists(L"Elsewhere\\Precious"));
+}
+
+// A key that only holds a value named as a link's, of a link's type, is no
+// link: it goes with its subkeys, and so does the tree above it.
+TEST_F(RegistryContract, AKeyWithALinksValueGoesWithItsSubKeys) {
+  world->MakeKey(At(L"Tree\\LooksLinked\\Inner"));
+  world->MakeValue(At(L"Tree\\LooksLinked"), L"SymbolicLinkValue", platform::kRegTypeLink);
+  world->MakeKey(At(L"Beside"));
+  DeleteRegistryTree(hive, At(L"Tree"), L"");
+  EXPECT_FALSE(Exists(L"Tree"));
+  EXPECT_TRUE(Exists(L"Beside"));
 }
 
 // Characters that the ANSI code page maps to a backslash by best fit: in a
@@ -243,7 +258,7 @@ TEST_F(RegistryContract, LookAlikeBackslashesBesideALinkKeepTheKeysOutside) {
 
   DeleteRegistryTree(hive, At(L"Tree"), L"");
   EXPECT_TRUE(RegistryValueExists(hive, At(L"Elsewhere\\y"), L"keep"));
-  EXPECT_EQ((std::vector<std::wstring>{L"x"}), SortedSubKeys(L"Tree"));  // the link stays
+  EXPECT_FALSE(Exists(L"Tree"));  // the link went as the link
 }
 
 TEST_F(RegistryContract, GermanNamesGoThroughTheAnsiCodePage) {

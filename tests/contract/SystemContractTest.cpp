@@ -1,6 +1,9 @@
 // System contract: the current time, and date and time as text in the
-// user's formats (both worlds use the German ones, dd.MM.yyyy and HH:mm:ss).
+// user's formats (both worlds use the German ones, dd.MM.yyyy and HH:mm:ss);
+// the lock of the runs over every profile.
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "ContractWorld.h"
 #include "platform/Platform.h"
@@ -61,6 +64,28 @@ TEST(SystemContract, TextsBecomeUtf8) {
       Sys().Utf8(L"\xFEFFGel\u00F6scht \u20AC \U0001F600"));
   EXPECT_EQ("", Sys().Utf8(L""));
   EXPECT_FALSE(Sys().ComputerName().empty());
+}
+
+// One holder at a time; another run (a thread of its own here, as Windows
+// gives a mutex to a thread) finds it busy, and takes it once it is let go.
+TEST(SystemContract, TheRunLockHasOneHolderAtATime) {
+  auto world = contract::MakeWorld();
+  using platform::LockTaken;
+  const auto anotherRun = [] {
+    LockTaken taken = LockTaken::kUnguarded;
+    std::thread([&] {
+      platform::RunLockHandle lock;
+      taken = Sys().TakeRunLock(0, lock.Receive());
+    }).join();
+    return taken;
+  };
+  platform::RunLockHandle lock;
+  ASSERT_EQ(LockTaken::kYes, Sys().TakeRunLock(0, lock.Receive()));
+  EXPECT_TRUE(lock);
+  EXPECT_EQ(LockTaken::kBusy, anotherRun());
+  lock.Reset();
+  EXPECT_EQ(LockTaken::kYes, anotherRun());
+  EXPECT_EQ(LockTaken::kYes, anotherRun());
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 # NTUSER.DAT is written in it. Wine does not write a loaded hive back to its
 # file when it unloads it: what the clean-up did in there shows in the
 # report of the search that follows it, while the hive is still loaded.
+# A log file beside NTUSER.DAT that is a hard link or a link keeps the
+# profile from being loaded. Two runs at once: the second waits for the
+# first, and leaves its hives loaded.
 source "$(dirname "$0")/lib.sh"
 
 expect_not_printed() {  # what text
@@ -110,6 +113,24 @@ cli /scan /allusers
 expect_eq "exit code of a clean scan" 0 "$cli_status"
 expect_printed "report" "Keine suspekten Einträge gefunden."
 
+note "a log file beside NTUSER.DAT that is a second name of another file, or a link"
+# The load opens and writes the log files by path, as SYSTEM: each one that
+# is there is checked as NTUSER.DAT is, and the profile is left alone.
+printf 'precious' >"$scratch/precious.txt"
+ln "$scratch/precious.txt" "$users/anna/NTUSER.DAT.LOG1"
+cli /scan /allusers
+expect_eq "exit code of a scan that leaves a profile alone" 2 "$cli_status"
+expect_printed "hard link" "Die Registrierung des Benutzers $ANNA wurde nicht geladen (C:\\users\\anna\\NTUSER.DAT): NTUSER.DAT.LOG1 hat mehrere Namen (feste Verknüpfungen); sie wurde nicht durchsucht."
+rm -f "$users/anna/NTUSER.DAT.LOG1"
+ln -s "$scratch/precious.txt" "$users/anna/NTUSER.DAT.LOG2"
+cli /scan /allusers
+expect_eq "exit code of a scan that leaves a profile alone" 2 "$cli_status"
+expect_printed "link" "Die Registrierung des Benutzers $ANNA wurde nicht geladen (C:\\users\\anna\\NTUSER.DAT): NTUSER.DAT.LOG2 ist eine Verknüpfung (Verzeichnisverbindung, Bereitstellungspunkt oder symbolische Verknüpfung); sie wurde nicht durchsucht."
+rm -f "$users/anna/NTUSER.DAT.LOG2"
+expect_eq "what the log files led to" "precious" "$(cat "$scratch/precious.txt")"
+rm -f "$scratch/precious.txt"
+users_hives | grep -qF "Tilvaro_$ANNA" && fail "a hive was loaded with a log file of someone else's choice"
+
 note "a link key in a loaded hive is left alone, and so is what it leads to"
 reg_quiet add "$SENTINEL\\Deep" /v Keep /d 1 /f
 write_anna_hive '[Software\\Cydoor] 1797205410' '#link' \
@@ -151,6 +172,54 @@ expect_eq "exit code of the next run" 1 "$cli_status"
 expect_printed "the killed run's hive" "Die Registrierung HKEY_USERS\\Tilvaro_$ANNA war von einem früheren Lauf, der vorzeitig endete, noch geladen; sie wurde jetzt entladen."
 expect_printed "the profile searched again" "HKEY_USERS\\$ANNA\\Software\\Cydoor ($ANNA)"
 users_hives | grep -qF "Tilvaro_$ANNA" && fail "the second profile's hive was left loaded"
+
+note "two runs at once: the second waits for the first and leaves its hives alone"
+add_profile "$DORA" dora
+# The first run waits, as above, with Anna's hive loaded, until its output
+# is read.
+fifo=$work/first.fifo
+mkfifo "$fifo"
+exec {pipe}<>"$fifo"
+timeout 2 cat /dev/zero >&"$pipe" || true
+"$repo/scripts/wine-run.sh" "$app_win\\Tilvaro.exe" /scan /allusers >"$fifo" 2>/dev/null &
+first=$!
+for _ in $(seq $((100 * time_scale))); do
+  users_hives | grep -qF "Tilvaro_$ANNA" && break
+  sleep 0.1
+done
+users_hives | grep -qF "Tilvaro_$ANNA" || fail "the first run did not load Anna's hive"
+"$repo/scripts/wine-run.sh" "$app_win\\Tilvaro.exe" /scan /allusers >"$work/second.raw" 2>/dev/null &
+second=$!
+second_out() { iconv -f CP850 -t UTF-8 "$work/second.raw" | tr -d '\r'; }
+WAITING="Ein anderer Lauf mit /allusers ist noch nicht fertig; dieser wartet bis zu zwei Minuten darauf."
+for _ in $(seq $((100 * time_scale))); do
+  grep -qF "$WAITING" <<<"$(second_out)" && break
+  sleep 0.1
+done
+grep -qF "$WAITING" <<<"$(second_out)" || fail "the second run did not say that it waits: $(second_out)"
+kill -0 "$second" 2>/dev/null || fail "the second run did not wait for the first"
+users_hives | grep -qF "Tilvaro_$ANNA" || fail "the second run unloaded the first run's hive"
+# The first run goes on and ends; then the second one.
+cat <&"$pipe" >/dev/null &
+reader=$!
+set +e
+wait "$first"
+first_status=$?
+wait "$second"
+second_status=$?
+set -e
+kill "$reader" 2>/dev/null || true
+wait "$reader" 2>/dev/null || true
+exec {pipe}>&-
+rm -f "$fifo"
+expect_eq "exit code of the first run" 1 "$first_status"
+expect_eq "exit code of the second run" 1 "$second_status"
+cli_out=$(second_out)
+expect_printed "the second run's search" "HKEY_USERS\\$ANNA\\Software\\Cydoor ($ANNA)"
+expect_not_printed "the second run" "HKEY_USERS\\Tilvaro_$ANNA war von einem früheren Lauf"
+users_hives | grep -qF "Tilvaro_$ANNA" && fail "a run left Anna's hive loaded"
+reg_quiet delete "HKU\\Tilvaro_$DORA" /f || true
+reg_quiet delete "$PROFILES\\$DORA" /f
 
 remove_profiles
 unseed_all

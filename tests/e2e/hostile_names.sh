@@ -5,7 +5,9 @@
 # Windows allows; beside the autostart value, values whose names hold a NUL
 # unit. /scan, /clean, /clean /allusers and the window's registry cleaning
 # each run to their end with a report; the targets go whole, the other values
-# of the Run key stay. ntkey.exe plants and removes what reg.exe cannot.
+# of the Run key stay. A link key below a target, leading outside it, goes as
+# the link with the target; what it leads to stays. ntkey.exe plants and
+# removes what reg.exe cannot.
 source "$(dirname "$0")/lib.sh"
 
 # A key or value made is tried once more when Wine's registry refuses it,
@@ -19,12 +21,17 @@ ntkey() {
   wine_run "$build/tests/e2e/ntkey.exe" "$@"
 }
 LONGEST=$(printf 'n%.0s' $(seq 255))
+OUTSIDE='HKLM\Software\TilvaroOutside'
+# Where reg_quiet puts it: the 32-bit view in a WoW64 prefix.
+OUTSIDE_NT='\Registry\Machine\Software\TilvaroOutside'
+[ -z "$WINE_WOW64" ] || OUTSIDE_NT='\Registry\Machine\Software\Wow6432Node\TilvaroOutside'
 
 remove_planted() {
   ntkey delete "$REG_CYDOOR"
   ntkey delete "$REG_SERVICES"
   ntkey delete-value "$REG_RUN" '\0'
   ntkey delete-value "$REG_RUN" 'Cydoor\0'
+  reg_quiet delete "$OUTSIDE" /f || true
 }
 scenario_cleanup() { remove_planted; }
 
@@ -93,5 +100,19 @@ expect_report "report after the cleaning"
 expect_targets_gone "the window's cleaning"
 drv click "$FORM" $BTN_END
 wait_exit 100 || fail "the program did not end"
+
+note "a link key below the target, leading outside it"
+remove_planted
+seed_registry
+reg_quiet add "$OUTSIDE\\Inner" /v Keep /d 1 /f
+reg_quiet add "$OUTSIDE" /v Keep /d 1 /f
+ntkey link "$REG_CYDOOR\\Sub" Link "$OUTSIDE_NT" || die "cannot plant a link key below $REG_CYDOOR"
+reg_has_value "$REG_CYDOOR\\Sub\\Link\\Inner" Keep || die "the link does not lead to $OUTSIDE"
+cli /clean
+expect_eq "exit code of a clean-up that removes the target with the link in it" 0 "$cli_status"
+expect_printed "report afterwards" "Keine suspekten Einträge gefunden."
+reg_has_key "$REG_CYDOOR" && fail "the link key kept $REG_CYDOOR"
+reg_has_value "$OUTSIDE" Keep || fail "the clean-up changed what the link led to"
+reg_has_value "$OUTSIDE\\Inner" Keep || fail "the clean-up deleted below what the link led to"
 
 finish

@@ -10,6 +10,9 @@
 //   ntkey has KEY NAME...          exit 0 when KEY\NAME\NAME... is there, else 1
 //   ntkey has-value KEY NAME       exit 0 when KEY holds a value NAME, else 1
 //   ntkey delete-value KEY NAME    the value NAME of KEY, when it is there
+//   ntkey link KEY NAME TARGET     a link key KEY\NAME (KEY made as needed) that
+//                                  leads to TARGET, a native path
+//                                  ("\Registry\Machine\Software\...")
 //   ntkey delete KEY               KEY with everything below it, links as links;
 //                                  a key whose rights were taken away gets them
 //                                  back first (as its owner)
@@ -223,10 +226,34 @@ int DeleteValue(const std::wstring& path, const std::wstring& name) {
   return 0;
 }
 
+// A link key as Windows makes one: created as a link, its REG_LINK value
+// "SymbolicLinkValue" the target's native path, without a terminating NUL.
+int MakeLink(const std::wstring& path, const std::wstring& name, const std::wstring& target) {
+  Key parent;
+  if (const LONG status = OpenPath(path, true, &parent)) return Fail("opening the key", status);
+  UNICODE_STRING counted = Counted(name);
+  OBJECT_ATTRIBUTES attributes;
+  InitializeObjectAttributes(&attributes, &counted, OBJ_CASE_INSENSITIVE | OBJ_OPENLINK,
+                             parent.get(), nullptr);
+  HANDLE opened = nullptr;
+  if (const NTSTATUS status =
+          NtCreateKey(&opened, KEY_ALL_ACCESS | KEY_CREATE_LINK, &attributes, 0, nullptr,
+                      REG_OPTION_NON_VOLATILE | REG_OPTION_CREATE_LINK, nullptr))
+    return Fail("NtCreateKey of the link", status);
+  const Key link(opened);
+  std::wstring value = L"SymbolicLinkValue";
+  UNICODE_STRING valueName = Counted(value);
+  if (const NTSTATUS status =
+          NtSetValueKey(link.get(), &valueName, 0, REG_LINK, const_cast<wchar_t*>(target.data()),
+                        static_cast<ULONG>(target.size() * sizeof(wchar_t))))
+    return Fail("NtSetValueKey of the link's target", status);
+  return 0;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: ntkey add|has KEY NAME... | chain KEY NAME DEPTH | "
-               "value|has-value|delete-value KEY NAME | delete KEY\n");
+               "value|has-value|delete-value KEY NAME | delete KEY | link KEY NAME TARGET\n");
   return 2;
 }
 
@@ -247,6 +274,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"value" && names.size() == 1) return SetValue(path, names[0]);
   if (command == L"has-value" && names.size() == 1) return HasValue(path, names[0]);
   if (command == L"delete-value" && names.size() == 1) return DeleteValue(path, names[0]);
+  if (command == L"link" && names.size() == 2) return MakeLink(path, names[0], argv[4]);
   if (command == L"delete" && names.empty()) {
     Key key;
     if (OpenPath(path, false, &key)) return 0;  // nothing there

@@ -37,7 +37,8 @@ namespace {
 // What an entry opened as `as` must be. A folder link is a folder of its
 // own, empty: opened as the link, it leads nowhere.
 uint32_t Fits(bool dir, OpenAs as) {
-  if (as == OpenAs::kFolder && !dir) return platform::kErrorDirectory;
+  if ((as == OpenAs::kFolder || as == OpenAs::kHeldFolder) && !dir)
+    return platform::kErrorDirectory;
   if ((as == OpenAs::kReadFile || as == OpenAs::kReadSealed || as == OpenAs::kReadAndDelete ||
        as == OpenAs::kAppend) &&
       dir)
@@ -59,13 +60,22 @@ bool Deletes(OpenAs as) { return as == OpenAs::kEntry || as == OpenAs::kReadAndD
 // The rules of every open, by path and through a folder alike: the entry
 // must fit what it is opened as, a user who may only read it cannot open it
 // to change it, and a holder that shares neither deleting nor writing keeps
-// out the opens that would.
+// out the opens that would; one that shares nothing keeps out all but a
+// look. A folder held (kHeldFolder) is not opened to be deleted, and one
+// open to be deleted is not held.
 uint32_t FakeFiles::Admit(const NodePtr& node, const NodePtr& parent, const std::wstring& path,
                           OpenAs as, FileRef* ref) {
   if (uint32_t misfit = Fits(node->dir, as)) return misfit;
+  if (node->heldAlone && as != OpenAs::kLook) return platform::kErrorSharingViolation;
   if (Writes(as) && node->userMayOnlyRead) return platform::kErrorAccessDenied;
   // A file held open without delete sharing cannot be opened to be deleted.
   if (Deletes(as) && node->holdError) return node->holdError;
+  for (const auto& open : handles_) {
+    if (open.second.node != node) continue;
+    if ((Deletes(as) && open.second.as == OpenAs::kHeldFolder) ||
+        (as == OpenAs::kHeldFolder && Deletes(open.second.as)))
+      return platform::kErrorSharingViolation;
+  }
   if (as == OpenAs::kReadSealed && node->writerHold) return node->writerHold;
   if (as == OpenAs::kReadSealed) ++node->sealed;
   *ref = Add({node, parent, path, as});
@@ -103,7 +113,8 @@ uint32_t FakeFiles::List(FileRef folder,
   Call();
   const Open* open = Find(folder);
   if (!open) return kErrorInvalidHandleValue;
-  if (open->as != OpenAs::kFolder) return platform::kErrorAccessDenied;
+  if (open->as != OpenAs::kFolder && open->as != OpenAs::kHeldFolder)
+    return platform::kErrorAccessDenied;
   if (!open->node->linkTarget.empty()) return 0;
   for (const platform::DirEntry& entry : Listing(*open->node))
     if (!visit(entry)) break;

@@ -209,8 +209,13 @@ void FakeFiles::AddHardLink(const std::wstring& path, const std::wstring& existi
   Put(path, node);
 }
 
-void FakeFiles::SwapForLink(const std::wstring& path, const std::wstring& target) {
+bool FakeFiles::SwapForLink(const std::wstring& path, const std::wstring& target) {
+  uint32_t error = 0;
+  if (const NodePtr node = Resolve(path, false, &error))
+    for (const auto& open : handles_)
+      if (open.second.node == node && open.second.as == platform::OpenAs::kHeldFolder) return false;
   AddLink(path, target);
+  return true;
 }
 
 void FakeFiles::Remove(const std::wstring& path) {
@@ -327,6 +332,66 @@ void FakeFiles::HoldOpen(const std::wstring& path, uint32_t error) {
 }
 
 void FakeFiles::Release(const std::wstring& path) { HoldOpen(path, 0); }
+
+void FakeFiles::HoldAlone(const std::wstring& path) {
+  uint32_t e = 0;
+  if (NodePtr node = Resolve(path, true, &e)) node->heldAlone = true;
+}
+
+void FakeFiles::ReleaseAlone(const std::wstring& path) {
+  uint32_t e = 0;
+  if (NodePtr node = Resolve(path, true, &e)) node->heldAlone = false;
+}
+
+uint64_t FakeFiles::IndexAt(const std::wstring& path) const {
+  uint32_t e = 0;
+  const NodePtr node = Resolve(path, true, &e);
+  return node ? node->index : 0;
+}
+
+uint32_t FakeFiles::OpenHive(const std::wstring& file, uint64_t* index) {
+  *index = 0;
+  std::vector<NodePtr> held;
+  uint32_t error = 0;
+  const NodePtr hive = Resolve(file, true, &error);
+  if (!hive) return error;
+  if (hive->dir) return platform::kErrorAccessDenied;
+  held.push_back(hive);
+  for (const wchar_t* suffix : {L".LOG", L".LOG1", L".LOG2"}) {
+    const std::wstring path = file + suffix;
+    NodePtr log = Resolve(path, true, &error);
+    if (!log && std::wstring(suffix) != L".LOG") {
+      std::wstring name;
+      if (!ResolveParent(path, &name, &error)) continue;
+      AddFile(path);
+      log = Resolve(path, true, &error);
+      log->owner = L"S-1-5-18";
+    }
+    if (!log || log->dir) continue;
+    held.push_back(log);
+  }
+  // Opened without sharing: nothing else may be open.
+  for (const NodePtr& node : held) {
+    if (node->heldAlone) return platform::kErrorSharingViolation;
+    for (const auto& open : handles_)
+      if (open.second.node == node) return platform::kErrorSharingViolation;
+  }
+  for (size_t i = 1; i < held.size(); ++i) {
+    held[i]->content = kHiveLogWritten;
+    held[i]->zeros = 0;
+  }
+  for (const NodePtr& node : held) node->heldAlone = true;
+  *index = hive->index;
+  loadedHives_[hive->index] = held;
+  return 0;
+}
+
+void FakeFiles::CloseHive(uint64_t index) {
+  auto loaded = loadedHives_.find(index);
+  if (loaded == loadedHives_.end()) return;
+  for (const NodePtr& node : loaded->second) node->heldAlone = false;
+  loadedHives_.erase(loaded);
+}
 
 void FakeFiles::FailPath(const std::wstring& prefix, uint32_t error) {
   failures_[Upper(Join(Split(prefix), SIZE_MAX))] = error;

@@ -61,8 +61,10 @@ class FakeFiles final : public platform::Files {
   // A second name of the existing file: both names are the same file.
   void AddHardLink(const std::wstring& path, const std::wstring& existing);
   // Replaces whatever is at path by a folder link to target (the attacker's
-  // move between two calls of the program).
-  void SwapForLink(const std::wstring& path, const std::wstring& target);
+  // move between two calls of the program). False, and nothing changed,
+  // when the program holds that folder (OpenAs::kHeldFolder): Windows lets
+  // nobody rename or delete it then.
+  bool SwapForLink(const std::wstring& path, const std::wstring& target);
   // Removes an entry with everything below it (a link: only the link).
   void Remove(const std::wstring& path);
   void SetOwnerTrusted(const std::wstring& path, bool trusted);
@@ -81,6 +83,26 @@ class FakeFiles final : public platform::Files {
   // writing a new file over it, fails with error; reading it still works.
   void HoldOpen(const std::wstring& path, uint32_t error = platform::kErrorSharingViolation);
   void Release(const std::wstring& path);
+  // Another program holds the entry open without any sharing: every open
+  // but a look (OpenAs::kLook) fails with a sharing violation, until
+  // ReleaseAlone.
+  void HoldAlone(const std::wstring& path);
+  void ReleaseAlone(const std::wstring& path);
+
+  // ---- What loading a hive file does to the files (FakeRegistry): as
+  // Windows does it, by path, following links. Opens the hive file and the
+  // log files beside it (NTUSER.DAT.LOG, .LOG1 and .LOG2 of NTUSER.DAT:
+  // those there, and .LOG1 and .LOG2 made when missing, owned by SYSTEM),
+  // writes each log file (through whatever it leads to) and holds them all
+  // without sharing until CloseHive. *index gets the hive file's index. A
+  // hive file that is missing, or that is open (also by the program), is
+  // not loaded.
+  uint32_t OpenHive(const std::wstring& file, uint64_t* index);
+  void CloseHive(uint64_t index);
+  // What the load writes into a log file.
+  static constexpr wchar_t kHiveLogWritten[] = L"log of a loaded hive";
+  // The file index of the entry at path, links followed; 0 when none.
+  uint64_t IndexAt(const std::wstring& path) const;
   // Every call given a path at or below prefix (OpenPath, FindEntries,
   // CreateProtectedDir), and every open of a name there through its folder
   // (OpenChild), fails with error (a drive that is not ready, a folder
@@ -215,6 +237,7 @@ class FakeFiles final : public platform::Files {
     std::vector<std::wstring> order;         // explicit listing order
     uint64_t index = NewIndex();             // its file index on the volume
     uint64_t zeros = 0;                      // zero bytes after content (Grow)
+    bool heldAlone = false;                  // held by another without sharing
     bool unflushed = false;                  // written to since the last Flush
     std::wstring flushed;                    // then: what a power cut leaves
   };
@@ -250,6 +273,7 @@ class FakeFiles final : public platform::Files {
   std::map<std::wstring, uint32_t> failures_;
   std::vector<std::wstring> fileLog_;
   std::map<platform::FileRef, Open> handles_;
+  std::map<uint64_t, std::vector<NodePtr>> loadedHives_;  // by the hive file's index
   platform::FileRef nextHandle_ = 0x100;
   int badCloses_ = 0;
   int calls_ = 0;

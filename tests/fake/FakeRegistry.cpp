@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "tests/fake/FakeFiles.h"
 #include "tests/fake/FakeNames.h"
 
 namespace fake {
@@ -37,7 +38,9 @@ FakeRegistry::KeyPtr FakeRegistry::FindKey(const KeyPtr& from,
     key = *child;
     const bool last = i + 1 == parts.size();
     if (key->linkHive && (!last || followLast)) {
-      // Windows follows a link key unless the last part is opened as a link.
+      // Windows follows a link key unless the last part is opened as a link;
+      // one whose "SymbolicLinkValue" is gone leads nowhere.
+      if (key->linkTarget.empty()) return nullptr;
       std::vector<std::wstring> rest = Split(key->linkTarget);
       rest.insert(rest.end(), parts.begin() + i + 1, parts.end());
       auto hive = hives_.find(key->linkHive);
@@ -189,8 +192,16 @@ long FakeRegistry::OpenChild(RegKey parent, const std::wstring& name, KeyAccess 
   *key = 0;
   auto handle = handles_.find(parent);
   if (handle == handles_.end()) return kErrorInvalidHandle;
-  if (handle->second.key->deleted) return kErrorKeyDeleted;
-  return OpenFrom(handle->second.key, name, access, asLink, key);
+  const KeyPtr& from = handle->second.key;
+  if (from->deleted) return kErrorKeyDeleted;
+  if (from->linkHive) {
+    // A name relative to a link key opened as the link is looked up where
+    // the link leads, as Windows parses it; nowhere once its value is gone.
+    auto hive = hives_.find(from->linkHive);
+    if (from->linkTarget.empty() || hive == hives_.end()) return platform::kRegNotFound;
+    return OpenFrom(hive->second, from->linkTarget + L"\\" + name, access, asLink, key);
+  }
+  return OpenFrom(from, name, access, asLink, key);
 }
 
 long FakeRegistry::QueryValueType(RegKey key, const std::wstring& name, uint32_t* type) {
@@ -217,7 +228,7 @@ long FakeRegistry::QueryLinkTarget(RegKey key, std::wstring* target) {
   long error = 0;
   const Key* found = HandleKey(key, &access, &error);
   if (!found) return error;
-  if (!found->linkHive) return platform::kRegNotFound;
+  if (!found->linkHive || found->linkTarget.empty()) return platform::kRegNotFound;
   // The native path of the target, as Windows keeps it.
   const wchar_t* root = found->linkHive == platform::kHkeyUsers          ? L"\\REGISTRY\\USER"
                         : found->linkHive == platform::kHkeyLocalMachine ? L"\\REGISTRY\\MACHINE"
@@ -287,6 +298,8 @@ long FakeRegistry::DeleteValue(RegKey key, const std::wstring& name) {
   if (value == found->values.end()) return platform::kRegNotFound;
   found->data.erase(Upper(value->first));
   found->values.erase(value);
+  // A link key without it leads nowhere.
+  if (found->linkHive && wanted == L"SYMBOLICLINKVALUE") found->linkTarget.clear();
   return 0;
 }
 
@@ -404,7 +417,7 @@ uint32_t FakeRegistry::AddHiveFile(const std::wstring& file) {
   const uint32_t root = nextHiveFile_++;
   hives_[root] = std::make_shared<Key>();
   hives_[root]->hiveRoot = true;
-  hiveFiles_[Upper(file)] = HiveFile{root, 0, L""};
+  hiveFiles_[Upper(file)] = HiveFile{root, 0, L"", files_ ? files_->IndexAt(file) : 0};
   return root;
 }
 
@@ -441,15 +454,27 @@ long FakeRegistry::QueryText(RegKey key, const std::wstring& name, std::wstring*
 long FakeRegistry::LoadUserHive(const std::wstring& name, const std::wstring& file) {
   Call();
   hiveLog_.push_back(L"load " + name + L" " + file);
+  if (beforeHiveLoad) beforeHiveLoad(file);
   if (HoldsNul(name) || HoldsNul(file)) return platform::kRegInvalidName;
   if (!privilegesHeld || !privilegesHeld()) return kErrorPrivilegeNotHeld;
-  auto found = hiveFiles_.find(Upper(file));
-  if (found == hiveFiles_.end()) return platform::kRegNotFound;
-  HiveFile& hive = found->second;
-  if (hive.loadError) return hive.loadError;
-  if (!hive.loadedAs.empty()) return kErrorSharingViolation;
-  const KeyPtr& users = hives_[platform::kHkeyUsers];
   if (KeyAt(platform::kHkeyUsers, name)) return platform::kRegAccessDenied;
+  auto found = hiveFiles_.end();
+  uint64_t index = 0;
+  if (files_) {
+    // Opened by path, following links, and held, with its log files.
+    if (uint32_t error = files_->OpenHive(file, &index)) return static_cast<long>(error);
+    found = std::find_if(hiveFiles_.begin(), hiveFiles_.end(),
+                         [&](const auto& f) { return f.second.index == index; });
+  }
+  if (found == hiveFiles_.end()) found = hiveFiles_.find(Upper(file));
+  if (found == hiveFiles_.end() || found->second.loadError || !found->second.loadedAs.empty()) {
+    if (files_) files_->CloseHive(index);
+    if (found == hiveFiles_.end()) return platform::kRegNotFound;
+    return found->second.loadError ? found->second.loadError : kErrorSharingViolation;
+  }
+  HiveFile& hive = found->second;
+  hive.index = index ? index : hive.index;
+  const KeyPtr& users = hives_[platform::kHkeyUsers];
   const KeyPtr& root = hives_[hive.root];
   root->name = name;
   root->parent = users.get();
@@ -475,6 +500,7 @@ long FakeRegistry::UnloadUserHive(const std::wstring& name) {
   siblings.erase(std::find(siblings.begin(), siblings.end(), root));
   root->parent = nullptr;
   file->second.loadedAs.clear();
+  if (files_) files_->CloseHive(file->second.index);
   return 0;
 }
 

@@ -20,6 +20,8 @@
 
 namespace fake {
 
+class FakeFiles;
+
 // Registry codes the fake returns beyond those the seam names.
 constexpr long kErrorInvalidHandle = 6;
 constexpr long kErrorMoreData = 234;
@@ -83,12 +85,19 @@ class FakeRegistry final : public platform::Registry {
   // the fake expands only %SystemDrive% to C:).
   void SetText(uint32_t hive, const std::wstring& path, const std::wstring& name,
                const std::wstring& text, bool expand = false);
+  // The files that LoadUserHive opens and writes, as Windows does
+  // (FakeFiles::OpenHive); without them a hive file is known by its path.
+  void UseFiles(FakeFiles* files) { files_ = files; }
   // A hive file that LoadUserHive can load; its keys are reached through the
   // returned root, which AddKey, KeyExists ... take like a hive, also while
-  // it is loaded below HKEY_USERS.
+  // it is loaded below HKEY_USERS. With the files, it is that file (its
+  // index), wherever a path to it comes from.
   uint32_t AddHiveFile(const std::wstring& file);
   // Loading the file fails with error (32: in use, 1009: damaged).
   void FailHiveLoad(const std::wstring& file, long error);
+  // Called as LoadUserHive starts, with the file: the moment between the
+  // program's last look at the files and the system's opening them.
+  std::function<void(const std::wstring& file)> beforeHiveLoad;
   // Whether the backup and restore privileges are enabled; unset: never.
   std::function<bool()> privilegesHeld;
   // The names below HKEY_USERS that LoadUserHive loaded and that are still
@@ -159,7 +168,9 @@ class FakeRegistry final : public platform::Registry {
     uint32_t root = 0;
     long loadError = 0;
     std::wstring loadedAs;  // empty: not loaded
+    uint64_t index = 0;     // of the file, with the files
   };
+  FakeFiles* files_ = nullptr;
   std::map<uint32_t, KeyPtr> hives_;
   std::map<std::wstring, HiveFile> hiveFiles_;  // by upper-case path
   std::vector<std::wstring> hiveLog_;

@@ -2,6 +2,7 @@
 #include "tests/fake/FakeSystem.h"
 
 #include <cwchar>
+#include <utility>
 
 #include "platform/Files.h"
 
@@ -23,6 +24,24 @@ bool FakeSystem::GetVersion(platform::OsVersion* version) {
   if (!versionSucceeds_) return false;
   *version = os_;
   return true;
+}
+
+platform::LockTaken FakeSystem::TakeRunLock(uint32_t waitMs, platform::RunLock* lock) {
+  *lock = 0;
+  waits_.push_back(waitMs);
+  if (squatted_) return platform::LockTaken::kUnguarded;
+  if (otherRun_ && waitMs > 0 && endsWhileWaited_) {
+    otherRun_ = false;
+    std::exchange(endsWhileWaited_, nullptr)();
+  }
+  // Held by another run, or by another take of this one that has not let go.
+  if (otherRun_ || held_) return platform::LockTaken::kBusy;
+  held_ = *lock = 1;
+  return platform::LockTaken::kYes;
+}
+
+void FakeSystem::ReleaseRunLock(platform::RunLock lock) {
+  if (lock == held_) held_ = 0;
 }
 
 std::wstring FakeSystem::ErrorText(uint32_t code) {

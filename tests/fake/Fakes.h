@@ -17,6 +17,7 @@ struct Fakes {
   Fakes() {
     Install();
     registry.privilegesHeld = [this] { return accounts.HivePrivilegesOn(); };
+    registry.UseFiles(&files);
   }
   ~Fakes() {
     platform::Install({});

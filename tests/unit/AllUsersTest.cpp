@@ -390,6 +390,91 @@ TEST_F(AllUsersTest, HivesThatAKilledRunLeftLoadedAreUnloadedFirst) {
   fakes.accounts.RestorePrivileges(enabled);
 }
 
+// One run over every profile at a time: a second one waits a bounded time
+// for the first, and never unloads the hives of a run that goes on; only
+// those of a run that has ended. Where no lock can be relied on, no hive
+// left loaded is unloaded.
+TEST_F(AllUsersTest, OneRunOverEveryProfileAtATime) {
+  const std::wstring kWaiting =
+      L"Ein anderer Lauf mit /allusers ist noch nicht fertig; dieser wartet bis zu zwei Minuten "
+      L"darauf.\r\n";
+  const std::wstring kGaveUp =
+      L"Der andere Lauf mit /allusers war nach zwei Minuten noch nicht fertig; dieser Lauf endet, "
+      L"ohne etwas durchsucht oder geändert zu haben.\r\n";
+  const std::wstring kUnloaded =
+      L"Die Registrierung HKEY_USERS\\Tilvaro_S-1-5-21-7-1002 war von einem früheren Lauf, der "
+      L"vorzeitig endete, noch geladen; sie wurde jetzt entladen.\r\n";
+  const std::wstring kUnguarded =
+      L"Die Sperre, die zwei Läufe mit /allusers voneinander fernhält, ließ sich nicht nehmen (ein "
+      L"Benutzer ohne Administratorrechte hat ihren Namen belegt, oder Windows verweigerte sie). "
+      L"Registrierungen, die unter HKEY_USERS\\Tilvaro_… geladen sind, bleiben deshalb geladen: "
+      L"sie könnten einem Lauf gehören, der noch läuft.\r\n"
+      L"Die Registrierung HKEY_USERS\\Tilvaro_S-1-5-21-7-1002 ist noch geladen; sie bleibt es.\r\n";
+  const std::wstring kBobsHive = L"Tilvaro_S-1-5-21-7-1002";
+  const auto loadBobs = [&] {
+    uint32_t enabled = 0;
+    fakes.accounts.EnableHivePrivileges(&enabled);
+    EXPECT_EQ(fakes.registry.LoadUserHive(kBobsHive, L"C:\\Users\\bob\\NTUSER.DAT"), 0);
+    fakes.accounts.RestorePrivileges(enabled);
+  };
+  const auto unloadBobs = [&] {
+    uint32_t enabled = 0;
+    fakes.accounts.EnableHivePrivileges(&enabled);
+    fakes.registry.UnloadUserHive(kBobsHive);
+    fakes.accounts.RestorePrivileges(enabled);
+  };
+  enum class Other { kNone, kGoesOn, kEndsMeanwhile, kNameTakenFirst };
+  const struct Case {
+    const char* name;
+    Other other;
+    int exitCode;
+    std::wstring printedFirst;  // the lines before anything else
+    bool searched;              // a report follows
+    bool bobsHiveStays;         // the other run's, or the killed run's
+  } cases[] = {
+      {"a killed run left its hive", Other::kNone, app::kExitClean, kUnloaded, true, false},
+      {"another run goes on", Other::kGoesOn, app::kExitCannotRun, kWaiting + kGaveUp, false, true},
+      {"another run ends meanwhile", Other::kEndsMeanwhile, app::kExitClean, kWaiting, true, false},
+      {"the lock's name taken first by a standard user", Other::kNameTakenFirst,
+       app::kExitCannotRun, kUnguarded, true, true},
+  };
+  fakes.registry.FailHiveLoad(L"C:\\Users\\carl\\NTUSER.DAT", 0);
+  fakes.registry.FailHiveLoad(L"C:\\Users\\dora\\NTUSER.DAT", 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::FakeSystem& lock = fakes.system;
+    lock = fake::FakeSystem();
+    loadBobs();
+    const size_t hiveOps = fakes.registry.HiveLog().size();
+    switch (c.other) {
+      case Other::kNone:
+        break;
+      case Other::kGoesOn:
+        lock.LetAnotherRunHoldTheLock();
+        break;
+      case Other::kEndsMeanwhile:
+        lock.LetAnotherRunHoldTheLock(unloadBobs);
+        break;
+      case Other::kNameTakenFirst:
+        lock.TakeTheLocksNameFirst();
+        break;
+    }
+    EXPECT_EQ(Run(Mode::kScan), c.exitCode) << printed;
+    EXPECT_EQ(printed.substr(0, c.printedFirst.size()), c.printedFirst) << printed;
+    EXPECT_EQ(Printed(L"Untersuchung vom"), c.searched) << printed;
+    const std::vector<std::wstring> loaded = fakes.registry.LoadedUserHives();
+    EXPECT_EQ(std::find(loaded.begin(), loaded.end(), kBobsHive) != loaded.end(), c.bobsHiveStays);
+    // Every wait is bounded, and the lock is let go of at the end.
+    for (uint32_t wait : lock.LockWaits()) EXPECT_LT(wait, 0xFFFFFFFFu);
+    EXPECT_FALSE(lock.LockHeld());
+    if (!c.searched) {
+      // Nothing loaded or unloaded: the other run's hive is its own.
+      EXPECT_EQ(fakes.registry.HiveLog().size(), hiveOps);
+    }
+    unloadBobs();
+  }
+}
+
 // HKEY_USERS\.DEFAULT is what services running as SYSTEM write to as their
 // HKEY_CURRENT_USER. Windows makes HKEY_USERS\S-1-5-18 a link to it: then
 // the one search goes by SYSTEM's name. Wine has no S-1-5-18 at all.
@@ -521,6 +606,169 @@ TEST_F(AllUsersTest, AHiveFileIsLoadedOnlyWhenItAndItsFolderAreTheProfilesOwn) {
       EXPECT_EQ(exitCode, app::kExitClean);
     }
   }
+}
+
+// The load opens the log files beside NTUSER.DAT too, by path, as SYSTEM,
+// and writes them: each that is there is checked as NTUSER.DAT is. The
+// folder is held from the check to the load, so it cannot be swapped
+// meanwhile; what can be swapped in that moment (a file in it) is found by
+// the look right after the load, and the hive unloaded at once.
+TEST_F(AllUsersTest, EveryFileTheLoadOpensIsChecked) {
+  const std::wstring kFolder = L"C:\\Users\\bob";
+  const std::wstring kFile = kFolder + L"\\NTUSER.DAT";
+  const std::wstring kSam = L"C:\\WINDOWS\\SYSTEM\\config\\SAM";
+  const std::wstring kNotLoaded =
+      L"Die Registrierung des Benutzers PC042\\bob (S-1-5-21-7-1002) wurde nicht geladen "
+      L"(C:\\Users\\bob\\NTUSER.DAT): ";
+  const std::wstring kUnloaded =
+      L"Die Registrierung des Benutzers PC042\\bob (S-1-5-21-7-1002) wurde gleich nach dem "
+      L"Laden wieder entladen (C:\\Users\\bob\\NTUSER.DAT): ";
+  const std::wstring kNotSearched = L"; sie wurde nicht durchsucht.\r\n";
+  const std::wstring kLink =
+      L" ist eine Verknüpfung (Verzeichnisverbindung, Bereitstellungspunkt oder symbolische "
+      L"Verknüpfung)";
+  const std::wstring kNames = L" hat mehrere Namen (feste Verknüpfungen)";
+  // Elsewhere, a hive file with a trace, of Bob's: what a swap would load.
+  const std::wstring kElsewhere = L"C:\\Elsewhere\\NTUSER.DAT";
+  const struct Case {
+    const char* name;
+    std::function<void()> layout;  // before the run
+    std::function<void()> race;    // between the check and the load
+    std::wstring refusal;          // empty: Bob's own hive loaded and searched
+    bool systemFileKept;           // what SYSTEM would write through a link stays
+  } cases[] = {
+      {"log files as Windows leaves them",
+       [&] {
+         fakes.files.AddFile(kFile + L".LOG1");
+         fakes.files.SetOwner(kFile + L".LOG1", kBob);
+         fakes.files.AddFile(kFile + L".LOG2");
+         fakes.files.SetOwner(kFile + L".LOG2", L"S-1-5-18");
+       },
+       nullptr, L"", true},
+      {"NTUSER.DAT.LOG1 a second name of a system file",
+       [&] { fakes.files.AddHardLink(kFile + L".LOG1", kSam); }, nullptr,
+       kNotLoaded + L"NTUSER.DAT.LOG1" + kNames, true},
+      {"NTUSER.DAT.LOG2 a symbolic link to a system file",
+       [&] { fakes.files.AddFileLink(kFile + L".LOG2", kSam); }, nullptr,
+       kNotLoaded + L"NTUSER.DAT.LOG2" + kLink, true},
+      {"NTUSER.DAT.LOG (XP) owned by Carl",
+       [&] {
+         fakes.files.AddFile(kFile + L".LOG");
+         fakes.files.SetOwner(kFile + L".LOG", kCarl);
+       },
+       nullptr,
+       kNotLoaded +
+           L"NTUSER.DAT.LOG gehört weder dem Benutzer noch SYSTEM oder den Administratoren, "
+           L"sondern S-1-5-21-7-1003",
+       true},
+      {"NTUSER.DAT.LOG1 made a second name of a system file after the check", nullptr,
+       [&] { fakes.files.AddHardLink(kFile + L".LOG1", kSam); },
+       kUnloaded + L"NTUSER.DAT.LOG1" + kNames, false},
+      {"NTUSER.DAT.LOG2 put in place as a link after the check",
+       [&] { fakes.files.AddFile(kFile + L".LOG2"); },
+       [&] {
+         fakes.files.Remove(kFile + L".LOG2");
+         fakes.files.AddFileLink(kFile + L".LOG2", kSam);
+       },
+       kUnloaded + L"NTUSER.DAT.LOG2" + kLink, false},
+      {"NTUSER.DAT swapped for another file after the check", nullptr,
+       [&] {
+         fakes.files.Remove(kFile);
+         fakes.files.AddHardLink(kFile, kElsewhere);
+         fakes.files.Remove(kElsewhere);
+       },
+       kUnloaded +
+           L"NTUSER.DAT war nicht mehr die Datei, die vor dem Laden geprüft wurde (eine andere "
+           L"Datei oder eine Verknüpfung an ihrer Stelle)",
+       true},
+      // Held: Windows lets nobody rename it, so the swap fails.
+      {"the folder swapped for a mount point after the check", nullptr,
+       [&] {
+         EXPECT_FALSE(fakes.files.SwapForLink(kFolder, L"C:\\Elsewhere"));
+         fakes.files.AddFile(kFolder + L"\\NTUSER.DAT");
+       },
+       L"", true},
+  };
+  fakes.registry.FailHiveLoad(L"C:\\Users\\carl\\NTUSER.DAT", 0);
+  fakes.registry.FailHiveLoad(L"C:\\Users\\dora\\NTUSER.DAT", 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const wchar_t* log : {L".LOG", L".LOG1", L".LOG2"}) fakes.files.Remove(kFile + log);
+    fakes.files.Remove(L"C:\\Elsewhere");
+    fakes.files.Remove(kSam);
+    fakes.files.AddFile(kSam, 0, L"the machine's accounts");
+    fakes.files.AddFile(kElsewhere);
+    fakes.files.SetOwner(kElsewhere, kBob);
+    const uint32_t elsewhere = fakes.registry.AddHiveFile(kElsewhere);
+    fakes.registry.AddKey(elsewhere, kCydoor);
+    if (c.layout) c.layout();
+    bool raced = false;
+    fakes.registry.beforeHiveLoad = [&](const std::wstring& file) {
+      if (raced || file != kFile || !c.race) return;
+      raced = true;
+      c.race();
+    };
+    const int exitCode = Run(Mode::kScan);
+    fakes.registry.beforeHiveLoad = nullptr;
+    if (c.refusal.empty()) {
+      EXPECT_FALSE(Printed(L"PC042\\bob")) << printed;
+      EXPECT_EQ(exitCode, app::kExitClean) << printed;
+    } else {
+      EXPECT_TRUE(Printed(c.refusal + kNotSearched)) << printed;
+      EXPECT_EQ(exitCode, app::kExitCannotRun) << printed;
+    }
+    // Nothing of the other file was searched as Bob's.
+    EXPECT_FALSE(Printed(L"HKEY_USERS\\S-1-5-21-7-1002\\Software\\Cydoor")) << printed;
+    if (c.systemFileKept) {
+      EXPECT_EQ(fakes.files.Content(kSam), L"the machine's accounts");
+    }
+    // Whatever was loaded is unloaded again.
+    EXPECT_TRUE(fakes.registry.LoadedUserHives().empty());
+  }
+}
+
+// A hive refused by the look after its load that another program keeps
+// from being unloaded (it opened a key in it) is never searched, stays
+// known as loaded to the run's interruption, and is tried again at the end.
+TEST_F(AllUsersTest, AHiveRefusedAfterItsLoadIsNotSearchedWhileItStaysLoaded) {
+  const std::wstring kFile = L"C:\\Users\\bob\\NTUSER.DAT";
+  fakes.files.AddFile(L"C:\\Dokumente\\precious.doc");
+  fakes.registry.FailHiveLoad(L"C:\\Users\\carl\\NTUSER.DAT", 0);
+  fakes.registry.FailHiveLoad(L"C:\\Users\\dora\\NTUSER.DAT", 0);
+  fakes.registry.AddKey(bob, kCydoor);
+  fakes.registry.beforeHiveLoad = [&](const std::wstring& file) {
+    if (file == kFile && !fakes.files.Exists(kFile + L".LOG1"))
+      fakes.files.AddHardLink(kFile + L".LOG1", L"C:\\Dokumente\\precious.doc");
+  };
+  platform::RegKey held = 0;
+  fakes.registry.beforeCall = [&](int) {
+    if (held || fakes.registry.LoadedUserHives().empty()) return;
+    fakes.registry.beforeCall = nullptr;
+    fakes.registry.Open(kHkeyUsers, L"Tilvaro_S-1-5-21-7-1002\\Software", KeyAccess::kQuery, false,
+                        &held);
+  };
+  TestInterruption interruption(fakes.registry);
+  EXPECT_EQ(Run(Mode::kClean, true, &interruption), app::kExitCannotRun);
+  fakes.registry.beforeHiveLoad = nullptr;
+  fakes.registry.beforeCall = nullptr;
+  EXPECT_TRUE(
+      Printed(L"Die Registrierung des Benutzers PC042\\bob (S-1-5-21-7-1002) wurde nach dem "
+              L"Laden abgelehnt (C:\\Users\\bob\\NTUSER.DAT): NTUSER.DAT.LOG1 hat mehrere Namen "
+              L"(feste Verknüpfungen); sie wurde nicht durchsucht.\r\n"))
+      << printed;
+  EXPECT_TRUE(Printed(L"(C:\\Users\\bob\\NTUSER.DAT) konnte nicht wieder entladen werden"))
+      << printed;
+  EXPECT_TRUE(fakes.registry.KeyExists(bob, kCydoor));
+  EXPECT_FALSE(Printed(L"HKEY_USERS\\S-1-5-21-7-1002\\Software\\Cydoor")) << printed;
+  ASSERT_FALSE(interruption.tells.empty());
+  EXPECT_EQ(interruption.tells.back().names,
+            (std::vector<std::wstring>{L"Tilvaro_S-1-5-21-7-1002"}));
+  ASSERT_NE(held, 0u);
+  fakes.registry.Close(held);
+  uint32_t enabled = 0;
+  fakes.accounts.EnableHivePrivileges(&enabled);
+  EXPECT_EQ(fakes.registry.UnloadUserHive(L"Tilvaro_S-1-5-21-7-1002"), 0);
+  fakes.accounts.RestorePrivileges(enabled);
 }
 
 // What a run prints and ends with, by mode, by whether it takes every

@@ -1,5 +1,7 @@
 // Registry cleaning: deletes what the scan found, reports survivors, never
 // follows a link key.
+#include <functional>
+
 #include "tests/unit/RemovalFixture.h"
 
 namespace {
@@ -87,6 +89,74 @@ TEST_F(CleanRegistryTest, ALinkKeyIsNotFollowed) {
   ASSERT_TRUE(scan::Catalog().RegistryTargets[1].Found);
   removal::CleanRegistry();
   EXPECT_TRUE(fakes.registry.ValueExists(kHkeyCurrentUser, L"Software\\Important\\Keep", L"data"));
+}
+
+// A link key below a target goes as the link, through a handle on the link
+// itself, and the target with it; what the link leads to stays whole. So
+// does a key that only holds a value named as a link's: it is no link, and
+// goes with its subkeys. A link that holds keys of its own, which only a
+// hive file made by hand can give it, keeps them and the target: Windows
+// would look their names up where the link leads.
+TEST_F(CleanRegistryTest, LinkKeysBelowATargetGoAsLinks) {
+  const std::wstring kTarget = L"Software\\Cydoor";
+  const struct Case {
+    const char* name;
+    std::function<void(fake::FakeRegistry&)> plant;  // below the target
+    bool goes = true;
+  } cases[] = {
+      {"a link right below it",
+       [&](fake::FakeRegistry& r) {
+         r.AddRegLink(kHkeyCurrentUser, kTarget + L"\\Link", kHkeyLocalMachine,
+                      L"Software\\Outside");
+       }},
+      {"a link deeper down",
+       [&](fake::FakeRegistry& r) {
+         r.AddKey(kHkeyCurrentUser, kTarget + L"\\A\\B");
+         r.AddRegLink(kHkeyCurrentUser, kTarget + L"\\A\\B\\Link", kHkeyLocalMachine,
+                      L"Software\\Outside");
+       }},
+      {"a link whose subkeys' names are those outside",
+       [&](fake::FakeRegistry& r) {
+         r.AddRegLink(kHkeyCurrentUser, kTarget + L"\\Inner", kHkeyLocalMachine,
+                      L"Software\\Outside");
+         r.AddKey(kHkeyCurrentUser, kTarget + L"\\Inner2\\Inner");
+       }},
+      {"a link to the target itself",
+       [&](fake::FakeRegistry& r) {
+         r.AddRegLink(kHkeyCurrentUser, kTarget + L"\\Loop", kHkeyCurrentUser, kTarget);
+       }},
+      {"a key with a link's value and subkeys",
+       [&](fake::FakeRegistry& r) {
+         r.AddKey(kHkeyCurrentUser, kTarget + L"\\LooksLinked\\Inner");
+         r.SetValue(kHkeyCurrentUser, kTarget + L"\\LooksLinked", L"SymbolicLinkValue",
+                    kRegTypeLink);
+       }},
+      {"a link with keys of its own",
+       [&](fake::FakeRegistry& r) {
+         r.AddRegLink(kHkeyCurrentUser, kTarget + L"\\Made", kHkeyLocalMachine,
+                      L"Software\\Outside");
+         r.AddKey(kHkeyCurrentUser, kTarget + L"\\Made\\Inner");
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::Fakes f;
+    Prepare(f);
+    f.registry.AddKey(kHkeyLocalMachine, L"Software\\Outside\\Inner\\Deep");
+    f.registry.SetValue(kHkeyLocalMachine, L"Software\\Outside", L"Keep");
+    f.registry.AddKey(kHkeyCurrentUser, kTarget);
+    c.plant(f.registry);
+    RecordingView view;
+    scan::RunScan(view);
+    EXPECT_EQ(removal::CleanRegistry(), removal::Next::kGoOn);
+    EXPECT_EQ(f.desktop.Boxes().size(), c.goes ? 0u : 1u);
+    EXPECT_EQ(f.registry.KeyExists(kHkeyCurrentUser, kTarget), !c.goes);
+    EXPECT_TRUE(f.registry.KeyExists(kHkeyCurrentUser, L"Software"));
+    EXPECT_TRUE(f.registry.KeyExists(kHkeyLocalMachine, L"Software\\Outside\\Inner\\Deep"));
+    EXPECT_TRUE(f.registry.ValueExists(kHkeyLocalMachine, L"Software\\Outside", L"Keep"));
+    EXPECT_EQ(f.registry.OpenKeyCount(), 0);
+  }
 }
 
 // Below each target, names that only a counted call carries whole and a

@@ -536,53 +536,88 @@ TEST(BackupRecords, ABackupIsJudgedAlikeElevatedOrNot) {
   }
 }
 
-// What a backup interrupted half way leaves in UndoDlls goes at the next
-// deactivation or restoration, when it is a file the program could have
-// made there; anything else under such a name stays as it is.
-TEST(BackupRecords, LeftoversOfAnInterruptedBackupGoAtTheNextRun) {
-  const std::wstring leftover = kBackup + std::wstring(L"CD_GIF.DLL.tilvaro-neu");
+// What a backup or a restoration interrupted half way leaves in UndoDlls or
+// in the system directory goes at the next deactivation or restoration,
+// when it is a file the program could have made there; anything else under
+// such a name stays as it is. A read-only one is the note that the read-only
+// bit of the file it was to replace was cleared: that file gets it back,
+// when it is a real file with one name.
+TEST(BackupRecords, LeftoversOfAnInterruptedReplacementGoAtTheNextRun) {
   const std::wstring outside = L"C:\\Dokumente\\precious.doc";
+  const auto realFile = [](fake::FakeFiles& f, const std::wstring& old) {
+    f.AddFile(old, kAttrHidden, L"old");
+  };
   const struct Case {
     const char* name;
-    std::function<void(fake::FakeFiles&)> plant;
+    std::function<void(fake::FakeFiles&, const std::wstring& leftover)> plant;
     bool goes;
+    std::function<void(fake::FakeFiles&, const std::wstring& old)> plantOld;
+    uint32_t oldAfter;  // of a real file planted as the old one
   } cases[] = {
-      {"half written", [&](fake::FakeFiles& f) { f.AddFile(leftover, kAttrHidden, L"half"); },
-       true},
-      {"whole and shown", [&](fake::FakeFiles& f) { f.AddFile(leftover, 0, L"whole"); }, true},
-      {"read-only", [&](fake::FakeFiles& f) { f.AddFile(leftover, kAttrReadOnly, L"whole"); },
-       true},
-      {"a link", [&](fake::FakeFiles& f) { f.AddFileLink(leftover, outside); }, false},
-      {"a second name of a file", [&](fake::FakeFiles& f) { f.AddHardLink(leftover, outside); },
-       false},
-      {"a folder", [&](fake::FakeFiles& f) { f.AddDir(leftover); }, false},
+      {"half written", [](fake::FakeFiles& f, const std::wstring& l) { f.AddFile(l, kAttrHidden); },
+       true, realFile, kAttrHidden},
+      {"whole and shown", [](fake::FakeFiles& f, const std::wstring& l) { f.AddFile(l, 0); }, true,
+       realFile, kAttrHidden},
+      {"read-only: the old file's read-only bit was cleared",
+       [](fake::FakeFiles& f, const std::wstring& l) { f.AddFile(l, kAttrReadOnly); }, true,
+       realFile, kAttrHidden | kAttrReadOnly},
+      {"read-only, the old name a link",
+       [](fake::FakeFiles& f, const std::wstring& l) { f.AddFile(l, kAttrReadOnly); }, true,
+       [&](fake::FakeFiles& f, const std::wstring& old) { f.AddFileLink(old, outside); }, 0},
+      {"read-only, the old name a second name of a file",
+       [](fake::FakeFiles& f, const std::wstring& l) { f.AddFile(l, kAttrReadOnly); }, true,
+       [&](fake::FakeFiles& f, const std::wstring& old) { f.AddHardLink(old, outside); }, 0},
+      {"a link", [&](fake::FakeFiles& f, const std::wstring& l) { f.AddFileLink(l, outside); },
+       false, realFile, kAttrHidden},
+      {"a second name of a file",
+       [&](fake::FakeFiles& f, const std::wstring& l) { f.AddHardLink(l, outside); }, false,
+       realFile, kAttrHidden},
+      {"a folder", [](fake::FakeFiles& f, const std::wstring& l) { f.AddDir(l); }, false, realFile,
+       kAttrHidden},
   };
   const struct Routine {
     const char* name;
     removal::Next (*run)();
   } routines[] = {{"deactivation", removal::DeactivateDlls}, {"restoration", removal::RestoreDlls}};
-  for (const Routine& r : routines) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << r.name << ", " << c.name);
-      fake::Fakes f;
-      Prepare(f);
-      f.files.AddFile(outside, 0, L"precious");
-      f.files.AddFile(kSys + std::wstring(L"CD_CLINT.DLL"), 0, L"clint");
-      f.files.AddFile(kBackup + std::wstring(L"OTHER.DLL.tilvaro-neu"), kAttrHidden, L"not ours");
-      RecordingView view;
-      scan::RunScan(view);
-      if (r.run == removal::RestoreDlls) {
-        ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+  for (const wchar_t* folder : {kBackup, kSys}) {
+    // CD_GIF.DLL is neither backed up nor restored: the scan before did not
+    // find it, and it has no backup that a search for normal files sees.
+    const std::wstring old = folder + std::wstring(L"CD_GIF.DLL");
+    const std::wstring leftover = old + L".tilvaro-neu";
+    for (const Routine& r : routines) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << r.name << ", in " << (folder == kSys ? "the system directory" : "UndoDlls")
+                     << ", " << c.name);
+        fake::Fakes f;
+        Prepare(f);
+        f.files.AddFile(outside, 0, L"precious");
+        f.files.AddFile(kSys + std::wstring(L"CD_CLINT.DLL"), 0, L"clint");
+        f.files.AddFile(folder + std::wstring(L"OTHER.DLL.tilvaro-neu"), kAttrHidden, L"not ours");
+        RecordingView view;
         scan::RunScan(view);
+        if (r.run == removal::RestoreDlls) {
+          ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+          scan::RunScan(view);
+        }
+        c.plantOld(f.files, old);
+        c.plant(f.files, leftover);
+        EXPECT_EQ(r.run(), removal::Next::kGoOn);
+        // A link or a second name as a backup is refused, with its box.
+        const bool refused = r.run == removal::RestoreDlls && folder == kBackup &&
+                             (f.files.IsLink(old) || c.oldAfter == 0);
+        EXPECT_EQ(f.desktop.Boxes().size(), refused ? 1u : 0u);
+        EXPECT_EQ(f.files.Exists(leftover), !c.goes);
+        EXPECT_TRUE(f.files.Exists(old));
+        if (!f.files.IsLink(old)) {
+          EXPECT_EQ(f.files.Attributes(old), c.oldAfter);
+        }
+        EXPECT_TRUE(f.files.Exists(folder + std::wstring(L"OTHER.DLL.tilvaro-neu")));
+        EXPECT_EQ(f.files.Content(outside), L"precious");
+        EXPECT_EQ(f.files.Attributes(outside), 0u);
+        EXPECT_EQ(f.files.Content(kBackup + std::wstring(L"CD_CLINT.DLL")), L"clint");
+        EXPECT_EQ(f.files.OpenFileCount(), 0);
       }
-      c.plant(f.files);
-      EXPECT_EQ(r.run(), removal::Next::kGoOn);
-      EXPECT_TRUE(f.desktop.Boxes().empty());
-      EXPECT_EQ(f.files.Exists(leftover), !c.goes);
-      EXPECT_TRUE(f.files.Exists(kBackup + std::wstring(L"OTHER.DLL.tilvaro-neu")));
-      EXPECT_EQ(f.files.Content(outside), L"precious");
-      EXPECT_EQ(f.files.Content(kBackup + std::wstring(L"CD_CLINT.DLL")), L"clint");
-      EXPECT_EQ(f.files.OpenFileCount(), 0);
     }
   }
 }
@@ -722,6 +757,59 @@ TEST(Interruptions, ARestorationKilledAnywhereLeavesTheOldFileOrTheBackup) {
         EXPECT_FALSE(v.before);
       }
       RestoreAfterTheKill(f, kNewGif);
+    });
+  }
+}
+
+// A restoration cut at any call, with or without the power failing then,
+// and the next start (its backup gone meanwhile, so that it restores
+// nothing): the system directory holds the old file as it was, its
+// attributes too, or the backup's data, and nothing half-made. A cut right
+// after the new file took the name leaves it read-only when the old one was.
+TEST(Interruptions, ARestorationCutAnywhereLeavesTheSystemDirectoryWhole) {
+  const struct Variant {
+    const char* name;
+    const wchar_t* before;  // in the system directory; nullptr: nothing
+    uint32_t attributes;
+  } variants[] = {{"nothing in its place", nullptr, 0},
+                  {"a plain old file in its place", L"old", 0},
+                  {"a read-only old file in its place", L"old", kAttrReadOnly},
+                  {"a read-only hidden system file in its place", L"old",
+                   kAttrReadOnly | kAttrHidden | kAttrSystem}};
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.name);
+    const auto plant = [&](fake::Fakes& f) {
+      Prepare(f);
+      f.files.AddFile(kSysGif, 0, kNewGif);
+      RecordingView view;
+      scan::RunScan(view);
+      ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+      if (v.before) f.files.AddFile(kSysGif, v.attributes, v.before);
+      scan::RunScan(view);
+    };
+    KillAtEveryCall(plant, removal::RestoreDlls, [&](fake::Fakes& f) {
+      f.files.Remove(kGifBackup);
+      ASSERT_EQ(scan::InitTargets(), 0u);
+      EXPECT_EQ(removal::RestoreDlls(), removal::Next::kGoOn);
+      for (const auto& box : f.desktop.Boxes()) ADD_FAILURE() << "a box: " << box.text;
+      std::vector<std::wstring> gifs;
+      for (const std::wstring& name : f.files.Children(kSysFolder))
+        if (name.find(L"CD_GIF") != std::wstring::npos) gifs.push_back(name);
+      if (!f.files.Exists(kSysGif)) {
+        EXPECT_FALSE(v.before);
+        EXPECT_TRUE(gifs.empty());
+        return;
+      }
+      EXPECT_EQ(gifs, std::vector<std::wstring>{L"CD_GIF.DLL"});
+      const std::wstring now = f.files.Content(kSysGif);
+      const uint32_t attributes = f.files.Attributes(kSysGif);
+      if (v.before && now == v.before) {
+        EXPECT_EQ(attributes, v.attributes);
+      } else {
+        EXPECT_EQ(now, kNewGif);
+        EXPECT_TRUE(attributes == 0 || attributes == (v.attributes & kAttrReadOnly)) << attributes;
+      }
+      EXPECT_EQ(f.files.OpenFileCount(), 0);
     });
   }
 }

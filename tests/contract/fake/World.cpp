@@ -22,6 +22,18 @@ class FakeHeld final : public HeldFile {
   std::wstring path_;
 };
 
+class FakeHeldAlone final : public HeldFile {
+ public:
+  FakeHeldAlone(fake::FakeFiles& fake, const std::wstring& path) : fake_(fake), path_(path) {
+    fake_.HoldAlone(path_);
+  }
+  ~FakeHeldAlone() override { fake_.ReleaseAlone(path_); }
+
+ private:
+  fake::FakeFiles& fake_;
+  std::wstring path_;
+};
+
 class FakeWorld final : public World {
  public:
   FakeWorld() {
@@ -54,6 +66,10 @@ class FakeWorld final : public World {
 
   std::unique_ptr<HeldFile> HoldOpen(const std::wstring& path) override {
     return std::make_unique<FakeHeld>(fakes_.files, path);
+  }
+
+  std::unique_ptr<HeldFile> HoldAlone(const std::wstring& path) override {
+    return std::make_unique<FakeHeldAlone>(fakes_.files, path);
   }
 
   bool Exists(const std::wstring& path) override { return fakes_.files.Exists(path); }

@@ -264,6 +264,11 @@ class Win32World final : public World {
                                               OPEN_EXISTING, 0, nullptr));
   }
 
+  std::unique_ptr<HeldFile> HoldAlone(const std::wstring& path) override {
+    return std::make_unique<Held>(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                              nullptr, OPEN_EXISTING, 0, nullptr));
+  }
+
   bool Exists(const std::wstring& path) override {
     return GetFileAttributesW(Exact(path).c_str()) != INVALID_FILE_ATTRIBUTES;
   }
