@@ -3,8 +3,6 @@
 // reached through handles from the cache down, by exact names: a folder that
 // has become a link since the scan is not gone through, a link is removed as
 // a link, and nothing outside the cache is ever changed.
-#include <algorithm>
-
 #include "files/Entries.h"
 #include "files/Places.h"
 #include "platform/Platform.h"
@@ -45,14 +43,6 @@ void ClearFolderAttributes(FileRef folder) {
 // where an entry changes. The cache itself is reached through the system
 // folder by its name, to clear its attributes and at last to go.
 Next DeleteListed(const scan::TargetCatalog& c) {
-  // Copies: a nested scan during a message box rebuilds the lists.
-  const std::vector<std::wstring> filePaths = c.BannerFiles;
-  const std::vector<std::wstring> dirPaths = c.BannerDirs;
-  const std::vector<files::TreeEntry> fileEntries = c.BannerFileEntries;
-  const std::vector<files::TreeEntry> dirEntries = c.BannerDirEntries;
-  const size_t fileCount = std::min(filePaths.size(), fileEntries.size());
-  const size_t dirCount = std::min(dirPaths.size(), dirEntries.size());
-
   std::wstring cachePath = c.BannerCacheDir;
   if (!cachePath.empty() && cachePath.back() == L'\\') cachePath.pop_back();
 
@@ -68,35 +58,39 @@ Next DeleteListed(const scan::TargetCatalog& c) {
   // kept from the last one: the lists go through the tree in order, so even
   // a cache nested thousands of levels deep is gone through with each folder
   // opened once per pass.
-  files::FolderTrail trail(cache.get(), dirEntries);
+  files::FolderTrail trail(cache.get(), c.BannerDirs);
   const auto open = [&](const files::TreeEntry& entry, OpenAs as, FileRefHandle* opened) {
     return cache.error ? cache.error : trail.Open(entry, as, opened);
   };
-  for (size_t k = 1; k < dirCount; ++k) {
+  for (size_t k = 1; k < c.BannerDirs.size(); ++k) {
     FileRefHandle dir;
-    if (open(dirEntries[k], OpenAs::kAttributes, &dir) == 0) ClearFolderAttributes(dir.get());
+    if (open(c.BannerDirs[k], OpenAs::kAttributes, &dir) == 0) ClearFolderAttributes(dir.get());
   }
 
-  for (size_t k = 1; k < fileCount; ++k) {
+  // The lists are read as they stand at each step: a search during a
+  // message box may have made them anew.
+  for (size_t k = 1; k < c.BannerFiles.size(); ++k) {
     FileRefHandle file;
-    uint32_t error = open(fileEntries[k], OpenAs::kEntry, &file);
+    uint32_t error = open(c.BannerFiles[k], OpenAs::kEntry, &file);
     if (error == 0) error = files::DeleteEntry(std::move(file));
-    Recorded(record::Kind::kBannerFile, error, filePaths[k]);
+    const std::wstring path = scan::BannerPath(c.BannerFiles, k);
+    Recorded(record::Kind::kBannerFile, error, path);
     if (error == 0) continue;
     // The folders kept are closed before the user is asked anything.
     trail.Release();
-    if (ReportDeletionFailure(filePaths[k], error) == Next::kEndProgram) return Next::kEndProgram;
+    if (ReportDeletionFailure(path, error) == Next::kEndProgram) return Next::kEndProgram;
   }
 
   // Deepest first: every folder stands in the list before the ones inside it.
   // One that cannot go does not keep the others; all of them are told at once.
   std::vector<std::wstring> remaining;
-  for (size_t k = dirCount; k-- > 1;) {
+  for (size_t k = c.BannerDirs.size(); k-- > 1;) {
     FileRefHandle dir;
-    uint32_t error = open(dirEntries[k], OpenAs::kEntry, &dir);
+    uint32_t error = open(c.BannerDirs[k], OpenAs::kEntry, &dir);
     if (error == 0) error = files::DeleteEntry(std::move(dir));
-    Recorded(record::Kind::kBannerFolder, error, dirPaths[k]);
-    if (error != 0 && !files::IsGone(error)) remaining.push_back(dirPaths[k]);
+    std::wstring path = scan::BannerPath(c.BannerDirs, k);
+    Recorded(record::Kind::kBannerFolder, error, path);
+    if (error != 0 && !files::IsGone(error)) remaining.push_back(std::move(path));
   }
   // The cache itself, opened once more through the system folder to be
   // deleted; if it has become a link meanwhile, the link goes.

@@ -128,7 +128,7 @@ void RunScan(MainView& view) {
   if (n != 0) {
     report += L"Folgende Dateien wurden gefunden:\r\n";
     for (size_t k = 1; k <= n; ++k)
-      report += support::Concat({Numbered(k), c.BannerFiles[k], kCrLf});
+      report += support::Concat({Numbered(k), BannerPath(c.BannerFiles, k), kCrLf});
   } else {
     report += L"Keine relevanten Dateien gefunden\r\n";  // no full stop here
   }

@@ -26,7 +26,8 @@ class MainView {
 
 void RunScan(MainView& view);
 
-// Lists the banner cache into the catalogue's BannerFiles and BannerDirs.
+// Lists the banner cache, BannerCacheDir, into the catalogue's BannerFiles
+// and BannerDirs.
 void SearchFiles(const std::wstring& folder, bool reset);
 
 }  // namespace scan

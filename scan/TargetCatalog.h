@@ -41,18 +41,29 @@ struct TargetCatalog {
   std::vector<bool> SuspectFileFound;
   // Indexes 1 to 3; entry 0 is unused.
   RegistryTarget RegistryTargets[4];
-  // Filled by the banner search: entry 0 is always empty, entries from 1.
-  std::vector<std::wstring> BannerFiles;
-  std::vector<std::wstring> BannerDirs;
-  // The same entries, index for index, as the deletion reaches them from
-  // the cache: each by its folder in BannerDirEntries (0: the cache) and
-  // its exact name, never a path cut apart.
-  std::vector<files::TreeEntry> BannerFileEntries;
-  std::vector<files::TreeEntry> BannerDirEntries;
+  // Filled by the banner search, from index 1 (entry 0 is always empty):
+  // every file and folder below the banner cache by the folder that holds
+  // it, its index in BannerDirs (0: the cache), and its exact name, as the
+  // deletion reaches it from the cache. BannerPath makes the path a line
+  // shows.
+  std::vector<files::TreeEntry> BannerFiles;
+  std::vector<files::TreeEntry> BannerDirs;
+  // The most entries the banner search lists: more than a banner cache
+  // ever holds, and few enough that the lists fit a 32-bit program with
+  // names of any length. A cache that holds more is not searched.
+  size_t MostBannerEntries = 1000000;
   // With all users' profiles: records 1 and 2 once for every profile's
   // hive below HKEY_USERS, which take their place; empty otherwise.
   std::vector<RegistryTarget> ProfileTargets;
 };
+
+// The longest path Windows can name, in characters.
+constexpr size_t kLongestPath = 32767;
+
+// The path of entry k of BannerFiles or BannerDirs, below BannerCacheDir,
+// as a line shows it; one longer than Windows can name shows the folders
+// between the cache and the entry as "…". Empty for entry 0.
+std::wstring BannerPath(const std::vector<files::TreeEntry>& list, size_t k);
 
 // The program's one catalogue.
 TargetCatalog& Catalog();

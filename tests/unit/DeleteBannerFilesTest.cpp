@@ -240,9 +240,10 @@ TEST_P(DeepBannerTest, IsSearchedAndDeletedWhole) {
 
   OnStackOf(512 * 1024, [&] {
     Scan();
-    EXPECT_EQ(scan::Catalog().BannerFiles,
+    EXPECT_EQ(Paths(scan::Catalog().BannerFiles),
               (std::vector<std::wstring>{L"", Cache(L"top.gif"), level + L"bottom.gif"}));
-    EXPECT_TRUE(scan::Catalog().BannerDirs == dirs) << "the folders differ from the search's order";
+    EXPECT_TRUE(Paths(scan::Catalog().BannerDirs) == dirs)
+        << "the folders differ from the search's order";
     EXPECT_EQ(fakes.files.OpenFileCount(), 0);
     fakes.files.ClearFileLog();
     EXPECT_EQ(removal::DeleteBannerFiles(), removal::Next::kGoOn);

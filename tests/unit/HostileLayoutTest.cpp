@@ -35,8 +35,8 @@ struct Scene {
       EXPECT_EQ(line.find(L"Dokumente"), std::wstring::npos) << line;
   }
   bool Listed(const std::wstring& text) const {
-    for (const auto* list : {&scan::Catalog().BannerFiles, &scan::Catalog().BannerDirs})
-      for (const std::wstring& path : *list)
+    for (const auto& list : {Paths(scan::Catalog().BannerFiles), Paths(scan::Catalog().BannerDirs)})
+      for (const std::wstring& path : list)
         if (path.find(text) != std::wstring::npos) return true;
     return false;
   }
@@ -79,7 +79,8 @@ TEST(HostileLayout, SelfReferringNamesGiveABoundedList) {
   scene.fakes.files.AddLink(Cache(L"x "), kCacheFolder);
   scene.fakes.files.AddLink(Cache(L"y"), Cache(L"x "));
   scene.Scan();
-  EXPECT_EQ(scan::Catalog().BannerFiles, (std::vector<std::wstring>{L"", Cache(L"x .\\a.gif")}));
+  EXPECT_EQ(Paths(scan::Catalog().BannerFiles),
+            (std::vector<std::wstring>{L"", Cache(L"x .\\a.gif")}));
   EXPECT_EQ(scan::Catalog().BannerDirs.size(),
             4u);  // "", "x ", "x ." and "y", nothing through them
 }

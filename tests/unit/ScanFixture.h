@@ -90,6 +90,14 @@ inline std::vector<std::wstring> BelowCache(const std::vector<std::wstring>& nam
   return list;
 }
 
+// A banner list of the catalogue as the paths its lines show (entry 0
+// empty).
+inline std::vector<std::wstring> Paths(const std::vector<files::TreeEntry>& list) {
+  std::vector<std::wstring> paths;
+  for (size_t k = 0; k < list.size(); ++k) paths.push_back(scan::BannerPath(list, k));
+  return paths;
+}
+
 class World : public ::testing::Test {
  protected:
   void SetUp() override { Prepare(fakes); }

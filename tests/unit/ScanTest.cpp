@@ -165,10 +165,10 @@ TEST_F(ScanTest, BannerCacheListsInTheOrderOfTheSearch) {
   fakes.files.AddFile(Cache(L"Y\\Z\\Z1.GIF"));
   Scan();
   const std::wstring c = kCache;
-  EXPECT_EQ(Catalog().BannerFiles,
+  EXPECT_EQ(Paths(Catalog().BannerFiles),
             (std::vector<std::wstring>{L"", c + L"A.GIF", c + L"B.GIF", c + L"Y\\Y1.GIF",
                                        c + L"Y\\Z\\Z1.GIF", c + L"X\\X1.GIF"}));
-  EXPECT_EQ(Catalog().BannerDirs,
+  EXPECT_EQ(Paths(Catalog().BannerDirs),
             (std::vector<std::wstring>{L"", c + L"X", c + L"Y", c + L"Y\\Z"}));
   const auto lines = ReportLines();
   EXPECT_EQ(lines[lines.size() - 2], L"[5] " + c + L"X\\X1.GIF");
@@ -184,16 +184,16 @@ TEST_F(ScanTest, ListingOrderDecidesTheOrderOfTheLists) {
   fakes.files.SetListingOrder(kCache, {L"C.GIF", L"B", L"A"});
   Scan();
   const std::wstring c = kCache;
-  EXPECT_EQ(Catalog().BannerFiles,
+  EXPECT_EQ(Paths(Catalog().BannerFiles),
             (std::vector<std::wstring>{L"", c + L"C.GIF", c + L"A\\1.GIF", c + L"B\\2.GIF"}));
-  EXPECT_EQ(Catalog().BannerDirs, (std::vector<std::wstring>{L"", c + L"B", c + L"A"}));
+  EXPECT_EQ(Paths(Catalog().BannerDirs), (std::vector<std::wstring>{L"", c + L"B", c + L"A"}));
 }
 
 TEST_F(ScanTest, AnUnevenTreeIsListedFolderByFolderLastSubfolderFirst) {
   PlantIrregularCache(fakes.files);
   Scan();
-  EXPECT_EQ(Catalog().BannerFiles, BelowCache(kIrregularFiles));
-  EXPECT_EQ(Catalog().BannerDirs, BelowCache(kIrregularDirs));
+  EXPECT_EQ(Paths(Catalog().BannerFiles), BelowCache(kIrregularFiles));
+  EXPECT_EQ(Paths(Catalog().BannerDirs), BelowCache(kIrregularDirs));
   EXPECT_EQ(fakes.desktop.PumpCount(), kIrregularFoldersSearched);
   EXPECT_EQ(fakes.files.OpenFileCount(), 0);
 }
@@ -206,8 +206,8 @@ TEST_F(ScanTest, OnlyEmptyFoldersHiddenAndDotNames) {
   fakes.files.AddFile(Cache(L".dotdir2\\inside.gif"));
   Scan();
   const std::wstring c = kCache;
-  EXPECT_EQ(Catalog().BannerFiles, std::vector<std::wstring>{L""});
-  EXPECT_EQ(Catalog().BannerDirs,
+  EXPECT_EQ(Paths(Catalog().BannerFiles), std::vector<std::wstring>{L""});
+  EXPECT_EQ(Paths(Catalog().BannerDirs),
             (std::vector<std::wstring>{L"", c + L"EMPTY1", c + L"EMPTY2", c + L"EMPTY2\\INNER"}));
   EXPECT_NE(view.report.find(L"Keine relevanten Dateien gefunden\r\n\r\n"), std::wstring::npos);
   EXPECT_FALSE(view.found[scan::Finding::kBannerFiles]);
@@ -228,8 +228,8 @@ TEST_F(ScanTest, AFolderLinkInTheCacheIsListedButNotEntered) {
   fakes.files.AddFile(Cache(L"A.GIF"));
   Scan();
   const std::wstring c = kCache;
-  EXPECT_EQ(Catalog().BannerFiles, (std::vector<std::wstring>{L"", c + L"A.GIF"}));
-  EXPECT_EQ(Catalog().BannerDirs, (std::vector<std::wstring>{L"", c + L"LINK"}));
+  EXPECT_EQ(Paths(Catalog().BannerFiles), (std::vector<std::wstring>{L"", c + L"A.GIF"}));
+  EXPECT_EQ(Paths(Catalog().BannerDirs), (std::vector<std::wstring>{L"", c + L"LINK"}));
   EXPECT_EQ(fakes.desktop.PumpCount(), 1);
 }
 
@@ -243,7 +243,7 @@ TEST_F(ScanTest, EntriesVanishingDuringTheSearchDoNotStopIt) {
   Scan();
   EXPECT_EQ(view.reports, 1);
   EXPECT_EQ(Catalog().BannerDirs.size(), 3u);
-  EXPECT_EQ(Catalog().BannerFiles, (std::vector<std::wstring>{L"", Cache(L"B\\2.GIF")}));
+  EXPECT_EQ(Paths(Catalog().BannerFiles), (std::vector<std::wstring>{L"", Cache(L"B\\2.GIF")}));
 }
 
 TEST_F(ScanTest, RestoreButtonFollowsNormalFilesInTheBackupFolder) {

@@ -50,8 +50,8 @@ TEST(UserRights, AReaderGetsTheReportOfAnAdministrator) {
   ASSERT_EQ(scan::Catalog().BannerFiles.size(), 3u);  // the empty entry and two files
   const std::wstring report = administrator.view.report;
   const auto found = administrator.view.found;
-  const auto files = scan::Catalog().BannerFiles;
-  const auto dirs = scan::Catalog().BannerDirs;
+  const auto files = Paths(scan::Catalog().BannerFiles);
+  const auto dirs = Paths(scan::Catalog().BannerDirs);
 
   for (const Rights& r : kReaders) {
     SCOPED_TRACE(r.name);
@@ -59,8 +59,8 @@ TEST(UserRights, AReaderGetsTheReportOfAnAdministrator) {
     reader.Scan();
     EXPECT_EQ(reader.view.report, report);
     EXPECT_EQ(reader.view.found, found);
-    EXPECT_EQ(scan::Catalog().BannerFiles, files);
-    EXPECT_EQ(scan::Catalog().BannerDirs, dirs);
+    EXPECT_EQ(Paths(scan::Catalog().BannerFiles), files);
+    EXPECT_EQ(Paths(scan::Catalog().BannerDirs), dirs);
     EXPECT_TRUE(reader.fakes.files.FileLog().empty());  // the search changes nothing
   }
 }
@@ -93,13 +93,13 @@ TEST(UserRights, BannerDeletionWithoutRightsTellsEveryEntryThatStays) {
     const auto& boxes = reader.fakes.desktop.Boxes();
     // Every file in its message, then every folder, deepest first, in one.
     std::wstring folders = L"Folgende Verzeichnisse konnten nicht gelöscht werden:";
-    const auto& dirs = scan::Catalog().BannerDirs;
+    const auto& dirs = Paths(scan::Catalog().BannerDirs);
     ASSERT_EQ(dirs.size(), 3u);
     for (size_t k = dirs.size(); k-- > 1;) folders += L"\r" + dirs[k];
     folders += L"\r" + std::wstring(kCacheFolder);
     ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[0].text, reader.Denied(scan::Catalog().BannerFiles[1]));
-    EXPECT_EQ(boxes[1].text, reader.Denied(scan::Catalog().BannerFiles[2]));
+    EXPECT_EQ(boxes[0].text, reader.Denied(Paths(scan::Catalog().BannerFiles)[1]));
+    EXPECT_EQ(boxes[1].text, reader.Denied(Paths(scan::Catalog().BannerFiles)[2]));
     EXPECT_EQ(boxes[2].text, folders);
     EXPECT_EQ(boxes[2].kind, fake::BoxKind::kFailure);
     EXPECT_TRUE(reader.fakes.files.FileLog().empty());  // nothing changed, not even attributes
