@@ -41,3 +41,11 @@ echo "== Start to the filled main window, against a minimal window program (five
 mkdir -p "$build/wineprefix/drive_c/bench"
 cp "$build/Tilvaro.exe" "$build/bench/minimal_window.exe" "$build/wineprefix/drive_c/bench/"
 run "$build/bench/start_bench.exe" 'C:\bench\minimal_window.exe' 'C:\bench\Tilvaro.exe' 5 5.9
+
+echo "== Peak heap of a scan's banner search on the fakes (native; deep chain, flat folder)"
+# Bytes asked of operator new above what was live before the scan; a
+# release build without the sanitizers, for the time beside them.
+native=$PWD/build/bench-native
+cmake --preset native -B "$native" -DCMAKE_BUILD_TYPE=Release -DTILVARO_SANITIZE=OFF >/dev/null
+cmake --build "$native" -j "$(nproc)" --target banner_memory_bench >/dev/null
+"$native/bench/banner_memory_bench"
