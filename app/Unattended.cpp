@@ -5,6 +5,7 @@
 #include "app/Unattended.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "TilvaroVersion.h"
@@ -113,15 +114,36 @@ std::wstring CannotWrite(const wchar_t* what, const std::wstring& path, uint32_t
     return true;
   };
   Findings findings;
-  // The scan reads the profiles' hives; they are loaded for it alone.
-  const auto scanned = [&] {
-    const auto scan = [&findings] { scan::RunScan(findings); };
-    if (profiles)
-      profiles->With(scan);
-    else
-      scan();
+  // A search. With every profile, their hives are loaded for its registry
+  // part alone; a step on the registry (registryStep) runs in that same
+  // loading, right before it: Wine, unlike Windows, does not write an
+  // unloaded hive back to its file, so only a search in the same loading
+  // sees what the step did there.
+  const auto search = [&](removal::Next (*registryStep)()) {
+    if (!profiles) {
+      if (registryStep) Held(interruption, registryStep);
+      if (!EndRequested(interruption)) scan::RunScan(findings);
+      return;
+    }
+    std::optional<scan::Search> part;
+    if (registryStep) {
+      profiles->With([&] {
+        Held(interruption, registryStep);
+        if (EndRequested(interruption)) return;
+        part.emplace(findings);
+        part->Registry();
+      });
+      if (!part) return;
+      part->SuspectFiles();
+    } else {
+      part.emplace(findings);
+      part->SuspectFiles();
+      if (!profiles->With([&] { part->Registry(); })) return;
+    }
+    part->BannerCache();
+    part->Finish();
   };
-  scanned();
+  search(nullptr);
   if (interrupted()) return;
   if (mode == Mode::kClean) {
     // Deactivate, clean the registry, delete the banners: each only when
@@ -129,24 +151,18 @@ std::wstring CannotWrite(const wchar_t* what, const std::wstring& path, uint32_t
     const struct {
       scan::Finding finding;
       removal::Next (*routine)();
-      bool readsProfiles;
+      bool onRegistry;
     } steps[] = {{scan::Finding::kSuspectFiles, removal::DeactivateDlls, false},
                  {scan::Finding::kRegistryEntries, removal::CleanRegistry, true},
                  {scan::Finding::kBannerFiles, removal::DeleteBannerFiles, false}};
     for (const auto& step : steps) {
       if (!findings.Has(step.finding)) continue;
       // A Ctrl+C waits for the step under way, and ends the run after it.
-      if (profiles && step.readsProfiles) {
-        // The cleaning and the search after it in one loading of the hives:
-        // the search sees what the cleaning did there (Wine, unlike
-        // Windows, does not write an unloaded hive back to its file).
-        profiles->With([&] {
-          Held(interruption, step.routine);
-          if (!EndRequested(interruption)) scan::RunScan(findings);
-        });
+      if (step.onRegistry) {
+        search(step.routine);
       } else {
         Held(interruption, step.routine);
-        if (!EndRequested(interruption)) scanned();
+        if (!EndRequested(interruption)) search(nullptr);
       }
       if (interrupted()) return;
     }
@@ -155,7 +171,7 @@ std::wstring CannotWrite(const wchar_t* what, const std::wstring& path, uint32_t
     // the run right after, before anything else is done.
     Held(interruption, removal::RestoreDlls);
     if (interrupted()) return;
-    scanned();
+    search(nullptr);
   }
   // Unloaded before the report, which then ends the output.
   if (profiles) profiles->Finish();

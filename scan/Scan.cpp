@@ -61,15 +61,15 @@ void AddNotSearched(std::wstring* report) {
       *report += support::Concat({record::LineOf(entries[i]), kCrLf});
 }
 
-// A section of the report begins: its waiting window, then its heading.
-void BeginSection(std::wstring* report, const wchar_t* script, const wchar_t* heading) {
+// A part of the report begins: its waiting window, then its heading.
+std::wstring BeginPart(const wchar_t* script, const wchar_t* heading) {
   progress::RunProgressScript(script);
-  report->append(heading).append(kCrLf).append(Catalog().SeparatorLine);
+  return support::Concat({heading, kCrLf, Catalog().SeparatorLine});
 }
 
 }  // namespace
 
-void RunScan(MainView& view) {
+Search::Search(MainView& view) : view_(view) {
   TargetCatalog& c = Catalog();
   platform::System& sys = platform::Sys();
   record::Record().BeginSearch();
@@ -80,13 +80,14 @@ void RunScan(MainView& view) {
   view.ShowFinding(Finding::kBannerFiles, false);
 
   const platform::LocalTime now = sys.Now();
-  std::wstring report;
-  report.reserve(4096);
-  report += support::Concat(
+  head_ = support::Concat(
       {L"Untersuchung vom "sv, sys.DateText(now), L" um "sv, sys.TimeText(now), L"\r\n\r\n"sv});
+}
 
-  // Suspect files.
-  BeginSection(&report, L"10,100,20,600,66,500,90,1200,100,500", L"Suche nach suspekten DLLs:");
+void Search::SuspectFiles() {
+  TargetCatalog& c = Catalog();
+  std::wstring& report = suspectFiles_;
+  report = BeginPart(L"10,100,20,600,66,500,90,1200,100,500", L"Suche nach suspekten DLLs:");
   size_t count = 0;
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i) {
     c.SuspectFileFound[i] = IsFilePresent(c.SuspectFilePaths[i]);
@@ -96,11 +97,13 @@ void RunScan(MainView& view) {
                                L"\r\n\r\n"sv});
   }
   report += count ? L"\r\n" : L"Keine verdächtigen DLLs gefunden.\r\n\r\n";
-  view.ShowFinding(Finding::kSuspectFiles, count != 0);
+  view_.ShowFinding(Finding::kSuspectFiles, count != 0);
+}
 
-  // Registry.
-  BeginSection(&report, L"15,100,20,600,66,400,100,100", L"Suche in der Registrierung:");
-  count = 0;
+void Search::Registry() {
+  std::wstring& report = registry_;
+  report = BeginPart(L"15,100,20,600,66,400,100,100", L"Suche in der Registrierung:");
+  size_t count = 0;
   std::wstring entries;
   for (RegistryTarget* record : RegistryRecords()) {
     RegistryTarget& target = *record;
@@ -112,10 +115,13 @@ void RunScan(MainView& view) {
   else
     report += L"Keine suspekten Einträge gefunden.\r\n";
   report += kCrLf;
-  view.ShowFinding(Finding::kRegistryEntries, count != 0);
+  view_.ShowFinding(Finding::kRegistryEntries, count != 0);
+}
 
-  // Banner cache.
-  BeginSection(&report, L"50,200,55,600,66,800,100,200", L"Suche nach Banner-Cache:");
+void Search::BannerCache() {
+  TargetCatalog& c = Catalog();
+  std::wstring& report = bannerCache_;
+  report = BeginPart(L"50,200,55,600,66,800,100,200", L"Suche nach Banner-Cache:");
   SearchFiles(c.BannerCacheDir, true);
   const size_t n = c.BannerFiles.size() - 1;
   // A cache that could not be opened is told as such already.
@@ -133,9 +139,24 @@ void RunScan(MainView& view) {
     report += L"Keine relevanten Dateien gefunden\r\n";  // no full stop here
   }
   report += kCrLf;
+  view_.ShowFinding(Finding::kBannerFiles, n != 0);
+}
+
+void Search::Finish() {
+  std::wstring report;
+  report.reserve(head_.size() + suspectFiles_.size() + registry_.size() + bannerCache_.size() +
+                 1024);
+  report.append(head_).append(suspectFiles_).append(registry_).append(bannerCache_);
   AddNotSearched(&report);
-  view.ShowFinding(Finding::kBannerFiles, n != 0);
-  view.SetReport(report);
+  view_.SetReport(report);
+}
+
+void RunScan(MainView& view) {
+  Search search(view);
+  search.SuspectFiles();
+  search.Registry();
+  search.BannerCache();
+  search.Finish();
 }
 
 }  // namespace scan

@@ -26,6 +26,28 @@ class MainView {
 
 void RunScan(MainView& view);
 
+// One search, part by part, as RunScan runs it: a run over every user's
+// profile loads their hives for the registry part alone. The report shows
+// the parts in their order, whichever order they ran in.
+class Search {
+ public:
+  // The search begins: the backups are looked at, the other findings are
+  // cleared until their parts have run.
+  explicit Search(MainView& view);
+  void SuspectFiles();
+  void Registry();
+  void BannerCache();
+  // The report: the parts, then a line for each place not searched.
+  void Finish();
+
+ private:
+  MainView& view_;
+  std::wstring head_;
+  std::wstring suspectFiles_;
+  std::wstring registry_;
+  std::wstring bannerCache_;
+};
+
 // Lists the banner cache, BannerCacheDir, into the catalogue's BannerFiles
 // and BannerDirs.
 void SearchFiles(const std::wstring& folder, bool reset);

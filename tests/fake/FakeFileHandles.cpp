@@ -115,6 +115,7 @@ uint32_t FakeFiles::List(FileRef folder,
   if (!open) return kErrorInvalidHandleValue;
   if (open->as != OpenAs::kFolder && open->as != OpenAs::kHeldFolder)
     return platform::kErrorAccessDenied;
+  if (onRead) onRead(open->path);
   if (!open->node->linkTarget.empty()) return 0;
   for (const platform::DirEntry& entry : Listing(*open->node))
     if (!visit(entry)) break;

@@ -410,6 +410,7 @@ std::wstring FakeFiles::SystemDirectoryBuffer(uint32_t size) {
 uint32_t FakeFiles::FindEntries(const std::wstring& pattern,
                                 const std::function<bool(const DirEntry&)>& visit) {
   Call();
+  if (onRead) onRead(pattern);
   if (uint32_t failure = FailureFor(pattern)) return failure;
   const size_t slash = pattern.rfind(L'\\');
   if (slash == std::wstring::npos) return platform::kErrorPathNotFound;

@@ -140,6 +140,9 @@ class FakeFiles final : public platform::Files {
   // Called at the start of every operation of the seam, with its number
   // (1, 2, ...): the place where the layout changes between two calls.
   std::function<void(int call)> beforeCall;
+  // Told of every folder the program reads the entries of: a search's
+  // pattern, or the path a listed folder was opened by.
+  std::function<void(const std::wstring& path)> onRead;
 
   // ---- Inspection, exact paths, never following a last link.
   bool Exists(const std::wstring& path) const;

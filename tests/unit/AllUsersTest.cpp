@@ -294,7 +294,7 @@ TEST_F(AllUsersTest, AnEndRequestedMidwayUnloadsBeforeTheRunEnds) {
 }
 
 // The hives are loaded for the steps that read or clean them, and for no
-// other: the scans and the registry cleaning. Each load comes after the run
+// other: the scans' registry parts and the registry cleaning. Each load comes after the run
 // told its interruption (and so the crash handler) the name it loads under,
 // and that holds until the run tells it otherwise after the unload.
 TEST_F(AllUsersTest, HivesAreLoadedOnlyForTheStepsThatReadOrCleanThem) {
@@ -308,10 +308,23 @@ TEST_F(AllUsersTest, HivesAreLoadedOnlyForTheStepsThatReadOrCleanThem) {
     loadedAtCall.push_back(!fakes.registry.LoadedUserHives().empty());
     logAtCall.push_back(fakes.files.FileLog().size());
   };
+  // Every folder of the system folder read, with whether a hive was loaded.
+  std::vector<std::wstring> readWhileLoaded;
+  size_t readsOfSystemFolder = 0;
+  fakes.files.onRead = [&](const std::wstring& path) {
+    if (path.compare(0, std::wstring(kSys).size(), kSys) != 0) return;
+    ++readsOfSystemFolder;
+    if (!fakes.registry.LoadedUserHives().empty()) readWhileLoaded.push_back(path);
+  };
   TestInterruption interruption(fakes.registry);
   EXPECT_EQ(Run(Mode::kClean, true, &interruption), app::kExitCannotRun);  // carl, dora
   fakes.files.beforeCall = nullptr;
+  fakes.files.onRead = nullptr;
   logAtCall.push_back(fakes.files.FileLog().size());
+  // The searches for the suspect files and the banner cache, and the
+  // steps on them, run with no hive loaded.
+  EXPECT_GT(readsOfSystemFolder, 0u);
+  EXPECT_EQ(readWhileLoaded, std::vector<std::wstring>{});
   ASSERT_FALSE(fakes.files.Exists(Sys(L"CD_CLINT.DLL")));
   ASSERT_FALSE(fakes.files.Exists(kCache));
   // The run's own log is written as the run goes; it is no step on a file.
@@ -789,21 +802,23 @@ TEST(AllUsersRuns, ExitCodesAndLinesByModeProfilesAndCtrlC) {
     bool stopped, unloaded, carl, report;  // the lines printed
   } cases[] = {
       // mode        all    unreachable ctrlC  exit  stop  unl.   carl   report
+      // (The hives are loaded for the registry part alone: a Ctrl+C as they
+      // are loaded comes after the suspect file was found, which is left.)
       {Mode::kScan, false, kNone, false, app::kExitTraces, false, false, false, true},
       {Mode::kScan, false, kNone, true, app::kExitTraces, false, false, false, true},
       {Mode::kScan, true, kNone, false, app::kExitTraces, false, false, false, true},
-      {Mode::kScan, true, kNone, true, app::kExitCannotRun, true, true, false, false},
+      {Mode::kScan, true, kNone, true, app::kExitTraces, true, true, false, false},
       {Mode::kScan, true, kCarl, false, app::kExitTraces, false, false, true, true},
-      {Mode::kScan, true, kCarl, true, app::kExitCannotRun, true, true, false, false},
+      {Mode::kScan, true, kCarl, true, app::kExitTraces, true, true, false, false},
       {Mode::kScan, true, kAll, false, app::kExitTraces, false, false, true, true},
       {Mode::kScan, true, kAll, true, app::kExitTraces, false, false, true, true},
       {Mode::kClean, false, kNone, false, app::kExitClean, false, false, false, true},
       // A Ctrl+C after the first search found traces: they are left.
       {Mode::kClean, false, kNone, true, app::kExitTraces, true, false, false, false},
       {Mode::kClean, true, kNone, false, app::kExitClean, false, false, false, true},
-      {Mode::kClean, true, kNone, true, app::kExitCannotRun, true, true, false, false},
+      {Mode::kClean, true, kNone, true, app::kExitTraces, true, true, false, false},
       {Mode::kClean, true, kCarl, false, app::kExitCannotRun, false, false, true, true},
-      {Mode::kClean, true, kCarl, true, app::kExitCannotRun, true, true, false, false},
+      {Mode::kClean, true, kCarl, true, app::kExitTraces, true, true, false, false},
       {Mode::kClean, true, kAll, false, app::kExitCannotRun, false, false, true, true},
       {Mode::kClean, true, kAll, true, app::kExitTraces, true, false, true, false},
       {Mode::kRestore, false, kNone, false, app::kExitClean, false, false, false, true},
