@@ -17,11 +17,12 @@ constexpr wchar_t kProductName[] = L"Tilvaro";
 constexpr wchar_t kDescription[] = L"Befreit Ihren PC von CyDoor-Spyware";
 constexpr wchar_t kParagraph[] = L"\r\r";  // the label breaks at a lone CR
 
-constexpr wchar_t kTermsOfUse[] =
-    L"Dieses Programm ist Freeware: Sie dürfen es kostenlos benutzen und unverändert "
-    L"weitergeben, solange Sie dafür kein Geld verlangen. Die Benutzung geschieht auf eigene "
-    L"Gefahr; für Schäden, die aus dem Gebrauch des Programms entstehen, wird keine Haftung "
-    L"übernommen.";
+// The long texts in UTF-8 (support::Widen).
+constexpr char8_t kTermsOfUse[] =
+    u8"Dieses Programm ist Freeware: Sie dürfen es kostenlos benutzen und unverändert "
+    u8"weitergeben, solange Sie dafür kein Geld verlangen. Die Benutzung geschieht auf eigene "
+    u8"Gefahr; für Schäden, die aus dem Gebrauch des Programms entstehen, wird keine Haftung "
+    u8"übernommen.";
 
 std::wstring FourDigitYear() {
   std::wstring year = support::Decimal(platform::Sys().Now().year);
@@ -59,11 +60,11 @@ std::wstring AboutDialogText() {
                            L" Movarin \u2013 Softwareentwicklung ("sv, support::kMakerMailbox,
                            L")."sv});
   text += kParagraph;
-  text += kTermsOfUse;
+  text += support::Widen(kTermsOfUse);
   text += kParagraph;
-  text +=
-      L"Verbesserungsvorschläge sind mir immer gern willkommen. Weitere interessante Tools und "
-      L"Infos finden Sie auf meiner Web-Site unter ";
+  text += support::Widen(
+      u8"Verbesserungsvorschläge sind mir immer gern willkommen. Weitere interessante Tools und "
+      u8"Infos finden Sie auf meiner Web-Site unter ");
   text += Mapped(support::kMakerSite, ToUpper);
   return text;
 }

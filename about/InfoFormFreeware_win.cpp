@@ -35,8 +35,7 @@ constexpr const wchar_t* kBtnCaptions[4] = {
 };
 constexpr int kBtnTabOrder[3] = {kBtnVersionSearch, kBtnMail, kBtnClose};
 
-constexpr wchar_t kImage1Tooltip[] =
-    L"Klicken Sie hier, um noch mehr interessante Movarin-Programme kennenzulernen ...";
+constexpr const wchar_t* kImage1Tooltip = support::kMakerSiteTooltip;
 
 // The banner opens the maker's web site: a screen reader reads it as a link
 // with the words of its tooltip. The buttons and the text are read by their

@@ -11,12 +11,13 @@ namespace app {
 
 namespace {
 
-constexpr wchar_t kRegistryWarning[] =
-    L"VORSICHT!\\n\\nSie sind dabei die genannten Registrierungseinträge zu löschen.\\n\\nDieser "
-    L"Vorgang ist zurzeit noch irreversibel!\\n\\nSie sollten daher VOR einer Löschung der "
-    L"Registrierungseinträge verdächtige\\nSoftware zunächst auf Funktionsstörungen durch das "
-    L"Deaktivieren der DLLs prüfen.\\n\\nNur wenn sich dabei keine Probleme zeigen, sollten Sie "
-    L"an dieser Stelle fortfahren.";
+// UTF-8, as the other long texts (support::Widen).
+constexpr char8_t kRegistryWarning[] =
+    u8"VORSICHT!\\n\\nSie sind dabei die genannten Registrierungseinträge zu löschen.\\n\\nDieser "
+    u8"Vorgang ist zurzeit noch irreversibel!\\n\\nSie sollten daher VOR einer Löschung der "
+    u8"Registrierungseinträge verdächtige\\nSoftware zunächst auf Funktionsstörungen durch das "
+    u8"Deaktivieren der DLLs prüfen.\\n\\nNur wenn sich dabei keine Probleme zeigen, sollten Sie "
+    u8"an dieser Stelle fortfahren.";
 
 // Asks, runs the routine on OK and scans again, unless the routine ended
 // the program.
@@ -72,18 +73,22 @@ CommandOutcome RunCommand(int index, scan::MainView& view) {
       scan::RunScan(view);
       return CommandOutcome::kNone;
     case kBtnCleanRegistry:
-      return ConfirmAndRun(support::ExpandEscapes(kRegistryWarning), removal::CleanRegistry, view);
+      return ConfirmAndRun(support::ExpandEscapes(support::Widen(kRegistryWarning)),
+                           removal::CleanRegistry, view);
     case kBtnDeleteBanners:
-      return ConfirmAndRun(L"Achtung: Es werden jetzt die genannten Bannerdateien gelöscht.",
-                           removal::DeleteBannerFiles, view);
+      return ConfirmAndRun(
+          support::Widen(u8"Achtung: Es werden jetzt die genannten Bannerdateien gelöscht."),
+          removal::DeleteBannerFiles, view);
     case kBtnDeactivate:
       return ConfirmAndRun(
-          L"Achtung: Es werden jetzt die genannten DLLs gelöscht.\rDiese Aktion kann bei Bedarf "
-          L"rückgängig gemacht werden.",
+          support::Widen(
+              u8"Achtung: Es werden jetzt die genannten DLLs gelöscht.\rDiese Aktion kann "
+              u8"bei Bedarf rückgängig gemacht werden."),
           removal::DeactivateDlls, view);
     case kBtnRestore:
-      return ConfirmAndRun(L"Achtung: Es werden jetzt die zuvor gelöschten DLLs wiederhergestellt.",
-                           removal::RestoreDlls, view);
+      return ConfirmAndRun(
+          support::Widen(u8"Achtung: Es werden jetzt die zuvor gelöschten DLLs wiederhergestellt."),
+          removal::RestoreDlls, view);
     default:
       return CommandOutcome::kNone;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/Commands.h"
+#include "support/Help.h"
 #include "ui/Annotation.h"
 
 namespace app {
@@ -30,8 +31,7 @@ inline constexpr const wchar_t* kBtnCaptions[8] = {
     L"\u00C3",
 };
 
-inline constexpr wchar_t kImage1Tooltip[] =
-    L"Klicken Sie hier, um noch mehr interessante Movarin-Programme kennenzulernen ...";
+inline constexpr const wchar_t* kImage1Tooltip = support::kMakerSiteTooltip;
 
 // What the symbol of Btn index 7 does: its tooltip and its name.
 inline constexpr wchar_t kRestoreWords[] = L"Deaktivierte DLLs wiederherstellen";

@@ -5,26 +5,26 @@
 
 namespace app {
 
-const wchar_t kUsageText[] =
-    L"Tilvaro findet und entfernt die Bestandteile der CyDoor-Werbesoftware.\r\n"
-    L"\r\n"
-    L"Aufruf: Tilvaro.exe [/scan | /clean | /restore] [/allusers] [/log:Datei] [/csv:Datei]\r\n"
-    L"\r\n"
-    L"  (ohne)      öffnet das Programmfenster\r\n"
-    L"  /scan       sucht und gibt den Bericht aus; ändert nichts\r\n"
-    L"  /clean      sichert und löscht die DLLs (eine DLL in Gebrauch beim nächsten Start),\r\n"
-    L"              säubert die Registrierung, löscht den Banner-Cache\r\n"
-    L"  /restore    stellt die gesicherten DLLs wieder her\r\n"
-    L"  /allusers   auch in den Profilen aller Benutzer (als Administrator oder SYSTEM)\r\n"
-    L"  /log:Datei  hängt das Protokoll an (sonst Tilvaro.log beim Programm)\r\n"
-    L"  /csv:Datei  schreibt das Ergebnis als CSV-Tabelle (UTF-8) neu\r\n"
-    L"  /?          zeigt diesen Text\r\n"
-    L"  Dateien mit vollständigem Pfad, z. B. /log:C:\\Logs\\pc.log\r\n"
-    L"\r\n"
-    L"Rückgabewert: 0 alles durchsucht, nichts übrig (/restore: alles zurück);\r\n"
-    L"1 Spuren gefunden oder übrig, oder ein Schritt schlug fehl; 2 nicht alles möglich\r\n"
-    L"(Schalter, Ordner, Protokoll, nicht durchsucht, Profil, Strg+C), keine Spur;\r\n"
-    L"3010 sauber nach dem nächsten Neustart von Windows.\r\n";
+const std::wstring kUsageText = support::Widen(
+    u8"Tilvaro findet und entfernt die Bestandteile der CyDoor-Werbesoftware.\r\n"
+    u8"\r\n"
+    u8"Aufruf: Tilvaro.exe [/scan | /clean | /restore] [/allusers] [/log:Datei] [/csv:Datei]\r\n"
+    u8"\r\n"
+    u8"  (ohne)      öffnet das Programmfenster\r\n"
+    u8"  /scan       sucht und gibt den Bericht aus; ändert nichts\r\n"
+    u8"  /clean      sichert und löscht die DLLs (eine DLL in Gebrauch beim nächsten Start),\r\n"
+    u8"              säubert die Registrierung, löscht den Banner-Cache\r\n"
+    u8"  /restore    stellt die gesicherten DLLs wieder her\r\n"
+    u8"  /allusers   auch in den Profilen aller Benutzer (als Administrator oder SYSTEM)\r\n"
+    u8"  /log:Datei  hängt das Protokoll an (sonst Tilvaro.log beim Programm)\r\n"
+    u8"  /csv:Datei  schreibt das Ergebnis als CSV-Tabelle (UTF-8) neu\r\n"
+    u8"  /?          zeigt diesen Text\r\n"
+    u8"  Dateien mit vollständigem Pfad, z. B. /log:C:\\Logs\\pc.log\r\n"
+    u8"\r\n"
+    u8"Rückgabewert: 0 alles durchsucht, nichts übrig (/restore: alles zurück);\r\n"
+    u8"1 Spuren gefunden oder übrig, oder ein Schritt schlug fehl; 2 nicht alles möglich\r\n"
+    u8"(Schalter, Ordner, Protokoll, nicht durchsucht, Profil, Strg+C), keine Spur;\r\n"
+    u8"3010 sauber nach dem nächsten Neustart von Windows.\r\n");
 
 namespace {
 

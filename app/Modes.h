@@ -25,6 +25,6 @@ std::wstring SwitchValue(const std::vector<std::wstring>& arguments, const wchar
                          bool* given);
 
 // Printed for "/?" and for anything the program does not know.
-extern const wchar_t kUsageText[];
+extern const std::wstring kUsageText;
 
 }  // namespace app

@@ -30,10 +30,10 @@ std::wstring ProblemText(const support::HiveProblem& problem) {
   const bool hasFile = !problem.File.empty();
   const std::wstring file =
       support::Concat({hasFile ? L" ("sv : L""sv, problem.File, hasFile ? L")"sv : L""sv});
-  const std::wstring_view how = !problem.RefusedAfterLoad ? L" wurde nicht geladen"sv
-                                : problem.UnloadedAtOnce
-                                    ? L" wurde gleich nach dem Laden wieder entladen"sv
-                                    : L" wurde nach dem Laden abgelehnt"sv;
+  const std::wstring how =
+      support::Widen(!problem.RefusedAfterLoad ? u8" wurde nicht geladen"
+                     : problem.UnloadedAtOnce  ? u8" wurde gleich nach dem Laden wieder entladen"
+                                               : u8" wurde nach dem Laden abgelehnt");
   const std::wstring& name = problem.Checked;
   constexpr std::wstring_view kNotSearched = L"; sie wurde nicht durchsucht.\r\n"sv;
   switch (problem.Why) {
@@ -41,8 +41,8 @@ std::wstring ProblemText(const support::HiveProblem& problem) {
       return support::Concat(
           {user, how, file, L": "sv,
            name == L"NTUSER.DAT" ? L"der Profilordner oder NTUSER.DAT"sv : std::wstring_view(name),
-           L" ist eine Verknüpfung (Verzeichnisverbindung, Bereitstellungspunkt oder "
-           L"symbolische Verknüpfung)"sv,
+           support::Widen(u8" ist eine Verknüpfung (Verzeichnisverbindung, Bereitstellungspunkt "
+                          u8"oder symbolische Verknüpfung)"),
            kNotSearched});
     case support::HiveRefusal::kHardLinks:
       return support::Concat({user, how, file, L": "sv, name,
@@ -50,23 +50,24 @@ std::wstring ProblemText(const support::HiveProblem& problem) {
     case support::HiveRefusal::kOwner:
       return support::Concat(
           {user, how, file, L": "sv, name,
-           problem.Owner.empty()
-               ? L" hat keinen Besitzer (ein Laufwerk ohne Rechte)"sv
-               : L" gehört weder dem Benutzer noch SYSTEM oder den Administratoren, sondern "sv,
+           support::Widen(
+               problem.Owner.empty()
+                   ? u8" hat keinen Besitzer (ein Laufwerk ohne Rechte)"
+                   : u8" gehört weder dem Benutzer noch SYSTEM oder den Administratoren, sondern "),
            problem.Owner, kNotSearched});
     case support::HiveRefusal::kChanged:
       return support::Concat(
           {user, how, file, L": "sv, name,
-           L" war nicht mehr die Datei, die vor dem Laden geprüft wurde (eine andere Datei oder "
-           L"eine Verknüpfung an ihrer Stelle)"sv,
+           support::Widen(u8" war nicht mehr die Datei, die vor dem Laden geprüft wurde (eine "
+                          u8"andere Datei oder eine Verknüpfung an ihrer Stelle)"),
            kNotSearched});
     case support::HiveRefusal::kError:
       break;
   }
   if (problem.RefusedAfterLoad)
-    return support::Concat({user, how, file,
-                            L": die Dateien ließen sich nicht noch einmal prüfen ["sv,
-                            ErrorLabel(problem.Error), L"]"sv, kNotSearched});
+    return support::Concat(
+        {user, how, file, support::Widen(u8": die Dateien ließen sich nicht noch einmal prüfen ["),
+         ErrorLabel(problem.Error), L"]"sv, kNotSearched});
   return support::Concat({user, L" konnte nicht geladen werden"sv, file, L" ["sv,
                           ErrorLabel(problem.Error), L"]"sv, kNotSearched});
 }
@@ -90,25 +91,25 @@ constexpr uint32_t kOtherRunWait = 2 * 60 * 1000;
 bool Profiles::Begin() {
   platform::LockTaken taken = platform::Sys().TakeRunLock(0, lock_.Receive());
   if (taken == platform::LockTaken::kBusy) {
-    print_(
-        L"Ein anderer Lauf mit /allusers ist noch nicht fertig; dieser wartet bis zu zwei "
-        L"Minuten darauf.\r\n");
+    print_(support::Widen(
+        u8"Ein anderer Lauf mit /allusers ist noch nicht fertig; dieser wartet bis zu zwei "
+        u8"Minuten darauf.\r\n"));
     taken = platform::Sys().TakeRunLock(kOtherRunWait, lock_.Receive());
   }
   if (taken == platform::LockTaken::kBusy) {
     complete_ = false;
     NotDone({}, 0, {}, L"ein anderer Lauf mit /allusers war nicht fertig");
-    print_(
-        L"Der andere Lauf mit /allusers war nach zwei Minuten noch nicht fertig; dieser Lauf "
-        L"endet, ohne etwas durchsucht oder geändert zu haben.\r\n");
+    print_(support::Widen(
+        u8"Der andere Lauf mit /allusers war nach zwei Minuten noch nicht fertig; dieser Lauf "
+        u8"endet, ohne etwas durchsucht oder geändert zu haben.\r\n"));
     return false;
   }
   if (taken == platform::LockTaken::kUnguarded) {
-    print_(
-        L"Die Sperre, die zwei Läufe mit /allusers voneinander fernhält, ließ sich nicht nehmen "
-        L"(ein Benutzer ohne Administratorrechte hat ihren Namen belegt, oder Windows verweigerte "
-        L"sie). Registrierungen, die unter HKEY_USERS\\Tilvaro_… geladen sind, bleiben "
-        L"deshalb geladen: sie könnten einem Lauf gehören, der noch läuft.\r\n");
+    print_(support::Widen(
+        u8"Die Sperre, die zwei Läufe mit /allusers voneinander fernhält, ließ sich nicht nehmen "
+        u8"(ein Benutzer ohne Administratorrechte hat ihren Namen belegt, oder Windows verweigerte "
+        u8"sie). Registrierungen, die unter HKEY_USERS\\Tilvaro_… geladen sind, bleiben "
+        u8"deshalb geladen: sie könnten einem Lauf gehören, der noch läuft.\r\n"));
     for (const std::wstring& name : support::LeftHiveNames()) {
       complete_ = false;
       const std::wstring hive = L"HKEY_USERS\\" + name;
@@ -122,15 +123,16 @@ bool Profiles::Begin() {
     const std::wstring hive = L"HKEY_USERS\\" + left.KeyName;
     if (!left.Error) {
       print_(support::Concat({L"Die Registrierung "sv, hive,
-                              L" war von einem früheren Lauf, der vorzeitig endete, noch geladen; "
-                              L"sie wurde jetzt entladen.\r\n"sv}));
+                              support::Widen(u8" war von einem früheren Lauf, der vorzeitig "
+                                             u8"endete, noch geladen; sie wurde jetzt "
+                                             u8"entladen.\r\n")}));
       continue;
     }
     complete_ = false;
     NotDone(hive, left.Error, {}, L"nicht entladen");
     print_(support::Concat({L"Die Registrierung "sv, hive,
-                            L" ist von einem früheren Lauf, der vorzeitig endete, noch geladen und "
-                            L"konnte nicht entladen werden ["sv,
+                            support::Widen(u8" ist von einem früheren Lauf, der vorzeitig endete, "
+                                           u8"noch geladen und konnte nicht entladen werden ["),
                             ErrorLabel(left.Error), L"].\r\n"sv}));
   }
   return true;

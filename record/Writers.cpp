@@ -12,111 +12,114 @@ using namespace std::string_view_literals;
 
 namespace {
 
-const wchar_t* StateWord(State state) {
+const char8_t* StateWord(State state) {
   switch (state) {
     case State::kFound:
-      return L"found";
+      return u8"found";
     case State::kAbsent:
-      return L"absent";
+      return u8"absent";
     case State::kNotSearched:
-      return L"not-searched";
+      return u8"not-searched";
     case State::kBackedUp:
-      return L"backed-up";
+      return u8"backed-up";
     case State::kDeleted:
-      return L"deleted";
+      return u8"deleted";
     case State::kRestored:
-      return L"restored";
+      return u8"restored";
     case State::kRefused:
-      return L"refused";
+      return u8"refused";
     case State::kFailed:
-      return L"failed";
+      return u8"failed";
     case State::kDeleteAtRestart:
-      return L"delete-at-restart";
+      return u8"delete-at-restart";
     case State::kNotDone:
-      return L"not-done";
+      return u8"not-done";
   }
-  return L"";
+  return u8"";
 }
 
-const wchar_t* ActionWord(Action action) {
+const char8_t* ActionWord(Action action) {
   switch (action) {
     case Action::kScan:
-      return L"scan";
+      return u8"scan";
     case Action::kCheck:
-      return L"check";
+      return u8"check";
     case Action::kBackup:
-      return L"backup";
+      return u8"backup";
     case Action::kDelete:
-      return L"delete";
+      return u8"delete";
     case Action::kRestore:
-      return L"restore";
+      return u8"restore";
     case Action::kRun:
-      return L"run";
+      return u8"run";
   }
-  return L"";
+  return u8"";
 }
 
-const wchar_t* KindWord(Kind kind) {
+const char8_t* KindWord(Kind kind) {
   switch (kind) {
     case Kind::kFile:
-      return L"file";
+      return u8"file";
     case Kind::kKey:
-      return L"key";
+      return u8"key";
     case Kind::kValue:
-      return L"value";
+      return u8"value";
     case Kind::kBannerCache:
-      return L"banner-cache";
+      return u8"banner-cache";
     case Kind::kBannerFile:
-      return L"banner-file";
+      return u8"banner-file";
     case Kind::kBannerFolder:
-      return L"banner-folder";
+      return u8"banner-folder";
     case Kind::kBackup:
-      return L"backup";
+      return u8"backup";
     case Kind::kProfile:
-      return L"profile";
+      return u8"profile";
     case Kind::kPlace:
-      return L"place";
+      return u8"place";
     case Kind::kRun:
-      return L"run";
+      return u8"run";
   }
-  return L"";
+  return u8"";
 }
 
-// The German words of a line: what happened, by the step that did it.
-std::wstring LineWords(const Entry& entry) {
+// The German words of a line: what happened, by the step that did it. The
+// words here and those of the table are kept as UTF-8 (support::Widen).
+const char8_t* LineWordsUtf8(const Entry& entry) {
   switch (entry.state) {
     case State::kFound:
-      return L"Gefunden";
+      return u8"Gefunden";
     case State::kAbsent:
-      return L"Nicht vorhanden";
+      return u8"Nicht vorhanden";
     case State::kNotSearched:
-      return L"Nicht durchsucht";
+      return u8"Nicht durchsucht";
     case State::kBackedUp:
-      return L"Gesichert";
+      return u8"Gesichert";
     case State::kDeleted:
-      return L"Gelöscht";
+      return u8"Gelöscht";
     case State::kRestored:
-      return L"Wiederhergestellt";
+      return u8"Wiederhergestellt";
     case State::kRefused:
-      return L"Abgelehnt";
+      return u8"Abgelehnt";
     case State::kDeleteAtRestart:
-      return L"Wird beim nächsten Start von Windows gelöscht";
+      return u8"Wird beim nächsten Start von Windows gelöscht";
     case State::kNotDone:
-      return L"Nicht ausgeführt";
+      return u8"Nicht ausgeführt";
     case State::kFailed:
       break;
   }
   switch (entry.action) {
     case Action::kBackup:
-      return L"Nicht gesichert";
+      return u8"Nicht gesichert";
     case Action::kRestore:
-      return L"Nicht wiederhergestellt";
+      return u8"Nicht wiederhergestellt";
     case Action::kDelete:
-      return L"Nicht gelöscht";
+      return u8"Nicht gelöscht";
     default:
-      return L"Fehlgeschlagen";
+      return u8"Fehlgeschlagen";
   }
 }
+
+std::wstring LineWords(const Entry& entry) { return support::Widen(LineWordsUtf8(entry)); }
 
 std::wstring Shown(const std::wstring& text) {
   std::wstring shown = text;
@@ -210,16 +213,16 @@ std::wstring LogFooter(const platform::LocalTime& end, int exitCode, int64_t sec
 std::string CsvOf(const RunRecord& record, const RunFacts& facts) {
   // A byte-order mark first: Excel then reads the table as UTF-8.
   std::wstring text =
-      L"\xFEFF"
-      L"Computer,Account,Started,Action,Kind,State,Path,Error,Detail\r\n";
+      support::Widen(u8"\uFEFFComputer,Account,Started,Action,Kind,State,Path,Error,Detail\r\n");
   const std::wstring computer = CsvField(facts.computer);
   const std::wstring started = IsoTime(facts.start);
   for (const Entry& entry : record.Entries()) {
     text += support::Concat(
         {computer, L","sv, CsvField(entry.account.empty() ? facts.account : entry.account), L","sv,
-         started, L","sv, ActionWord(entry.action), L","sv, KindWord(entry.kind), L","sv,
-         StateWord(entry.state), L","sv, CsvField(entry.path), L","sv,
-         support::Decimal(entry.error), L","sv, CsvField(entry.detail), L"\r\n"sv});
+         started, L","sv, support::Widen(ActionWord(entry.action)), L","sv,
+         support::Widen(KindWord(entry.kind)), L","sv, support::Widen(StateWord(entry.state)),
+         L","sv, CsvField(entry.path), L","sv, support::Decimal(entry.error), L","sv,
+         CsvField(entry.detail), L"\r\n"sv});
   }
   return platform::Sys().Utf8(text);
 }

@@ -18,7 +18,7 @@ std::wstring DeletionFailureText(const std::wstring& path, uint32_t error,
                                  const std::wstring& description);
 std::wstring RestoreFailureText(const std::wstring& name);
 // Why a backup is not put back, as a clause: "weil sie ...".
-const wchar_t* RefusalReason(Refusal refusal);
+std::wstring RefusalReason(Refusal refusal);
 // Restoration: a backup that is not put back, named with its full path.
 std::wstring RefusedBackupText(const std::wstring& path, Refusal refusal);
 // The system's description of an error, or the program's own where the

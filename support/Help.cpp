@@ -4,12 +4,13 @@
 
 #include "platform/Platform.h"
 #include "support/Paths.h"
+#include "support/Text.h"
 
 namespace support {
 
 namespace {
 
-void Notice(const wchar_t* text) { platform::Desk().Inform(text); }
+void Notice(const char8_t* text) { platform::Desk().Inform(Widen(text)); }
 
 }  // namespace
 
@@ -19,7 +20,7 @@ void ShowHelp(std::wstring& path, bool announce) {
     if (!FileExists(path)) {
       path = AppDirWithSlash() + L"index.htm";
       if (!FileExists(path)) {
-        Notice(L"Die Online-Hilfe konnte leider nicht gefunden werden ...");
+        Notice(u8"Die Online-Hilfe konnte leider nicht gefunden werden ...");
         return;
       }
     }
@@ -27,7 +28,7 @@ void ShowHelp(std::wstring& path, bool announce) {
   // Told whether or not the shell found a program for the file, but not
   // when the path was shown to be opened by hand.
   if (ShellOpen(path, 0) && announce)
-    Notice(L"HTML-Hilfetext wurde an den Standard-Browser geschickt ...");
+    Notice(u8"HTML-Hilfetext wurde an den Standard-Browser geschickt ...");
 }
 
 ShellWay ChooseShellWay(const platform::OsVersion* version, bool elevated,
@@ -67,8 +68,8 @@ bool ShellOpen(const std::wstring& target, int show) {
     return true;
   if (way == ShellWay::kUserElseShowIt) {
     platform::Desk().Inform(
-        L"Tilvaro läuft mit Rechten, die Ihr Desktop nicht hat, und öffnet deshalb nichts "
-        L"selbst. Bitte öffnen Sie selbst:\r\r" +
+        Widen(u8"Tilvaro läuft mit Rechten, die Ihr Desktop nicht hat, und öffnet deshalb "
+              u8"nichts selbst. Bitte öffnen Sie selbst:\r\r") +
         target);
     return false;
   }

@@ -12,6 +12,10 @@ namespace support {
 // mailbox.
 inline constexpr wchar_t kMakerSite[] = L"www.movarin.example";
 inline constexpr wchar_t kMakerMailbox[] = L"support@movarin.example";
+// The tooltip and spoken name of the pictures that open the maker's site, in
+// the main window and in the about dialog: one text for both.
+inline constexpr wchar_t kMakerSiteTooltip[] =
+    L"Klicken Sie hier, um noch mehr interessante Movarin-Programme kennenzulernen ...";
 
 // Opens path, or else hilfe.htm or index.htm beside the program; on return
 // path holds the last path tried.

@@ -15,6 +15,23 @@ std::wstring Concat(std::initializer_list<std::wstring_view> parts) {
   return text;
 }
 
+std::wstring Widen(const char8_t* utf8) {
+  std::wstring text;
+  for (const char8_t* at = utf8; *at;) {
+    const uint32_t lead = *at++;
+    // The bytes that follow the lead byte: none for ASCII, else one to three.
+    const int more = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    uint32_t c = more ? lead & (0x7F >> (more + 1)) : lead;
+    for (int n = 0; n < more && *at; ++n) c = c << 6 | (*at++ & 0x3F);
+    if (c > 0xFFFF) {  // beyond the first plane: a surrogate pair
+      text += static_cast<wchar_t>(0xD7C0 + (c >> 10));
+      c = 0xDC00 | (c & 0x3FF);
+    }
+    text += static_cast<wchar_t>(c);
+  }
+  return text;
+}
+
 namespace {
 
 // Replaces every occurrence of what, left to right; inserted text is not

@@ -19,6 +19,11 @@ std::wstring Decimal(int64_t value);
 // text for each.
 std::wstring Concat(std::initializer_list<std::wstring_view> parts);
 
+// The UTF-16 form of a UTF-8 text. The long German texts are kept as UTF-8,
+// which takes half the room of UTF-16 in the program, and become wide texts
+// only where they are used.
+std::wstring Widen(const char8_t* utf8);
+
 std::wstring ExpandEscapes(const std::wstring& text);
 // Replaces %1 to %10 by the texts of args in that order; a placeholder
 // without a text becomes empty, texts beyond the tenth are not used.

@@ -229,12 +229,13 @@ namespace {
 // Administrators, which needs an account that may give that owner (an
 // administrator's), then the one without, which leaves the account's own.
 // A system without security descriptors (Windows 9x, and Wine when it plays
-// one) answers "not implemented" and makes the entry without rights.
+// one) answers "not implemented" and makes the entry without rights. SDDL
+// texts are ASCII, so they are kept narrow: half the room in the program.
 template <typename Make>
-uint32_t MakeWithRights(const wchar_t* withOwner, const wchar_t* withoutOwner, Make make) {
-  for (const wchar_t* text : {withOwner, withoutOwner}) {
+uint32_t MakeWithRights(const char* withOwner, const char* withoutOwner, Make make) {
+  for (const char* text : {withOwner, withoutOwner}) {
     LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text, SDDL_REVISION_1,
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(text, SDDL_REVISION_1,
                                                               descriptor.Receive(), nullptr) &&
         GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
       return GetLastError();
@@ -248,8 +249,8 @@ uint32_t MakeWithRights(const wchar_t* withOwner, const wchar_t* withoutOwner, M
 
 uint32_t Win32Fs::CreateWithOwnRights(FileRef folder, const std::wstring& name, FileRef* ref,
                                       ULONG attributes) {
-  return MakeWithRights(L"O:BAD:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)",
-                        L"D:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)",
+  return MakeWithRights("O:BAD:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)",
+                        "D:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;WD)",
                         [&](PSECURITY_DESCRIPTOR descriptor) {
                           return CreateFileWithSecurity(folder, name, descriptor, ref, attributes);
                         });
@@ -267,8 +268,8 @@ uint32_t Win32Fs::CreateHiddenProtectedFileIn(FileRef folder, const std::wstring
 uint32_t Win32Fs::CreateProtectedDir(const std::wstring& path) {
   // The \\?\ form keeps blanks and dots at the end of the name.
   const std::wstring exact = path.rfind(L"\\\\", 0) == 0 ? path : L"\\\\?\\" + path;
-  return MakeWithRights(L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)",
-                        L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)",
+  return MakeWithRights("O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)",
+                        "D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)",
                         [&](PSECURITY_DESCRIPTOR descriptor) -> uint32_t {
                           SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
                           return CreateDirectoryW(exact.c_str(), descriptor ? &attributes : nullptr)

@@ -67,11 +67,12 @@ constexpr ACCESS_MASK kKeyChangeRights =
     KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
 
 // RegCreateKeyExA of one key below an open one, with the rights given to a
-// key that it makes.
-LONG CreateOne(HKEY parent, const std::wstring& name, const wchar_t* rights, REGSAM access,
+// key that it makes. The rights are an SDDL text, which is ASCII: narrow, it
+// takes half the room in the program.
+LONG CreateOne(HKEY parent, const std::wstring& name, const char* rights, REGSAM access,
                HKEY* key) {
   LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(rights, SDDL_REVISION_1,
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(rights, SDDL_REVISION_1,
                                                             descriptor.Receive(), nullptr))
     return static_cast<LONG>(GetLastError());
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
@@ -160,9 +161,9 @@ class Win32Reg final : public Registry {
           last ? KEY_QUERY_VALUE | KEY_SET_VALUE | READ_CONTROL : KEY_CREATE_SUB_KEY;
       HKEY next = nullptr;
       // Owner Administrators needs an account that may give that owner.
-      LONG status = CreateOne(at, part, L"O:BAD:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)", access, &next);
+      LONG status = CreateOne(at, part, "O:BAD:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)", access, &next);
       if (status == ERROR_INVALID_OWNER)
-        status = CreateOne(at, part, L"D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)", access, &next);
+        status = CreateOne(at, part, "D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)", access, &next);
       if (status != ERROR_SUCCESS) return status;
       held.Reset(next);
       at = next;

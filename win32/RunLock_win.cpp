@@ -32,8 +32,9 @@ namespace platform::handles {
 namespace {
 
 // The rights of the namespace and of the mutex: owned by Administrators,
-// who may do everything, as may SYSTEM; nobody else anything.
-constexpr wchar_t kRights[] = L"O:BAD:P(A;;GA;;;BA)(A;;GA;;;SY)";
+// who may do everything, as may SYSTEM; nobody else anything. An SDDL text
+// is ASCII, so it is kept narrow.
+constexpr char kRights[] = "O:BAD:P(A;;GA;;;BA)(A;;GA;;;SY)";
 constexpr wchar_t kSpace[] = L"Tilvaro";
 constexpr wchar_t kLockInSpace[] = L"Tilvaro\\AllUsers";
 constexpr wchar_t kGlobalLock[] = L"Global\\Tilvaro-AllUsers";
@@ -136,7 +137,7 @@ bool MadeByAnAdministrator(HANDLE mutex) {
 LockTaken TakeRunLock(uint32_t waitMs, RunLock* lock) {
   *lock = 0;
   LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kRights, SDDL_REVISION_1,
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(kRights, SDDL_REVISION_1,
                                                             descriptor.Receive(), nullptr))
     return LockTaken::kUnguarded;
   SECURITY_ATTRIBUTES rights{sizeof rights, descriptor.get(), FALSE};

@@ -14,12 +14,31 @@ using support::ExpandEscapes;
 using support::FillTemplate;
 using support::ReplacePlaceholders;
 using support::StartsWithNoCase;
+using support::Widen;
 using support::WithCrLf;
 
 // The same digits as std::to_wstring, the edges of each width included.
 TEST(Decimal, SameAsTheLibrary) {
   const int64_t cases[] = {0, 7, 10, -1, -10, 1995, INT32_MAX, UINT32_MAX, INT64_MAX, INT64_MIN};
   for (int64_t value : cases) EXPECT_EQ(Decimal(value), std::to_wstring(value)) << value;
+}
+
+// Each length of a UTF-8 sequence, read as the compiler writes the same
+// character into a wide literal.
+TEST(Widen, Table) {
+  struct Case {
+    const char8_t* in;
+    std::wstring out;
+  } cases[] = {
+      {u8"", L""},
+      {u8"Tilvaro", L"Tilvaro"},
+      {u8"\r\n\t", L"\r\n\t"},
+      {u8"Rückgabewert: größer, Läufe", L"Rückgabewert: größer, Läufe"},
+      {u8"\u00A9 \u00FF \u0100 \u07FF", L"\u00A9 \u00FF \u0100 \u07FF"},
+      {u8"Tilvaro_\u2026 \u2013 \u0800 \uFFFD", L"Tilvaro_\u2026 \u2013 \u0800 \uFFFD"},
+      {u8"\U00010000 \U0001F600 \U0010FFFF", L"\xD800\xDC00 \xD83D\xDE00 \xDBFF\xDFFF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Widen(c.in), c.out) << c.out.size();
 }
 
 TEST(ExpandEscapes, Table) {
