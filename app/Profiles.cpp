@@ -74,9 +74,9 @@ std::wstring ProblemText(const support::HiveProblem& problem) {
 
 // A hive that stays loaded: the run could not end as it should.
 void NotDone(const std::wstring& path, uint32_t error, const std::wstring& account,
-             const wchar_t* detail) {
+             const char8_t* detail) {
   record::Record().Add(record::Action::kRun, record::Kind::kProfile, record::State::kNotDone, path,
-                       error, account, detail);
+                       error, account, support::Widen(detail));
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ bool Profiles::Begin() {
   }
   if (taken == platform::LockTaken::kBusy) {
     complete_ = false;
-    NotDone({}, 0, {}, L"ein anderer Lauf mit /allusers war nicht fertig");
+    NotDone({}, 0, {}, u8"ein anderer Lauf mit /allusers war nicht fertig");
     print_(support::Widen(
         u8"Der andere Lauf mit /allusers war nach zwei Minuten noch nicht fertig; dieser Lauf "
         u8"endet, ohne etwas durchsucht oder geändert zu haben.\r\n"));
@@ -113,7 +113,7 @@ bool Profiles::Begin() {
     for (const std::wstring& name : support::LeftHiveNames()) {
       complete_ = false;
       const std::wstring hive = L"HKEY_USERS\\" + name;
-      NotDone(hive, 0, {}, L"bleibt geladen");
+      NotDone(hive, 0, {}, u8"bleibt geladen");
       print_(support::Concat(
           {L"Die Registrierung "sv, hive, L" ist noch geladen; sie bleibt es.\r\n"sv}));
     }
@@ -129,7 +129,7 @@ bool Profiles::Begin() {
       continue;
     }
     complete_ = false;
-    NotDone(hive, left.Error, {}, L"nicht entladen");
+    NotDone(hive, left.Error, {}, u8"nicht entladen");
     print_(support::Concat({L"Die Registrierung "sv, hive,
                             support::Widen(u8" ist von einem früheren Lauf, der vorzeitig endete, "
                                            u8"noch geladen und konnte nicht entladen werden ["),
@@ -181,7 +181,7 @@ void Profiles::Finish() {
   for (const support::HiveProblem& problem : hives_.NotUnloaded()) {
     complete_ = false;
     NotDone(problem.File, problem.Error, ProfileLabel(problem.Account, problem.Sid),
-            L"nicht entladen");
+            u8"nicht entladen");
     print_(support::Concat({L"Die Registrierung des Benutzers "sv,
                             ProfileLabel(problem.Account, problem.Sid), L" ("sv, problem.File,
                             L") konnte nicht wieder entladen werden ["sv, ErrorLabel(problem.Error),

@@ -77,9 +77,9 @@ std::wstring ErrorLabel(uint32_t error) {
 // The line of a file of the run that cannot be written (the log, the
 // table), and what follows from it.
 std::wstring CannotWrite(const wchar_t* what, const std::wstring& path, uint32_t error,
-                         const wchar_t* outcome) {
-  return support::Concat({what, L" "sv, path, L" kann nicht geschrieben werden ("sv,
-                          ErrorLabel(error), L")"sv, outcome});
+                         const char8_t* outcome) {
+  return support::Concat({what, L" "sv, path, support::Widen(u8" kann nicht geschrieben werden ("),
+                          ErrorLabel(error), L")"sv, support::Widen(outcome)});
 }
 
 // The run's work once its log and table are open: scan, the steps of the
@@ -94,7 +94,8 @@ std::wstring CannotWrite(const wchar_t* what, const std::wstring& path, uint32_t
     account.Add(record::Action::kRun, record::Kind::kPlace, record::State::kNotDone,
                 scan::Catalog().BackupDir, error, {}, {});
     print(support::Concat({L"Der Sicherungsordner "sv, scan::Catalog().BackupDir,
-                           L" konnte nicht angelegt werden ("sv, ErrorLabel(error), L").\r\n"sv}));
+                           support::Widen(u8" konnte nicht angelegt werden ("), ErrorLabel(error),
+                           L").\r\n"sv}));
     return;
   }
   std::unique_ptr<Profiles> profiles;
@@ -108,9 +109,10 @@ std::wstring CannotWrite(const wchar_t* what, const std::wstring& path, uint32_t
     if (profiles) profiles->Finish();
     account.Add(record::Action::kRun, record::Kind::kRun, record::State::kNotDone, {}, 0, {},
                 L"abgebrochen");
-    print(profiles && profiles->LoadedAndUnloaded()
-              ? L"Abgebrochen. Die geladenen Benutzerprofile wurden wieder entladen.\r\n"
-              : L"Abgebrochen.\r\n");
+    print(support::Widen(
+        profiles && profiles->LoadedAndUnloaded()
+            ? u8"Abgebrochen. Die geladenen Benutzerprofile wurden wieder entladen.\r\n"
+            : u8"Abgebrochen.\r\n"));
     return true;
   };
   Findings findings;
@@ -218,7 +220,7 @@ class Account final : public record::RunRecord::Listener {
   const std::wstring logPath =
       request.logAsked ? request.logPath : support::AppDirWithSlash() + L"Tilvaro.log";
   const auto refuse = [&](const wchar_t* what, const std::wstring& path, uint32_t error) {
-    desktop.WriteError(CannotWrite(what, path, error, L"; es wurde nichts verändert.\r\n"));
+    desktop.WriteError(CannotWrite(what, path, error, u8"; es wurde nichts verändert.\r\n"));
     return kExitCannotRun;
   };
   // The table is only looked at now; the log is made when it is not there.
@@ -232,7 +234,7 @@ class Account final : public record::RunRecord::Listener {
   // folder that cannot be written goes on without it.
   if (logError)
     desktop.WriteError(CannotWrite(L"Das Protokoll", logPath, logError,
-                                   L"; der Lauf geht ohne Protokoll weiter.\r\n"));
+                                   u8"; der Lauf geht ohne Protokoll weiter.\r\n"));
 
   record::RunRecord& account = record::Record();
   account.Begin(mode == Mode::kClean     ? record::Command::kClean
@@ -249,7 +251,7 @@ class Account final : public record::RunRecord::Listener {
     if (const uint32_t error = table.Finish(record::CsvOf(account, facts))) {
       account.Add(record::Action::kRun, record::Kind::kPlace, record::State::kNotDone,
                   request.csvPath, error, {}, {});
-      desktop.WriteError(CannotWrite(L"Die Tabelle", request.csvPath, error, L".\r\n"));
+      desktop.WriteError(CannotWrite(L"Die Tabelle", request.csvPath, error, u8".\r\n"));
     }
   }
   account.Listen(nullptr);

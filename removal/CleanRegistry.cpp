@@ -7,6 +7,7 @@
 #include "removal/Removal.h"
 #include "scan/TargetCatalog.h"
 #include "support/RegistryKeys.h"
+#include "support/Text.h"
 
 namespace removal {
 
@@ -36,7 +37,7 @@ Next CleanRegistry() {
         !platform::Desk().AskToGoOn(RegistryFailureText(target.DisplayPath, target.WholeKey)))
       return Next::kEndProgram;  // Cancel ends the program here
   }
-  progress::RunProgressScript(L"10,200,45,200,66,100,88,200,100,200");
+  progress::RunProgressScript(support::Widen(u8"10,200,45,200,66,100,88,200,100,200"));
   return Next::kGoOn;
 }
 

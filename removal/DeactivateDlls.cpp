@@ -9,6 +9,7 @@
 #include "removal/FailureTexts.h"
 #include "removal/Removal.h"
 #include "scan/TargetCatalog.h"
+#include "support/Text.h"
 
 namespace removal {
 
@@ -22,7 +23,7 @@ void Recorded(record::Action action, record::State state, const std::wstring& pa
 }  // namespace
 
 Next DeactivateDlls() {
-  progress::RunProgressScript(L"10,100,15,600,44,100,50,500,100,200");
+  progress::RunProgressScript(support::Widen(u8"10,100,15,600,44,100,50,500,100,200"));
   const scan::TargetCatalog& c = scan::Catalog();
   // The two places, opened once for every file.
   const files::Place system = files::OpenPlace(c.SystemDir);

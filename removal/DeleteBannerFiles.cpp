@@ -11,6 +11,7 @@
 #include "removal/FailureTexts.h"
 #include "removal/Removal.h"
 #include "scan/TargetCatalog.h"
+#include "support/Text.h"
 
 namespace removal {
 
@@ -120,7 +121,7 @@ Next DeleteListed(const scan::TargetCatalog& c) {
 
 Next DeleteBannerFiles() {
   if (DeleteListed(scan::Catalog()) == Next::kEndProgram) return Next::kEndProgram;
-  progress::RunProgressScript(L"10,100,25,300,55,200,66,500,100,400");
+  progress::RunProgressScript(support::Widen(u8"10,100,25,300,55,200,66,500,100,400"));
   return Next::kGoOn;
 }
 

@@ -9,11 +9,12 @@
 #include "removal/FailureTexts.h"
 #include "removal/Removal.h"
 #include "scan/TargetCatalog.h"
+#include "support/Text.h"
 
 namespace removal {
 
 Next RestoreDlls() {
-  progress::RunProgressScript(L"10,100,15,600,44,100,50,500,100,200");
+  progress::RunProgressScript(support::Widen(u8"10,100,15,600,44,100,50,500,100,200"));
   const scan::TargetCatalog& c = scan::Catalog();
   // The two places, opened once for every name. A backup folder that is
   // missing holds no backups.

@@ -62,9 +62,9 @@ void AddNotSearched(std::wstring* report) {
 }
 
 // A part of the report begins: its waiting window, then its heading.
-std::wstring BeginPart(const wchar_t* script, const wchar_t* heading) {
-  progress::RunProgressScript(script);
-  return support::Concat({heading, kCrLf, Catalog().SeparatorLine});
+std::wstring BeginPart(const char8_t* script, const char8_t* heading) {
+  progress::RunProgressScript(support::Widen(script));
+  return support::Concat({support::Widen(heading), kCrLf, Catalog().SeparatorLine});
 }
 
 }  // namespace
@@ -87,22 +87,22 @@ Search::Search(MainView& view) : view_(view) {
 void Search::SuspectFiles() {
   TargetCatalog& c = Catalog();
   std::wstring& report = suspectFiles_;
-  report = BeginPart(L"10,100,20,600,66,500,90,1200,100,500", L"Suche nach suspekten DLLs:");
+  report = BeginPart(u8"10,100,20,600,66,500,90,1200,100,500", u8"Suche nach suspekten DLLs:");
   size_t count = 0;
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i) {
     c.SuspectFileFound[i] = IsFilePresent(c.SuspectFilePaths[i]);
     if (!c.SuspectFileFound[i]) continue;
     report += support::Concat({Numbered(++count), L"Die DLL "sv, c.SuspectFileNames[i],
-                               L" wurde entdeckt.\r\nPosition: "sv, c.SuspectFilePaths[i],
-                               L"\r\n\r\n"sv});
+                               support::Widen(u8" wurde entdeckt.\r\nPosition: "),
+                               c.SuspectFilePaths[i], L"\r\n\r\n"sv});
   }
-  report += count ? L"\r\n" : L"Keine verdächtigen DLLs gefunden.\r\n\r\n";
+  report += support::Widen(count ? u8"\r\n" : u8"Keine verdächtigen DLLs gefunden.\r\n\r\n");
   view_.ShowFinding(Finding::kSuspectFiles, count != 0);
 }
 
 void Search::Registry() {
   std::wstring& report = registry_;
-  report = BeginPart(L"15,100,20,600,66,400,100,100", L"Suche in der Registrierung:");
+  report = BeginPart(u8"15,100,20,600,66,400,100,100", u8"Suche in der Registrierung:");
   size_t count = 0;
   std::wstring entries;
   for (RegistryTarget* record : RegistryRecords()) {
@@ -111,9 +111,9 @@ void Search::Registry() {
     if (target.Found) entries += support::Concat({Numbered(++count), target.DisplayPath, kCrLf});
   }
   if (count)
-    report.append(L"Folgende Einträge wurden gefunden:\r\n").append(entries);
+    report.append(support::Widen(u8"Folgende Einträge wurden gefunden:\r\n")).append(entries);
   else
-    report += L"Keine suspekten Einträge gefunden.\r\n";
+    report += support::Widen(u8"Keine suspekten Einträge gefunden.\r\n");
   report += kCrLf;
   view_.ShowFinding(Finding::kRegistryEntries, count != 0);
 }
@@ -121,7 +121,7 @@ void Search::Registry() {
 void Search::BannerCache() {
   TargetCatalog& c = Catalog();
   std::wstring& report = bannerCache_;
-  report = BeginPart(L"50,200,55,600,66,800,100,200", L"Suche nach Banner-Cache:");
+  report = BeginPart(u8"50,200,55,600,66,800,100,200", u8"Suche nach Banner-Cache:");
   SearchFiles(c.BannerCacheDir, true);
   const size_t n = c.BannerFiles.size() - 1;
   // A cache that could not be opened is told as such already.
@@ -132,11 +132,11 @@ void Search::BannerCache() {
         c.BannerCacheDir, 0, {},
         n != 0 ? support::Concat({support::Decimal(static_cast<int64_t>(n)), L" Dateien"sv}) : L"");
   if (n != 0) {
-    report += L"Folgende Dateien wurden gefunden:\r\n";
+    report += support::Widen(u8"Folgende Dateien wurden gefunden:\r\n");
     for (size_t k = 1; k <= n; ++k)
       report += support::Concat({Numbered(k), BannerPath(c.BannerFiles, k), kCrLf});
   } else {
-    report += L"Keine relevanten Dateien gefunden\r\n";  // no full stop here
+    report += support::Widen(u8"Keine relevanten Dateien gefunden\r\n");  // no full stop here
   }
   report += kCrLf;
   view_.ShowFinding(Finding::kBannerFiles, n != 0);

@@ -12,7 +12,7 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr wchar_t kSuspectFiles[] = L"CD_CLINT.DLL,CD_GIF.DLL,CD_HTM.DLL,CD_SWF.DLL,CD_LOAD.EXE";
+constexpr char8_t kSuspectFiles[] = u8"CD_CLINT.DLL,CD_GIF.DLL,CD_HTM.DLL,CD_SWF.DLL,CD_LOAD.EXE";
 
 std::vector<std::wstring> SplitAtCommas(const std::wstring& text) {
   std::vector<std::wstring> parts;
@@ -25,16 +25,16 @@ std::vector<std::wstring> SplitAtCommas(const std::wstring& text) {
 
 // Fills a record in place: a whole key, or a value when valueName is not
 // empty.
-void SetTarget(RegistryTarget* target, uint32_t hive, const wchar_t* hiveName,
-               const wchar_t* keyPath, const wchar_t* valueName) {
+void SetTarget(RegistryTarget* target, uint32_t hive, const char8_t* hiveName,
+               const char8_t* keyPath, const char8_t* valueName) {
   target->Hive = hive;
-  target->KeyPath = keyPath;
-  target->ValueName = valueName;
+  target->KeyPath = support::Widen(keyPath);
+  target->ValueName = support::Widen(valueName);
   target->WholeKey = !*valueName;
   target->Found = false;
   target->Account.clear();
-  target->DisplayPath =
-      support::Concat({hiveName, L"\\"sv, keyPath, *valueName ? L"\\"sv : L""sv, valueName});
+  target->DisplayPath = support::Concat({support::Widen(hiveName), L"\\"sv, target->KeyPath,
+                                         *valueName ? L"\\"sv : L""sv, target->ValueName});
 }
 
 }  // namespace
@@ -69,19 +69,19 @@ uint32_t InitTargets(bool createBackupDir) {
   c.SystemDir = support::SystemDirWithSlash();
   c.BannerCacheDir = support::Concat({c.SystemDir, kBannerCacheName, L"\\"sv});
 
-  c.SuspectFileNames = SplitAtCommas(kSuspectFiles);
+  c.SuspectFileNames = SplitAtCommas(support::Widen(kSuspectFiles));
   c.SuspectFilePaths.assign(c.SuspectFileNames.size(), std::wstring());
   c.SuspectFileFound.assign(c.SuspectFileNames.size(), false);
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i)
     c.SuspectFilePaths[i] = support::Concat({c.SystemDir, c.SuspectFileNames[i]});
 
   c.RegistryTargets[0] = RegistryTarget();
-  SetTarget(&c.RegistryTargets[1], platform::kHkeyCurrentUser, L"HKEY_CURRENT_USER",
-            L"Software\\Cydoor", L"");
-  SetTarget(&c.RegistryTargets[2], platform::kHkeyCurrentUser, L"HKEY_CURRENT_USER",
-            L"Software\\Cydoor Services", L"");
-  SetTarget(&c.RegistryTargets[3], platform::kHkeyLocalMachine, L"HKEY_LOCAL_MACHINE",
-            L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"Cydoor");
+  SetTarget(&c.RegistryTargets[1], platform::kHkeyCurrentUser, u8"HKEY_CURRENT_USER",
+            u8"Software\\Cydoor", u8"");
+  SetTarget(&c.RegistryTargets[2], platform::kHkeyCurrentUser, u8"HKEY_CURRENT_USER",
+            u8"Software\\Cydoor Services", u8"");
+  SetTarget(&c.RegistryTargets[3], platform::kHkeyLocalMachine, u8"HKEY_LOCAL_MACHINE",
+            u8"Software\\Microsoft\\Windows\\CurrentVersion\\Run", u8"Cydoor");
   c.ProfileTargets.clear();
   return error;
 }

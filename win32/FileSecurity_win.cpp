@@ -18,9 +18,9 @@ namespace {
 
 using Sid = std::vector<BYTE>;
 
-Sid SidOf(const wchar_t* text) {
+Sid SidOf(const char* text) {
   LocalMemory<PSID> sid;
-  if (!ConvertStringSidToSidW(text, sid.Receive())) return {};
+  if (!ConvertStringSidToSidA(text, sid.Receive())) return {};
   const BYTE* bytes = static_cast<const BYTE*>(sid.get());
   return Sid(bytes, bytes + GetLengthSid(sid.get()));
 }
@@ -56,7 +56,7 @@ bool RunningAccountIsAdministrator() {
                           &type, sizeof type, &size) &&
       type != kElevationTypeDefault)
     return false;
-  const Sid administrators = SidOf(L"S-1-5-32-544");
+  const Sid administrators = SidOf("S-1-5-32-544");
   BOOL member = FALSE;
   return !administrators.empty() &&
          CheckTokenMembership(nullptr, const_cast<BYTE*>(administrators.data()), &member) && member;
@@ -68,14 +68,14 @@ bool RunningAccountIsAdministrator() {
 const std::vector<Sid>& TrustedSids(bool withCreatorOwner) {
   static const std::vector<Sid> owners = [] {
     std::vector<Sid> sids = {
-        SidOf(L"S-1-5-32-544"), SidOf(L"S-1-5-18"),
-        SidOf(L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464")};
+        SidOf("S-1-5-32-544"), SidOf("S-1-5-18"),
+        SidOf("S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464")};
     if (RunningAccountIsAdministrator()) sids.push_back(CurrentUser());
     return sids;
   }();
   static const std::vector<Sid> withCreator = [] {
     std::vector<Sid> sids = owners;
-    sids.push_back(SidOf(L"S-1-3-0"));
+    sids.push_back(SidOf("S-1-3-0"));
     return sids;
   }();
   return withCreatorOwner ? withCreator : owners;
