@@ -1,5 +1,5 @@
 // Name helpers shared by the fakes: Windows paths split into parts, joined
-// again, and compared without case.
+// again, and compared without case, and the names a C string cannot carry.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +89,10 @@ inline std::wstring AnsiBestFit(const std::wstring& text) {
   }
   return result;
 }
+
+// A name or path that the seam hands on as a C string: one that holds a NUL
+// unit is refused, as Windows would see only the part before it.
+inline bool HoldsNul(const std::wstring& text) { return text.find(L'\0') != std::wstring::npos; }
 
 // How deep a chain of links may go before a lookup gives up.
 constexpr int kMaxLinkDepth = 16;
