@@ -24,7 +24,7 @@ std::wstring ErrorLabel(uint32_t error) {
       {L"Fehler "sv, support::Decimal(error), L": "sv, platform::Sys().ErrorText(error)});
 }
 
-std::wstring ProblemText(const support::HiveProblem& problem) {
+std::wstring ProblemText(const app::HiveProblem& problem) {
   const std::wstring user = support::Concat(
       {L"Die Registrierung des Benutzers "sv, ProfileLabel(problem.Account, problem.Sid)});
   const bool hasFile = !problem.File.empty();
@@ -37,17 +37,17 @@ std::wstring ProblemText(const support::HiveProblem& problem) {
   const std::wstring& name = problem.Checked;
   constexpr std::wstring_view kNotSearched = L"; sie wurde nicht durchsucht.\r\n"sv;
   switch (problem.Why) {
-    case support::HiveRefusal::kLink:
+    case app::HiveRefusal::kLink:
       return support::Concat(
           {user, how, file, L": "sv,
            name == L"NTUSER.DAT" ? L"der Profilordner oder NTUSER.DAT"sv : std::wstring_view(name),
            support::Widen(u8" ist eine Verknüpfung (Verzeichnisverbindung, Bereitstellungspunkt "
                           u8"oder symbolische Verknüpfung)"),
            kNotSearched});
-    case support::HiveRefusal::kHardLinks:
+    case app::HiveRefusal::kHardLinks:
       return support::Concat({user, how, file, L": "sv, name,
                               L" hat mehrere Namen (feste Verknüpfungen)"sv, kNotSearched});
-    case support::HiveRefusal::kOwner:
+    case app::HiveRefusal::kOwner:
       return support::Concat(
           {user, how, file, L": "sv, name,
            support::Widen(
@@ -55,13 +55,13 @@ std::wstring ProblemText(const support::HiveProblem& problem) {
                    ? u8" hat keinen Besitzer (ein Laufwerk ohne Rechte)"
                    : u8" gehört weder dem Benutzer noch SYSTEM oder den Administratoren, sondern "),
            problem.Owner, kNotSearched});
-    case support::HiveRefusal::kChanged:
+    case app::HiveRefusal::kChanged:
       return support::Concat(
           {user, how, file, L": "sv, name,
            support::Widen(u8" war nicht mehr die Datei, die vor dem Laden geprüft wurde (eine "
                           u8"andere Datei oder eine Verknüpfung an ihrer Stelle)"),
            kNotSearched});
-    case support::HiveRefusal::kError:
+    case app::HiveRefusal::kError:
       break;
   }
   if (problem.RefusedAfterLoad)
@@ -110,7 +110,7 @@ bool Profiles::Begin() {
         u8"(ein Benutzer ohne Administratorrechte hat ihren Namen belegt, oder Windows verweigerte "
         u8"sie). Registrierungen, die unter HKEY_USERS\\Tilvaro_… geladen sind, bleiben "
         u8"deshalb geladen: sie könnten einem Lauf gehören, der noch läuft.\r\n"));
-    for (const std::wstring& name : support::LeftHiveNames()) {
+    for (const std::wstring& name : app::LeftHiveNames()) {
       complete_ = false;
       const std::wstring hive = L"HKEY_USERS\\" + name;
       NotDone(hive, 0, {}, u8"bleibt geladen");
@@ -119,7 +119,7 @@ bool Profiles::Begin() {
     }
     return true;
   }
-  for (const support::LeftHive& left : support::UnloadLeftHives()) {
+  for (const app::LeftHive& left : app::UnloadLeftHives()) {
     const std::wstring hive = L"HKEY_USERS\\" + left.KeyName;
     if (!left.Error) {
       print_(support::Concat({L"Die Registrierung "sv, hive,
@@ -138,7 +138,7 @@ bool Profiles::Begin() {
   return true;
 }
 
-void Profiles::PrintOnce(const support::HiveProblem& problem) {
+void Profiles::PrintOnce(const app::HiveProblem& problem) {
   complete_ = false;
   for (const std::wstring& sid : printedSids_)
     if (sid == problem.Sid) return;
@@ -152,8 +152,8 @@ void Profiles::PrintOnce(const support::HiveProblem& problem) {
 bool Profiles::With(const std::function<void()>& step) {
   if (finished_) return false;
   hives_.Open();
-  for (const support::HiveProblem& problem : hives_.Unreachable()) PrintOnce(problem);
-  for (const support::UserHive& hive : hives_.Hives()) loadedAny_ = loadedAny_ || hive.LoadedHere;
+  for (const app::HiveProblem& problem : hives_.Unreachable()) PrintOnce(problem);
+  for (const app::UserHive& hive : hives_.Hives()) loadedAny_ = loadedAny_ || hive.LoadedHere;
   const bool goOn = !interruption_ || !interruption_->Requested();
   if (goOn) {
     // The records of the hives loaded now, each with what the last search
@@ -161,7 +161,7 @@ bool Profiles::With(const std::function<void()>& step) {
     std::vector<scan::RegistryTarget>& targets = scan::Catalog().ProfileTargets;
     const std::vector<scan::RegistryTarget> before = std::move(targets);
     targets.clear();
-    for (const support::UserHive& hive : hives_.Hives())
+    for (const app::UserHive& hive : hives_.Hives())
       scan::AddProfileTargets(hive.KeyName, hive.Sid, hive.Account);
     for (scan::RegistryTarget& target : targets)
       for (const scan::RegistryTarget& old : before)
@@ -178,7 +178,7 @@ void Profiles::Finish() {
   finished_ = true;
   hives_.Close();
   scan::Catalog().ProfileTargets.clear();
-  for (const support::HiveProblem& problem : hives_.NotUnloaded()) {
+  for (const app::HiveProblem& problem : hives_.NotUnloaded()) {
     complete_ = false;
     NotDone(problem.File, problem.Error, ProfileLabel(problem.Account, problem.Sid),
             u8"nicht entladen");
@@ -186,7 +186,7 @@ void Profiles::Finish() {
                             ProfileLabel(problem.Account, problem.Sid), L" ("sv, problem.File,
                             L") konnte nicht wieder entladen werden ["sv, ErrorLabel(problem.Error),
                             L"]; sie bleibt unter HKEY_USERS\\"sv,
-                            support::TemporaryHiveName(problem.Sid), L" geladen.\r\n"sv}));
+                            app::TemporaryHiveName(problem.Sid), L" geladen.\r\n"sv}));
   }
 }
 

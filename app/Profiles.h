@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/Interruption.h"
+#include "app/UserHives.h"
 #include "platform/Platform.h"
-#include "support/UserHives.h"
 
 namespace app {
 
-class Profiles final : public support::HiveHolder {
+class Profiles final : public app::HiveHolder {
  public:
   // interruption may be null.
   Profiles(std::function<void(const std::wstring& text)> print, Interruption* interruption);
@@ -42,11 +42,11 @@ class Profiles final : public support::HiveHolder {
   // Whether the run loaded a hive file and unloaded every one again.
   bool LoadedAndUnloaded() const { return loadedAny_ && hives_.NotUnloaded().empty(); }
 
-  // support::HiveHolder
+  // app::HiveHolder
   bool Holding(const std::vector<std::wstring>& keyNames) override;
 
  private:
-  void PrintOnce(const support::HiveProblem& problem);
+  void PrintOnce(const app::HiveProblem& problem);
 
   // Held until the run ends: let go of after the hives are unloaded.
   platform::RunLockHandle lock_;
@@ -56,7 +56,7 @@ class Profiles final : public support::HiveHolder {
   bool complete_ = true;
   bool loadedAny_ = false;
   bool finished_ = false;
-  support::UserHives hives_;
+  app::UserHives hives_;
 };
 
 }  // namespace app

@@ -132,8 +132,10 @@ uint32_t DeleteName(FileRef folder, const std::wstring& name) {
 uint32_t WriteNewFile(FileRef folder, const std::wstring& name, const FileData& file,
                       bool protectedRights, FileRefHandle* written) {
   return WriteCreated(file, written, [&](FileRef* created) {
-    return protectedRights ? Fs().CreateProtectedFileIn(folder, name, created)
-                           : Fs().CreateFileIn(folder, name, created);
+    return Fs().CreateFileIn(
+        folder, name,
+        protectedRights ? platform::NewFile::kOwnRights : platform::NewFile::kFolderRights,
+        created);
   });
 }
 
@@ -144,7 +146,7 @@ uint32_t WritePending(FileRef folder, const std::wstring& name, const FileData& 
   const std::wstring pendingName = PendingName(name);
   if (uint32_t error = DeleteName(folder, pendingName)) return error;
   return WriteCreated(file, pending, [&](FileRef* created) {
-    return Fs().CreateHiddenProtectedFileIn(folder, pendingName, created);
+    return Fs().CreateFileIn(folder, pendingName, platform::NewFile::kHiddenOwnRights, created);
   });
 }
 
@@ -250,7 +252,7 @@ uint32_t OpenToAppend(FileRef folder, const std::wstring& name, FileRefHandle* f
   *size = 0;
   uint32_t error = Fs().OpenChild(folder, name, OpenAs::kAppend, file->Receive());
   if (error == platform::kErrorFileNotFound)
-    return Fs().CreateFileIn(folder, name, file->Receive());
+    return Fs().CreateFileIn(folder, name, platform::NewFile::kFolderRights, file->Receive());
   if (!error) error = CheckRealFile(file->get(), size);
   if (error) file->Reset();
   return error;

@@ -129,7 +129,7 @@ struct FileData {
 };
 
 // Writes a new file under name into the open folder, where nothing of that
-// name may stand: with rights of its own (CreateProtectedFileIn) or the
+// name may stand: with rights of its own (NewFile::kOwnRights) or the
 // folder's, its data flushed to the disk. On failure nothing stays; on
 // success the file stays open in `written` for the steps that follow.
 uint32_t WriteNewFile(platform::FileRef folder, const std::wstring& name, const FileData& file,

@@ -114,6 +114,9 @@ enum class OpenAs {
                    // loaded hive file)
 };
 
+// The rights a new file gets (Files::CreateFileIn).
+enum class NewFile { kFolderRights, kOwnRights, kHiddenOwnRights };
+
 class Files {
  public:
   virtual ~Files() = default;
@@ -146,7 +149,15 @@ class Files {
   // Creates a new file of that name inside an open folder, opened for
   // writing; fails when the name exists. What may be written over is the
   // caller's decision (ReplaceWith puts a new file in an old one's place).
-  virtual uint32_t CreateFileIn(FileRef folder, const std::wstring& name, FileRef* ref) = 0;
+  // Its rights are the folder's (kFolderRights), or its own (kOwnRights):
+  // owner Administrators where the account may give it, Administrators and
+  // SYSTEM may do everything, everyone may read, nothing inherited from the
+  // folder; on a volume without rights (FAT, many shares) it is a plain new
+  // file. kHiddenOwnRights is kOwnRights and hidden from its first moment:
+  // a file written in full before it takes another's place, which no
+  // search for normal files sees meanwhile.
+  virtual uint32_t CreateFileIn(FileRef folder, const std::wstring& name, NewFile made,
+                                FileRef* ref) = 0;
   // Whether the entry's owner is one the program may trust with what goes
   // into the system directory: Administrators, SYSTEM, TrustedInstaller or
   // the account the program runs as when that account is an administrator
@@ -166,22 +177,12 @@ class Files {
   // Creates a folder that only Administrators and SYSTEM may change (others
   // may read), not inheriting the rights of its parent.
   virtual uint32_t CreateProtectedDir(const std::wstring& path) = 0;
-  // Reads all data of `from` (opened kReadFile or kReadSealed) from its
-  // start.
-  virtual uint32_t ReadAll(FileRef from, std::string* data) = 0;
-  // Writes data into `to`, a file opened by CreateFileIn or
-  // CreateProtectedFileIn, after what it holds.
+  // Writes data into `to`, a file opened by CreateFileIn, after what it
+  // holds.
   virtual uint32_t WriteAll(FileRef to, const std::string& data) = 0;
   // Sets when the data of the open file last changed (a FILETIME), as a
   // copy by CopyFile keeps it.
   virtual uint32_t SetLastWrite(FileRef ref, uint64_t lastWrite) = 0;
-  // Creates a new file inside an open folder, as CreateFileIn without
-  // replace, with rights of its own: owner Administrators where the
-  // account may give it, Administrators and SYSTEM may do everything,
-  // everyone may read, nothing inherited from the folder. On a volume
-  // without rights (FAT, many shares) it is a plain new file.
-  virtual uint32_t CreateProtectedFileIn(FileRef folder, const std::wstring& name,
-                                         FileRef* ref) = 0;
   // Puts the open file `from`, a new file inside the open folder, in the
   // place of the entry `name` of that folder in one step: afterwards either
   // `from` bears the name and the old file is gone, or nothing changed. A
@@ -196,15 +197,9 @@ class Files {
   // when it holds more. Holds no more than limit bytes (and one buffer) in
   // memory, whatever the file's size.
   virtual uint32_t ReadUpTo(FileRef from, uint64_t limit, std::string* data) = 0;
-  // Writes the data of a file made by the program (CreateFileIn and its
-  // kin) through to the disk (FlushFileBuffers): a power cut afterwards
-  // keeps it whole.
+  // Writes the data of a file made by the program (CreateFileIn) through to the disk
+  // (FlushFileBuffers): a power cut afterwards keeps it whole.
   virtual uint32_t Flush(FileRef ref) = 0;
-  // As CreateProtectedFileIn, and hidden from its first moment: a file
-  // written in full before it takes another's place, which no search for
-  // normal files sees meanwhile.
-  virtual uint32_t CreateHiddenProtectedFileIn(FileRef folder, const std::wstring& name,
-                                               FileRef* ref) = 0;
   // Has Windows delete the file at the full path at its next start, before
   // any program runs (MoveFileEx with MOVEFILE_DELAY_UNTIL_REBOOT): for a
   // file in the system folder that a running program holds. The path is

@@ -4,7 +4,7 @@
 #include "removal/BackupRecords.h"
 
 #include "platform/Platform.h"
-#include "support/Sha256.h"
+#include "removal/Sha256.h"
 
 namespace removal {
 
@@ -55,7 +55,7 @@ long OpenRecordsToWrite(RegKeyHandle* key) {
 }  // namespace
 
 std::string FingerprintOf(const std::string& data) {
-  std::string fingerprint = support::Sha256(data);
+  std::string fingerprint = removal::Sha256(data);
   uint64_t size = data.size();
   for (int i = 0; i < 8; ++i, size >>= 8) fingerprint += static_cast<char>(size & 0xFF);
   return fingerprint;

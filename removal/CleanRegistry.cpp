@@ -1,12 +1,12 @@
 // Registry cleaning: deletes the registry targets that the last scan found
 // and tells the user about every one that survives.
+#include "keys/RegistryKeys.h"
 #include "platform/Platform.h"
 #include "progress/ProgressScript.h"
 #include "record/RunRecord.h"
 #include "removal/FailureTexts.h"
 #include "removal/Removal.h"
 #include "scan/TargetCatalog.h"
-#include "support/RegistryKeys.h"
 #include "support/Text.h"
 
 namespace removal {
@@ -22,11 +22,11 @@ Next CleanRegistry() {
     // opened to be looked at may be there all the same.
     long status;
     if (target.WholeKey) {
-      support::DeleteRegistryTree(target.Hive, target.KeyPath, L"");
-      status = support::RegistryKeyStatus(target.Hive, target.KeyPath);
+      keys::DeleteRegistryTree(target.Hive, target.KeyPath, L"");
+      status = keys::RegistryKeyStatus(target.Hive, target.KeyPath);
     } else {
-      support::DeleteRegistryValue(target.Hive, target.KeyPath, target.ValueName);
-      status = support::RegistryValueStatus(target.Hive, target.KeyPath, target.ValueName);
+      keys::DeleteRegistryValue(target.Hive, target.KeyPath, target.ValueName);
+      status = keys::RegistryValueStatus(target.Hive, target.KeyPath, target.ValueName);
     }
     const bool survived = status != platform::kRegNotFound;
     record::Record().Add(

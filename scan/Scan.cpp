@@ -3,13 +3,13 @@
 // status report.
 #include "scan/Scan.h"
 
+#include "keys/RegistryKeys.h"
 #include "platform/Platform.h"
 #include "progress/ProgressScript.h"
 #include "record/RunRecord.h"
 #include "record/Writers.h"
 #include "scan/TargetCatalog.h"
 #include "support/Paths.h"
-#include "support/RegistryKeys.h"
 #include "support/Text.h"
 
 namespace scan {
@@ -28,8 +28,8 @@ std::wstring Numbered(size_t number) {
 // any reason but its absence was not searched, and is no "not there".
 bool IsPresent(const RegistryTarget& target) {
   const long status =
-      target.WholeKey ? support::RegistryKeyStatus(target.Hive, target.KeyPath)
-                      : support::RegistryValueStatus(target.Hive, target.KeyPath, target.ValueName);
+      target.WholeKey ? keys::RegistryKeyStatus(target.Hive, target.KeyPath)
+                      : keys::RegistryValueStatus(target.Hive, target.KeyPath, target.ValueName);
   const record::State state = status == platform::kRegSuccess    ? record::State::kFound
                               : status == platform::kRegNotFound ? record::State::kAbsent
                                                                  : record::State::kNotSearched;

@@ -11,7 +11,7 @@ import re, subprocess, sys
 
 # The layers, bottom to top. A folder inside another is a layer of its own
 # when listed; otherwise it counts as the folder around it.
-LAYERS = ["resources", "platform", "win32", "files", "support", "record", "ui", "progress", "scan",
+LAYERS = ["resources", "platform", "win32", "files", "keys", "support", "record", "ui", "progress", "scan",
           "removal", "about", "app"]
 
 def rank(path):

@@ -255,7 +255,7 @@ uint32_t Win32Fs::DeleteOpened(FileRef ref) {
                                       FileDispositionInformation));
 }
 
-uint32_t Win32Fs::CreateFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
+uint32_t Win32Fs::CreateWithFolderRights(FileRef folder, const std::wstring& name, FileRef* ref) {
   *ref = 0;
   Opened* parent = OpenedOf(folder);
   if (!parent) return ERROR_INVALID_HANDLE;
@@ -270,24 +270,6 @@ uint32_t Win32Fs::CreateFileIn(FileRef folder, const std::wstring& name, FileRef
     return error;
   *ref = reinterpret_cast<FileRef>(new Opened{created, false, false});
   return kErrorSuccess;
-}
-
-uint32_t Win32Fs::ReadAll(FileRef from, std::string* data) {
-  data->clear();
-  const Opened* source = OpenedOf(from);
-  if (!source) return ERROR_INVALID_HANDLE;
-  if (source->link) return kErrorReparsePointEncountered;
-  if (SetFilePointer(source->handle, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
-      GetLastError() != NO_ERROR)
-    return GetLastError();
-  std::vector<char> buffer(65536);
-  for (;;) {
-    DWORD read = 0;
-    if (!ReadFile(source->handle, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr))
-      return GetLastError();
-    if (read == 0) return kErrorSuccess;
-    data->append(buffer.data(), read);
-  }
 }
 
 uint32_t Win32Fs::WriteAll(FileRef to, const std::string& data) {

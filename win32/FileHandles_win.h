@@ -27,25 +27,24 @@ class Win32Fs final : public Files {
   uint32_t Info(FileRef ref, FileInfo* info) override;
   uint32_t SetAttributesOf(FileRef ref, uint32_t attributes) override;
   uint32_t DeleteOpened(FileRef ref) override;
-  uint32_t CreateFileIn(FileRef folder, const std::wstring& name, FileRef* ref) override;
+  uint32_t CreateFileIn(FileRef folder, const std::wstring& name, NewFile made,
+                        FileRef* ref) override;
   uint32_t OwnerIsTrusted(FileRef ref, bool* trusted) override;
   uint32_t OthersMayWrite(FileRef ref, bool* mayWrite) override;
   uint32_t OwnerOf(FileRef ref, std::wstring* sid) override;
   uint32_t CreateProtectedDir(const std::wstring& path) override;
-  uint32_t ReadAll(FileRef from, std::string* data) override;
   uint32_t WriteAll(FileRef to, const std::string& data) override;
   uint32_t SetLastWrite(FileRef ref, uint64_t lastWrite) override;
-  uint32_t CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref) override;
   uint32_t ReplaceWith(FileRef folder, FileRef from, const std::wstring& name) override;
   void Close(FileRef ref) override;
   uint32_t IdOf(FileRef ref, FileId* id) override;
   uint32_t ReadUpTo(FileRef from, uint64_t limit, std::string* data) override;
   uint32_t Flush(FileRef ref) override;
-  uint32_t CreateHiddenProtectedFileIn(FileRef folder, const std::wstring& name,
-                                       FileRef* ref) override;
   uint32_t DeleteAtRestart(const std::wstring& path) override;
 
  private:
+  // A new file with the rights of its folder.
+  static uint32_t CreateWithFolderRights(FileRef folder, const std::wstring& name, FileRef* ref);
   // A new file, opened as CreateFileIn opens one, with the security
   // descriptor given (nullptr: the folder's inherited rights) and the
   // attributes it has from its first moment.

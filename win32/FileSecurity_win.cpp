@@ -256,13 +256,12 @@ uint32_t Win32Fs::CreateWithOwnRights(FileRef folder, const std::wstring& name, 
                         });
 }
 
-uint32_t Win32Fs::CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
-  return CreateWithOwnRights(folder, name, ref, FILE_ATTRIBUTE_NORMAL);
-}
-
-uint32_t Win32Fs::CreateHiddenProtectedFileIn(FileRef folder, const std::wstring& name,
-                                              FileRef* ref) {
-  return CreateWithOwnRights(folder, name, ref, FILE_ATTRIBUTE_HIDDEN);
+uint32_t Win32Fs::CreateFileIn(FileRef folder, const std::wstring& name, NewFile made,
+                               FileRef* ref) {
+  if (made == NewFile::kFolderRights) return CreateWithFolderRights(folder, name, ref);
+  return CreateWithOwnRights(
+      folder, name, ref,
+      made == NewFile::kHiddenOwnRights ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL);
 }
 
 uint32_t Win32Fs::CreateProtectedDir(const std::wstring& path) {

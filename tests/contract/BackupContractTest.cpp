@@ -30,7 +30,8 @@ class BackupContract : public ::testing::Test {
   FileRefHandle NewFile(const FileRefHandle& folder, const std::wstring& name,
                         const std::string& data) {
     FileRefHandle file;
-    EXPECT_EQ(0u, Fs().CreateFileIn(folder.get(), name, file.Receive()));
+    EXPECT_EQ(0u, Fs().CreateFileIn(folder.get(), name, platform::NewFile::kFolderRights,
+                                    file.Receive()));
     EXPECT_EQ(0u, Fs().WriteAll(file.get(), data));
     return file;
   }
@@ -39,7 +40,7 @@ class BackupContract : public ::testing::Test {
     FileRefHandle file;
     EXPECT_EQ(0u, Fs().OpenPath(path, as, file.Receive()));
     std::string data;
-    EXPECT_EQ(0u, Fs().ReadAll(file.get(), &data));
+    EXPECT_EQ(0u, Fs().ReadUpTo(file.get(), 1u << 30, &data));
     return data;
   }
 
@@ -92,7 +93,7 @@ TEST_F(BackupContract, NobodyWritesASealedFile) {
     ASSERT_EQ(0u, Fs().OpenPath(At(L"sealed.dll"), OpenAs::kReadSealed, file.Receive()));
     EXPECT_FALSE(world->TryWrite(At(L"sealed.dll"), "your"));
     std::string data;
-    ASSERT_EQ(0u, Fs().ReadAll(file.get(), &data));
+    ASSERT_EQ(0u, Fs().ReadUpTo(file.get(), 1u << 30, &data));
     EXPECT_EQ("mine", data);
   }
   EXPECT_TRUE(world->TryWrite(At(L"sealed.dll"), "your"));
@@ -103,7 +104,8 @@ TEST_F(BackupContract, AProtectedFileIsTrustedAndClosedToOthers) {
   FileRefHandle folder = Folder();
   if (!world->LetOthersWrite(root)) GTEST_SKIP() << "this world cannot open a folder to others";
   FileRefHandle file;
-  ASSERT_EQ(0u, Fs().CreateProtectedFileIn(folder.get(), L"backup.dll", file.Receive()));
+  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"backup.dll", platform::NewFile::kOwnRights,
+                                  file.Receive()));
   ASSERT_EQ(0u, Fs().WriteAll(file.get(), "backup"));
   file.Reset();
   FileRefHandle again;
@@ -117,8 +119,8 @@ TEST_F(BackupContract, AProtectedFileIsTrustedAndClosedToOthers) {
   EXPECT_EQ(!ownerTrusted, mayWrite);
   // It is a new file: an existing name is not taken over.
   FileRefHandle twice;
-  EXPECT_EQ(kErrorAlreadyExists,
-            Fs().CreateProtectedFileIn(folder.get(), L"backup.dll", twice.Receive()));
+  EXPECT_EQ(kErrorAlreadyExists, Fs().CreateFileIn(folder.get(), L"backup.dll",
+                                                   platform::NewFile::kOwnRights, twice.Receive()));
 }
 
 TEST_F(BackupContract, ANewFileTakesThePlaceOfTheOldInOneStep) {
@@ -245,7 +247,8 @@ TEST_F(BackupContract, ANewFileIsWrittenThroughToTheDisk) {
 TEST_F(BackupContract, APendingFileIsHiddenFromItsFirstMoment) {
   FileRefHandle folder = Folder();
   FileRefHandle file;
-  ASSERT_EQ(0u, Fs().CreateHiddenProtectedFileIn(folder.get(), L"b.dll.new", file.Receive()));
+  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"b.dll.new", platform::NewFile::kHiddenOwnRights,
+                                  file.Receive()));
   FileInfo info;
   ASSERT_EQ(0u, Fs().Info(file.get(), &info));
   EXPECT_EQ(kAttrHidden, info.attributes & (kAttrHidden | kAttrSystem | kAttrReadOnly));
@@ -272,7 +275,8 @@ TEST_F(BackupContract, APendingFileIsHiddenFromItsFirstMoment) {
   // A new file: an existing name is not taken over.
   FileRefHandle twice;
   EXPECT_EQ(kErrorAlreadyExists,
-            Fs().CreateHiddenProtectedFileIn(folder.get(), L"b.dll", twice.Receive()));
+            Fs().CreateFileIn(folder.get(), L"b.dll", platform::NewFile::kHiddenOwnRights,
+                              twice.Receive()));
 }
 
 // A folder is the same one through every handle and name, and another

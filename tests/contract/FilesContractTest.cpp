@@ -170,9 +170,10 @@ TEST_F(FileContract, GermanFileNames) {
   EXPECT_EQ(std::set<std::wstring>{name}, listed);
   ASSERT_EQ(0u, Fs().OpenChild(folder.get(), name, platform::OpenAs::kReadFile, file.Receive()));
   std::string data;
-  EXPECT_EQ(0u, Fs().ReadAll(file.get(), &data));
+  EXPECT_EQ(0u, Fs().ReadUpTo(file.get(), 1u << 30, &data));
   EXPECT_EQ("x", data);
-  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"ß.dll", copy.Receive()));
+  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"ß.dll", platform::NewFile::kFolderRights,
+                                  copy.Receive()));
   EXPECT_EQ(0u, Fs().WriteAll(copy.get(), data));
   copy.Reset();
   EXPECT_EQ("x", world->Content(At(L"ß.dll")));

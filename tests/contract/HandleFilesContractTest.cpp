@@ -57,7 +57,7 @@ class HandleFileContract : public ::testing::Test {
   // Copies all data of an open file into a new one, as a backup does.
   static uint32_t Copy(const FileRefHandle& from, const FileRefHandle& to) {
     std::string data;
-    if (const uint32_t error = Fs().ReadAll(from.get(), &data)) return error;
+    if (const uint32_t error = Fs().ReadUpTo(from.get(), 1u << 30, &data)) return error;
     return Fs().WriteAll(to.get(), data);
   }
 
@@ -119,7 +119,7 @@ TEST_F(HandleFileContract, ALookGetsThroughAHoldThatSharesNothing) {
   EXPECT_EQ(0u, Fs().OwnerOf(looked.get(), &owner));
   // Nothing but looking through it.
   std::string data;
-  EXPECT_NE(0u, Fs().ReadAll(looked.get(), &data));
+  EXPECT_NE(0u, Fs().ReadUpTo(looked.get(), 1u << 30, &data));
   if (!world->Known().attributesSetWithoutTheRight) {
     EXPECT_NE(0u, Fs().SetAttributesOf(looked.get(), kAttrReadOnly));
   }
@@ -193,7 +193,7 @@ TEST_F(HandleFileContract, FileLinkIsOpenedAsTheLinkAndNeverRead) {
   EXPECT_EQ(0u, InfoOf(source).attributes & kAttrDirectory);
   // Reading the link brings nothing of its target.
   std::string data = "before";
-  EXPECT_NE(0u, Fs().ReadAll(source.get(), &data));
+  EXPECT_NE(0u, Fs().ReadUpTo(source.get(), 1u << 30, &data));
   EXPECT_EQ("", data);
 
   source.Reset();
@@ -347,7 +347,8 @@ TEST_F(HandleFileContract, HeldFileIsReadButNotDeleted) {
     auto held = world->HoldOpen(At(L"held.dll"));
     FileRefHandle source = Open(At(L"held.dll"), OpenAs::kReadFile);
     FileRefHandle copy;
-    ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"copy.dll", copy.Receive()));
+    ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"copy.dll", platform::NewFile::kFolderRights,
+                                    copy.Receive()));
     EXPECT_EQ(0u, Copy(source, copy));
     copy.Reset();
     EXPECT_EQ("held", world->Content(At(L"copy.dll")));
@@ -402,24 +403,31 @@ TEST_F(HandleFileContract, CreateFileInMakesANewFileAndWriteAllFillsIt) {
 
   FileRefHandle source = Open(At(L"source.dll"), OpenAs::kReadFile);
   FileRefHandle copy;
-  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"copy.dll", copy.Receive()));
+  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"copy.dll", platform::NewFile::kFolderRights,
+                                  copy.Receive()));
   EXPECT_EQ(0u, Copy(source, copy));
   copy.Reset();
   EXPECT_EQ(big, world->Content(At(L"copy.dll")));
 
   // Reading starts at the beginning whatever was read before.
-  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"again.dll", copy.Receive()));
+  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"again.dll", platform::NewFile::kFolderRights,
+                                  copy.Receive()));
   EXPECT_EQ(0u, Copy(source, copy));
   copy.Reset();
   EXPECT_EQ(big, world->Content(At(L"again.dll")));
 
   FileRefHandle existing;
-  EXPECT_EQ(kErrorAlreadyExists, Fs().CreateFileIn(folder.get(), L"taken.dll", existing.Receive()));
-  EXPECT_EQ(kErrorAlreadyExists, Fs().CreateFileIn(folder.get(), L"TAKEN.DLL", existing.Receive()));
+  EXPECT_EQ(kErrorAlreadyExists,
+            Fs().CreateFileIn(folder.get(), L"taken.dll", platform::NewFile::kFolderRights,
+                              existing.Receive()));
+  EXPECT_EQ(kErrorAlreadyExists,
+            Fs().CreateFileIn(folder.get(), L"TAKEN.DLL", platform::NewFile::kFolderRights,
+                              existing.Receive()));
   EXPECT_EQ("taken", world->Content(At(L"taken.dll")));
 
   // The exact name, blanks and dots at its end kept.
-  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"x .", existing.Receive()));
+  ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"x .", platform::NewFile::kFolderRights,
+                                  existing.Receive()));
   existing.Reset();
   EXPECT_TRUE(world->Exists(At(L"x .")));
   EXPECT_FALSE(world->Exists(At(L"x")));
@@ -487,7 +495,8 @@ TEST_F(HandleFileContract, ProtectedFolderLetsNobodyElseWrite) {
   EXPECT_EQ(!ownerTrusted, mayWrite);
   // The program itself may still put files into it.
   FileRefHandle file;
-  EXPECT_EQ(0u, Fs().CreateFileIn(folder.get(), L"CD_CLINT.DLL", file.Receive()));
+  EXPECT_EQ(0u, Fs().CreateFileIn(folder.get(), L"CD_CLINT.DLL", platform::NewFile::kFolderRights,
+                                  file.Receive()));
 }
 
 // A chain of folders nested deeper than a full path can name, made through

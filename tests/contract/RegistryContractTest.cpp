@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "ContractWorld.h"
+#include "keys/RegistryKeys.h"
 #include "platform/Platform.h"
-#include "support/RegistryKeys.h"
 
 namespace {
 
-using namespace support;
+using namespace keys;
 
 constexpr uint32_t kRegSz = 1;
 constexpr uint32_t kRegBinary = 3;

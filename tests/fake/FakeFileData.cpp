@@ -2,7 +2,6 @@
 // writes that can stop half way, sealed opens, and the replacement of one
 // name by a new file in one step.
 #include <algorithm>
-#include <new>
 
 #include "tests/fake/FakeFiles.h"
 #include "tests/fake/FakeNames.h"
@@ -117,27 +116,6 @@ uint64_t FakeFiles::LastWrite(const std::wstring& path) const {
   return node ? node->lastWrite : 0;
 }
 
-uint32_t FakeFiles::ReadAll(FileRef from, std::string* data) {
-  Call();
-  data->clear();
-  const Open* source = Find(from);
-  if (!source) return kErrorInvalidHandleValue;
-  if ((source->as != OpenAs::kReadFile && source->as != OpenAs::kReadSealed &&
-       source->as != OpenAs::kReadAndDelete) ||
-      !source->node->linkTarget.empty())
-    return platform::kErrorAccessDenied;
-  // All of it at once, as a 32-bit program has room for 256 MiB at most.
-  if (source->node->content.size() + source->node->zeros > (256u << 20)) throw std::bad_alloc();
-  const std::string bytes =
-      Bytes(source->node->content) + std::string(static_cast<size_t>(source->node->zeros), '\0');
-  if (source->node->readError) {
-    *data = bytes.substr(0, bytes.size() / 2);
-    return source->node->readError;
-  }
-  *data = bytes;
-  return 0;
-}
-
 uint32_t FakeFiles::ReadUpTo(FileRef from, uint64_t limit, std::string* data) {
   Call();
   data->clear();
@@ -198,22 +176,17 @@ uint32_t FakeFiles::SetLastWrite(FileRef ref, uint64_t lastWrite) {
   return 0;
 }
 
-uint32_t FakeFiles::CreateProtectedFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
-  const uint32_t error = CreateFileIn(folder, name, ref);
-  if (error) return error;
+uint32_t FakeFiles::CreateFileIn(FileRef folder, const std::wstring& name, platform::NewFile made,
+                                 FileRef* ref) {
+  const uint32_t error = CreateWithFolderRights(folder, name, ref);
+  if (error || made == platform::NewFile::kFolderRights) return error;
   Node& node = *handles_[*ref].node;
   // A volume without rights keeps none.
   node.protectedFile = !node.noRights;
   node.ownerTrusted = true;
   node.othersMayWrite = false;
+  if (made == platform::NewFile::kHiddenOwnRights) node.attributes = platform::kAttrHidden;
   return 0;
-}
-
-uint32_t FakeFiles::CreateHiddenProtectedFileIn(FileRef folder, const std::wstring& name,
-                                                FileRef* ref) {
-  const uint32_t error = CreateProtectedFileIn(folder, name, ref);
-  if (!error) handles_[*ref].node->attributes = platform::kAttrHidden;
-  return error;
 }
 
 uint32_t FakeFiles::ReplaceWith(FileRef folder, FileRef from, const std::wstring& name) {

@@ -168,7 +168,7 @@ uint32_t FakeFiles::DeleteOpened(FileRef ref) {
   return 0;
 }
 
-uint32_t FakeFiles::CreateFileIn(FileRef folder, const std::wstring& name, FileRef* ref) {
+uint32_t FakeFiles::CreateWithFolderRights(FileRef folder, const std::wstring& name, FileRef* ref) {
   Call();
   *ref = 0;
   const Open* parent = Find(folder);

@@ -151,7 +151,7 @@ class FakeFiles final : public platform::Files {
   uint32_t Attributes(const std::wstring& path) const;   // stored bits, 0 if missing
   std::wstring Content(const std::wstring& path) const;  // follows links
   bool ProtectedDir(const std::wstring& path) const;
-  // Whether the file got rights of its own from CreateProtectedFileIn.
+  // Whether the file got rights of its own (CreateFileIn with kOwnRights).
   bool ProtectedFile(const std::wstring& path) const;
   uint64_t LastWrite(const std::wstring& path) const;  // 0 if missing
   // Names inside a folder in listing order, without "." and "..".
@@ -184,28 +184,26 @@ class FakeFiles final : public platform::Files {
   uint32_t Info(platform::FileRef ref, platform::FileInfo* info) override;
   uint32_t SetAttributesOf(platform::FileRef ref, uint32_t attributes) override;
   uint32_t DeleteOpened(platform::FileRef ref) override;
-  uint32_t CreateFileIn(platform::FileRef folder, const std::wstring& name,
+  uint32_t CreateFileIn(platform::FileRef folder, const std::wstring& name, platform::NewFile made,
                         platform::FileRef* ref) override;
   uint32_t OwnerIsTrusted(platform::FileRef ref, bool* trusted) override;
   uint32_t OthersMayWrite(platform::FileRef folder, bool* mayWrite) override;
   uint32_t OwnerOf(platform::FileRef ref, std::wstring* sid) override;
   uint32_t CreateProtectedDir(const std::wstring& path) override;
-  uint32_t ReadAll(platform::FileRef from, std::string* data) override;
   uint32_t WriteAll(platform::FileRef to, const std::string& data) override;
   uint32_t SetLastWrite(platform::FileRef ref, uint64_t lastWrite) override;
-  uint32_t CreateProtectedFileIn(platform::FileRef folder, const std::wstring& name,
-                                 platform::FileRef* ref) override;
   uint32_t ReplaceWith(platform::FileRef folder, platform::FileRef from,
                        const std::wstring& name) override;
   void Close(platform::FileRef ref) override;
   uint32_t IdOf(platform::FileRef ref, platform::FileId* id) override;
   uint32_t ReadUpTo(platform::FileRef from, uint64_t limit, std::string* data) override;
   uint32_t Flush(platform::FileRef ref) override;
-  uint32_t CreateHiddenProtectedFileIn(platform::FileRef folder, const std::wstring& name,
-                                       platform::FileRef* ref) override;
   uint32_t DeleteAtRestart(const std::wstring& path) override;
 
  private:
+  // A new file with the rights of its folder.
+  uint32_t CreateWithFolderRights(platform::FileRef folder, const std::wstring& name,
+                                  platform::FileRef* ref);
   std::vector<std::wstring> atRestart_;
   struct Node;
   using NodePtr = std::shared_ptr<Node>;

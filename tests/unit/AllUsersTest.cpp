@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "app/Unattended.h"
-#include "support/UserHives.h"
+#include "app/UserHives.h"
 #include "tests/unit/PrintedRun.h"
 #include "tests/unit/RemovalFixture.h"
 

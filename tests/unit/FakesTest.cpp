@@ -112,13 +112,18 @@ TEST(FakeFiles, DeletesAndWritesFailLikeWindows) {
   // A held file is read; a new file takes no name that is there.
   ASSERT_EQ(fs.OpenChild(folder.get(), L"held.dll", OpenAs::kReadFile, entry.Receive()), 0u);
   std::string data;
-  EXPECT_EQ(fs.ReadAll(entry.get(), &data), 0u);
+  EXPECT_EQ(fs.ReadUpTo(entry.get(), 1u << 30, &data), 0u);
   EXPECT_EQ(data, "held");
-  EXPECT_EQ(fs.CreateFileIn(folder.get(), L"HELD.DLL", copy.Receive()), kErrorAlreadyExists);
-  EXPECT_EQ(fs.CreateFileIn(folder.get(), L"COPY", copy.Receive()), 0u);
+  EXPECT_EQ(
+      fs.CreateFileIn(folder.get(), L"HELD.DLL", platform::NewFile::kFolderRights, copy.Receive()),
+      kErrorAlreadyExists);
+  EXPECT_EQ(
+      fs.CreateFileIn(folder.get(), L"COPY", platform::NewFile::kFolderRights, copy.Receive()), 0u);
   EXPECT_EQ(fs.WriteAll(copy.get(), data), 0u);
   EXPECT_EQ(fakes.files.Content(L"C:\\S\\COPY"), L"held");
-  EXPECT_EQ(fs.CreateFileIn(folder.get(), L"copy", copy.Receive()), kErrorAlreadyExists);
+  EXPECT_EQ(
+      fs.CreateFileIn(folder.get(), L"copy", platform::NewFile::kFolderRights, copy.Receive()),
+      kErrorAlreadyExists);
 
   ASSERT_EQ(fs.OpenChild(folder.get(), L"D", OpenAs::kEntry, entry.Receive()), 0u);
   EXPECT_EQ(fs.DeleteOpened(entry.get()), kErrorDirNotEmpty);

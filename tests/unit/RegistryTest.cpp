@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "support/RegistryKeys.h"
+#include "keys/RegistryKeys.h"
 #include "tests/fake/Fakes.h"
 
 namespace {
 
-using namespace support;
+using namespace keys;
 using platform::kHkeyCurrentUser;
 using platform::kHkeyLocalMachine;
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "support/Sha256.h"
+#include "removal/Sha256.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(Sha256, TheTestVectorsOfTheStandard) {
       {std::string(1000000, 'a'),
        "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.hex, Hex(support::Sha256(c.data))) << c.data.size();
+  for (const auto& c : cases) EXPECT_EQ(c.hex, Hex(removal::Sha256(c.data))) << c.data.size();
 }
 
 // Bytes 3, 10, 17, ... (i * 7 + 3, modulo 256), every value of a byte and
@@ -57,7 +57,7 @@ TEST(Sha256, DataEndingAroundABlock) {
   for (const auto& c : cases) {
     std::string data;
     for (size_t i = 0; i < c.size; ++i) data += static_cast<char>((i * 7 + 3) & 255);
-    EXPECT_EQ(c.hex, Hex(support::Sha256(data))) << c.size;
+    EXPECT_EQ(c.hex, Hex(removal::Sha256(data))) << c.size;
   }
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/Owned.h"
-#include "support/Sha256.h"
+#include "removal/Sha256.h"
 
 namespace {
 
@@ -73,11 +73,11 @@ TEST(Sha256Win32, AsTheCryptoApiHashes) {
     const std::string data = Data(size, static_cast<unsigned>(size));
     const std::string expected = windows.Sha256(data);
     ASSERT_EQ(expected.size(), 32u) << size;
-    EXPECT_EQ(support::Sha256(data), expected) << size;
+    EXPECT_EQ(removal::Sha256(data), expected) << size;
   }
   for (size_t size : {(1u << 20) - 1, (1u << 20) + 55, 3u * 1000 * 1000 + 7}) {
     const std::string data = Data(size, 7);
-    EXPECT_EQ(support::Sha256(data), windows.Sha256(data)) << size;
+    EXPECT_EQ(removal::Sha256(data), windows.Sha256(data)) << size;
   }
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/Interrupt_win.h"
-#include "support/RegistryKeys.h"
-#include "support/UserHives.h"
+#include "app/UserHives.h"
+#include "keys/RegistryKeys.h"
 #include "win32/Handles_win.h"
 #include "win32/Nt_win.h"
 #include "win32/Services_win.h"
@@ -34,7 +34,7 @@ class UserHivesWin32 : public ::testing::Test {
     GetTempPathW(MAX_PATH, temp);
     file = std::wstring(temp) + L"TilvaroContract.hiv";
     DeleteFileW(file.c_str());
-    support::DeleteRegistryTree(platform::kHkeyCurrentUser, kScratch, L"");
+    keys::DeleteRegistryTree(platform::kHkeyCurrentUser, kScratch, L"");
   }
   void TearDown() override {
     uint32_t enabled = 0;
@@ -43,7 +43,7 @@ class UserHivesWin32 : public ::testing::Test {
     platform::Acct().RestorePrivileges(enabled);
     // Wine leaves the key of a hive that failed to load.
     if (UnderWine()) RegDeleteKeyW(HKEY_USERS, kLoadedAs);
-    support::DeleteRegistryTree(platform::kHkeyCurrentUser, kScratch, L"");
+    keys::DeleteRegistryTree(platform::kHkeyCurrentUser, kScratch, L"");
     DeleteFileW(file.c_str());
   }
 
@@ -77,7 +77,7 @@ TEST_F(UserHivesWin32, LoadedWithThePrivilegesAndUnloadedOnlyWhenNoKeyIsOpen) {
   platform::Acct().RestorePrivileges(enabled);
 
   const std::wstring cydoor = std::wstring(kLoadedAs) + L"\\Software\\Cydoor";
-  EXPECT_TRUE(support::RegistryKeyExists(platform::kHkeyUsers, cydoor));
+  EXPECT_TRUE(keys::RegistryKeyExists(platform::kHkeyUsers, cydoor));
   if (!UnderWine()) {
     // Windows refuses to unload a hive while a key in it is open (Wine
     // unloads it).
@@ -88,15 +88,15 @@ TEST_F(UserHivesWin32, LoadedWithThePrivilegesAndUnloadedOnlyWhenNoKeyIsOpen) {
     platform::Acct().RestorePrivileges(enabled);
   }
   // The deletion below HKEY_USERS takes the key and nothing beside it.
-  support::DeleteRegistryTree(platform::kHkeyUsers, cydoor, L"");
-  EXPECT_FALSE(support::RegistryKeyExists(platform::kHkeyUsers, cydoor));
-  EXPECT_TRUE(support::RegistryKeyExists(platform::kHkeyUsers,
-                                         std::wstring(kLoadedAs) + L"\\Software\\Keep"));
+  keys::DeleteRegistryTree(platform::kHkeyUsers, cydoor, L"");
+  EXPECT_FALSE(keys::RegistryKeyExists(platform::kHkeyUsers, cydoor));
+  EXPECT_TRUE(
+      keys::RegistryKeyExists(platform::kHkeyUsers, std::wstring(kLoadedAs) + L"\\Software\\Keep"));
 
   ASSERT_EQ(platform::Acct().EnableHivePrivileges(&enabled), 0u);
   EXPECT_EQ(reg.UnloadUserHive(kLoadedAs), ERROR_SUCCESS);
   platform::Acct().RestorePrivileges(enabled);
-  EXPECT_FALSE(support::RegistryKeyExists(platform::kHkeyUsers, kLoadedAs));
+  EXPECT_FALSE(keys::RegistryKeyExists(platform::kHkeyUsers, kLoadedAs));
 }
 
 TEST_F(UserHivesWin32, AFileThatIsNoHiveIsRefused) {
@@ -114,20 +114,20 @@ TEST_F(UserHivesWin32, AFileThatIsNoHiveIsRefused) {
   platform::Acct().RestorePrivileges(enabled);
   // Windows leaves nothing behind; Wine an empty key of that name.
   if (!UnderWine()) {
-    EXPECT_FALSE(support::RegistryKeyExists(platform::kHkeyUsers, kLoadedAs));
+    EXPECT_FALSE(keys::RegistryKeyExists(platform::kHkeyUsers, kLoadedAs));
   }
 }
 
 TEST_F(UserHivesWin32, ProfilesAndAccounts) {
   // The signed-in user's own hive is one of those below HKEY_USERS, and
   // its profile is in the machine's list with a folder.
-  support::UserHives hives;
+  app::UserHives hives;
   hives.Open();
   wchar_t user[256] = {};
   DWORD size = 256;
   GetUserNameW(user, &size);
   bool own = false;
-  for (const support::UserHive& hive : hives.Hives()) {
+  for (const app::UserHive& hive : hives.Hives()) {
     EXPECT_FALSE(hive.LoadedHere) << "the signed-in user's hive is loaded already";
     const size_t slash = hive.Account.find(L'\\');
     own = own || hive.Account.substr(slash == std::wstring::npos ? 0 : slash + 1) == user;
@@ -142,7 +142,7 @@ TEST_F(UserHivesWin32, ProfilesAndAccounts) {
 constexpr wchar_t kCrashedAs[] = L"TilvaroContractCrash";
 
 bool HiveLoadedAs(const wchar_t* name) {
-  return support::RegistryKeyExists(platform::kHkeyUsers, name);
+  return keys::RegistryKeyExists(platform::kHkeyUsers, name);
 }
 
 void UnloadIfLoaded(const wchar_t* name) {
@@ -216,14 +216,14 @@ TEST_F(UserHivesWin32, ACrashUnloadsTheHivesTheRunHolds) {
 // all users unloads every hive named as one of the program's.
 TEST_F(UserHivesWin32, HivesThatAKilledRunLeftAreUnloadedByTheNext) {
   SaveHiveFile();
-  const std::wstring left = support::TemporaryHiveName(L"S-1-5-21-0-0-0-4249");
+  const std::wstring left = app::TemporaryHiveName(L"S-1-5-21-0-0-0-4249");
   uint32_t enabled = 0;
   ASSERT_EQ(platform::Acct().EnableHivePrivileges(&enabled), 0u);
   ASSERT_EQ(platform::Reg().LoadUserHive(left, file), ERROR_SUCCESS);
   platform::Acct().RestorePrivileges(enabled);
-  const std::vector<support::LeftHive> unloaded = support::UnloadLeftHives();
+  const std::vector<app::LeftHive> unloaded = app::UnloadLeftHives();
   bool found = false;
-  for (const support::LeftHive& hive : unloaded) {
+  for (const app::LeftHive& hive : unloaded) {
     if (hive.KeyName != left) continue;
     found = true;
     EXPECT_EQ(hive.Error, 0u);

@@ -2,8 +2,8 @@
 // root handles and the folders Windows reports.
 #include <gtest/gtest.h>
 
+#include "keys/RegistryKeys.h"
 #include "support/Paths.h"
-#include "support/RegistryKeys.h"
 #include "win32/Services_win.h"
 
 namespace {
@@ -32,8 +32,8 @@ TEST(Win32Platform, SystemAndProgramFolders) {
 
 TEST(Win32Platform, HiveRootIsOpenedForAnEmptyPath) {
   platform::Install(platform::Win32Services());
-  EXPECT_TRUE(support::RegistryKeyExists(platform::kHkeyCurrentUser, L""));
-  EXPECT_TRUE(support::RegistryKeyExists(platform::kHkeyLocalMachine, L"Software"));
+  EXPECT_TRUE(keys::RegistryKeyExists(platform::kHkeyCurrentUser, L""));
+  EXPECT_TRUE(keys::RegistryKeyExists(platform::kHkeyLocalMachine, L"Software"));
 }
 
 }  // namespace

@@ -2,23 +2,25 @@
 // list, hive files checked through handles and loaded with the backup and
 // restore privileges, which are turned off again at once, and unloaded by
 // the owner whatever happened.
-#include "support/UserHives.h"
+#include "app/UserHives.h"
 
 #include "files/Entries.h"
+#include "keys/RegistryKeys.h"
 #include "platform/Platform.h"
-#include "support/RegistryKeys.h"
 #include "support/Text.h"
 
-namespace support {
+namespace app {
 
 namespace {
 
+using keys::ListRegistrySubKeys;
 using platform::FileRefHandle;
 using platform::Fs;
 using platform::KeyAccess;
 using platform::OpenAs;
 using platform::Reg;
 using platform::RegKeyHandle;
+using support::EqualsNoCase;
 
 constexpr wchar_t kProfileList[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 constexpr wchar_t kClassesSuffix[] = L"_Classes";
@@ -342,4 +344,4 @@ bool UserHives::HoldsLoaded() const {
   return !refusedLoaded_.empty();
 }
 
-}  // namespace support
+}  // namespace app

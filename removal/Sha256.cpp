@@ -1,11 +1,11 @@
 // SHA-256 in 64-byte blocks: the data's whole blocks straight from the data,
 // then the last part with the padding and the length in bits.
-#include "support/Sha256.h"
+#include "removal/Sha256.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace support {
+namespace removal {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::string Sha256(const std::string& data) {
   return digest;
 }
 
-}  // namespace support
+}  // namespace removal

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace support {
+namespace app {
 
 struct UserHive {
   std::wstring Sid;      // the profile's SID in text form, or ".DEFAULT"
@@ -128,4 +128,4 @@ class UserHives {
   std::vector<HiveProblem> refusedLoaded_;
 };
 
-}  // namespace support
+}  // namespace app

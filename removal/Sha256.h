@@ -6,9 +6,9 @@
 
 #include <string>
 
-namespace support {
+namespace removal {
 
 // The 32 bytes of the digest of data.
 std::string Sha256(const std::string& data);
 
-}  // namespace support
+}  // namespace removal

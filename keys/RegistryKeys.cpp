@@ -1,13 +1,12 @@
-// Registry access routines: existence tests, deletion of a value, a key and a
-// whole tree, and the listing of a key's subkeys. Refusals by the registry
-// are not reported; callers test the outcome afterwards.
-#include "support/RegistryKeys.h"
+// The steps on registry keys: existence tests, deletion of a value, a key and
+// a whole tree, and the listing of a key's subkeys.
+#include "keys/RegistryKeys.h"
 
 #include <utility>
 
 #include "platform/Platform.h"
 
-namespace support {
+namespace keys {
 
 namespace {
 
@@ -204,4 +203,4 @@ void DeleteRegistryTree(uint32_t hive, const std::wstring& keyPath, const std::w
   DeleteTree(std::move(key));
 }
 
-}  // namespace support
+}  // namespace keys
