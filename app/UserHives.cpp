@@ -15,7 +15,6 @@ namespace {
 
 using keys::ListRegistrySubKeys;
 using platform::FileRefHandle;
-using platform::Fs;
 using platform::KeyAccess;
 using platform::OpenAs;
 using platform::Reg;
@@ -68,7 +67,7 @@ uint32_t ProfileFolderOf(const std::wstring& sid, std::wstring* folder) {
   if (status == platform::kRegSuccess)
     status = Reg().QueryText(key.get(), L"ProfileImagePath", folder);
   if (status != platform::kRegSuccess) return static_cast<uint32_t>(status);
-  while (folder->size() > 3 && folder->back() == L'\\') folder->pop_back();
+  *folder = files::WithoutTrailingSlash(*folder);
   if (folder->empty()) return platform::kRegNotFound;
   return 0;
 }
@@ -99,16 +98,15 @@ struct CheckedHive {
 bool HiveFileIsSound(const std::wstring& sid, platform::FileRef folder, size_t which,
                      HiveProblem* problem, bool* there, platform::FileId* id) {
   FileRefHandle file;
-  uint32_t error = Fs().OpenChild(folder, kHiveFiles[which], OpenAs::kLook, file.Receive());
+  uint32_t error = files::OpenEntry(folder, kHiveFiles[which], OpenAs::kLook, &file);
   *there = !files::IsGone(error);
   if (which > 0 && !*there) return true;
-  platform::FileInfo info;
-  if (!error) error = Fs().Info(file.get(), &info);
-  const files::EntryKind kind = files::KindOf(info);
+  files::EntryKind kind = files::EntryKind::kRealFile;
+  if (!error) error = files::ReadKind(file.get(), &kind);
   if (!error && kind == files::EntryKind::kRealFolder) error = platform::kErrorAccessDenied;
   std::wstring owner;
-  if (!error && kind == files::EntryKind::kRealFile) error = Fs().OwnerOf(file.get(), &owner);
-  if (!error && kind == files::EntryKind::kRealFile) error = Fs().IdOf(file.get(), id);
+  if (!error && kind == files::EntryKind::kRealFile) error = files::OwnerOf(file.get(), &owner);
+  if (!error && kind == files::EntryKind::kRealFile) error = files::IdOf(file.get(), id);
   problem->Checked = kHiveFiles[which];
   if (error) {
     problem->Error = error;
@@ -135,14 +133,14 @@ bool HiveFileIsSound(const std::wstring& sid, platform::FileRef folder, size_t w
 // *problem, when the hive is not to be loaded.
 bool HiveIsSound(const std::wstring& sid, const std::wstring& folder, CheckedHive* checked,
                  HiveProblem* problem) {
-  platform::FileInfo info;
-  uint32_t error = Fs().OpenPath(folder, OpenAs::kHeldFolder, checked->folder.Receive());
-  if (!error) error = Fs().Info(checked->folder.get(), &info);
+  files::EntryKind kind = files::EntryKind::kRealFolder;
+  uint32_t error = files::HoldFolder(folder, &checked->folder);
+  if (!error) error = files::ReadKind(checked->folder.get(), &kind);
   if (error) {
     problem->Error = error;
     return false;
   }
-  if (info.attributes & platform::kAttrReparsePoint) {
+  if (kind == files::EntryKind::kLink) {
     problem->Why = HiveRefusal::kLink;
     return false;
   }

@@ -60,9 +60,32 @@ bool IsRealFolder(FileRef ref) {
   return ReadKind(ref, &kind) == 0 && kind == EntryKind::kRealFolder;
 }
 
+std::wstring WithoutTrailingSlash(const std::wstring& path) {
+  size_t end = path.size();
+  while (end > 3 && path[end - 1] == L'\\') --end;
+  return path.substr(0, end);
+}
+
+uint32_t OpenRealSubfolder(FileRef folder, const std::wstring& name, FileRefHandle* subfolder) {
+  if (uint32_t error = Fs().OpenChild(folder, name, OpenAs::kFolder, subfolder->Receive()))
+    return error;
+  if (IsRealFolder(subfolder->get())) return 0;
+  subfolder->Reset();
+  return platform::kErrorReparsePointEncountered;
+}
+
+void ClearFolderAttributes(FileRef folder) {
+  if (IsRealFolder(folder)) Fs().SetAttributesOf(folder, platform::kAttrNormal);
+}
+
+uint32_t LookAt(FileRef folder, const std::wstring& name, platform::FileInfo* info) {
+  FileRefHandle entry;
+  if (uint32_t error = Fs().OpenChild(folder, name, OpenAs::kLook, entry.Receive())) return error;
+  return Fs().Info(entry.get(), info);
+}
+
 uint32_t OpenRealFolder(const std::wstring& path, FileRefHandle* folder) {
-  std::wstring exact = path;
-  if (exact.size() > 3 && exact.back() == L'\\') exact.pop_back();  // "C:\" keeps its backslash
+  const std::wstring exact = WithoutTrailingSlash(path);
   if (uint32_t error = Fs().OpenPath(exact, OpenAs::kFolder, folder->Receive())) return error;
   return IsRealFolder(folder->get()) ? 0 : platform::kErrorReparsePointEncountered;
 }
@@ -87,10 +110,9 @@ uint32_t FolderTrail::Open(const TreeEntry& entry, OpenAs as, FileRefHandle* ope
   kept_.resize(kept);
   for (auto at = way.rbegin(); at != way.rend(); ++at) {
     FileRefHandle next;
-    if (uint32_t error = Fs().OpenChild(kept_.empty() ? root_ : kept_.back().folder.get(),
-                                        folders_[*at].name, OpenAs::kFolder, next.Receive()))
+    if (uint32_t error = OpenRealSubfolder(kept_.empty() ? root_ : kept_.back().folder.get(),
+                                           folders_[*at].name, &next))
       return error;
-    if (!IsRealFolder(next.get())) return platform::kErrorReparsePointEncountered;
     kept_.push_back({*at, std::move(next)});
   }
   return Fs().OpenChild(kept_.empty() ? root_ : kept_.back().folder.get(), entry.name, as,

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,30 @@ inline bool IsGone(uint32_t error) {
 }
 
 // ---- Opening
+// The path without its trailing backslashes; a drive's root ("C:\") keeps
+// its one.
+std::wstring WithoutTrailingSlash(const std::wstring& path);
+
+// Opens the entry of that exact name in an open folder, as asked; a link is
+// opened as itself.
+inline uint32_t OpenEntry(platform::FileRef folder, const std::wstring& name, platform::OpenAs as,
+                          platform::FileRefHandle* entry) {
+  return platform::Fs().OpenChild(folder, name, as, entry->Receive());
+}
+// Opens the subfolder of that exact name in an open folder to be listed and
+// gone through, and checks that it is a real folder:
+// kErrorReparsePointEncountered when it is a link.
+uint32_t OpenRealSubfolder(platform::FileRef folder, const std::wstring& name,
+                           platform::FileRefHandle* subfolder);
+// Opens a folder by its full path and holds it (OpenAs::kHeldFolder): nobody
+// may rename or delete it until the handle closes.
+inline uint32_t HoldFolder(const std::wstring& path, platform::FileRefHandle* folder) {
+  return platform::Fs().OpenPath(path, platform::OpenAs::kHeldFolder, folder->Receive());
+}
+// The information of the entry of that exact name in an open folder, looked
+// at only (OpenAs::kLook): the look asks for no right that takes part in
+// sharing, so it sees also a file that another program holds alone.
+uint32_t LookAt(platform::FileRef folder, const std::wstring& name, platform::FileInfo* info);
 
 // Opens a folder by its full path (trailing backslash allowed) to be looked
 // at and listed, and checks that it is a real folder:
@@ -98,12 +123,61 @@ class FolderTrail {
   std::vector<Kept> kept_;  // from the root down
 };
 
+// ---- Looking at and reading an open entry
+
+// Its identity.
+inline uint32_t IdOf(platform::FileRef entry, platform::FileId* id) {
+  return platform::Fs().IdOf(entry, id);
+}
+// Its owner, as a SID in text; empty on a volume without owners.
+inline uint32_t OwnerOf(platform::FileRef entry, std::wstring* sid) {
+  return platform::Fs().OwnerOf(entry, sid);
+}
+// Whether its owner is one the program trusts with what goes into the
+// system folder; an owner that cannot be read is not.
+inline bool OwnerIsTrusted(platform::FileRef entry) {
+  bool trusted = false;
+  return platform::Fs().OwnerIsTrusted(entry, &trusted) == 0 && trusted;
+}
+// Whether anyone else may change it (or, for a folder, what lies in it);
+// rights that cannot be read say yes.
+inline bool OthersMayChange(platform::FileRef entry) {
+  bool othersMayWrite = true;
+  return platform::Fs().OthersMayWrite(entry, &othersMayWrite) != 0 || othersMayWrite;
+}
+// Its data from the start, never more than limit bytes (kErrorFileTooLarge
+// and no data when it holds more).
+inline uint32_t ReadData(platform::FileRef file, uint64_t limit, std::string* data) {
+  return platform::Fs().ReadUpTo(file, limit, data);
+}
+
 // ---- Listing
 
 // The entries of an open folder, without "." and "..", in the order the
 // file system yields them; read in one go, so that no listing stays open
 // while the caller goes on.
 uint32_t ListFolder(platform::FileRef folder, std::vector<platform::DirEntry>* entries);
+// The same, handed one by one to visit until it returns false; visit opens
+// nothing, so no other listing is open meanwhile.
+inline uint32_t ListFolder(platform::FileRef folder,
+                           const std::function<bool(const platform::DirEntry&)>& visit) {
+  return platform::Fs().List(folder, visit);
+}
+
+// Creates a folder by its full path that only Administrators and SYSTEM may
+// change (others may read), not inheriting the rights of its parent.
+inline uint32_t CreateProtectedFolder(const std::wstring& path) {
+  return platform::Fs().CreateProtectedDir(path);
+}
+
+// Clears the attributes of a real folder, opened for just that; a link
+// keeps its own.
+void ClearFolderAttributes(platform::FileRef folder);
+// Has Windows delete the file at the full path in the system folder at its
+// next start, before any program runs: for a file a running program holds.
+inline uint32_t DeleteAtRestart(const std::wstring& path) {
+  return platform::Fs().DeleteAtRestart(path);
+}
 
 // ---- Deleting. A deleted entry is gone when the call returns: its handle
 // is closed inside, as a folder marked for deletion stays in its parent
@@ -166,6 +240,12 @@ void RemovePending(platform::FileRef folder, const std::wstring& name);
 uint32_t ReplaceFile(platform::FileRef folder, const std::wstring& name, const FileData& file,
                      platform::FileRefHandle* written);
 // ---- Files written for the administrator (a log, a table)
+// Writes data at the end of a file opened to append (OpenToAppend), and
+// through to the disk.
+inline uint32_t Append(platform::FileRef file, const std::string& data) {
+  return platform::Fs().WriteAll(file, data);
+}
+inline uint32_t Flush(platform::FileRef file) { return platform::Fs().Flush(file); }
 
 // Opens the file name in the open folder to write at its end, and makes it
 // when it is not there, with the folder's rights. Only a real file with

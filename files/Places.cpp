@@ -18,11 +18,7 @@ Place OpenPlace(const Place& parent, const std::wstring& name) {
     place.error = parent.error;
     return place;
   }
-  place.error = platform::Fs().OpenChild(parent.get(), name, platform::OpenAs::kFolder,
-                                         place.folder.Receive());
-  if (!place.error && !IsRealFolder(place.get()))
-    place.error = platform::kErrorReparsePointEncountered;
-  if (place.error) place.folder.Reset();
+  place.error = OpenRealSubfolder(parent.get(), name, &place.folder);
   return place;
 }
 

@@ -277,15 +277,15 @@ uint32_t LogFile::Open(const std::wstring& path) {
 uint32_t LogFile::Write(const std::wstring& text) {
   if (!file_) return platform::kErrorAccessDenied;
   if (empty_) {
-    if (uint32_t error = platform::Fs().WriteAll(file_.get(), "\xEF\xBB\xBF")) return error;
+    if (uint32_t error = files::Append(file_.get(), "\xEF\xBB\xBF")) return error;
   }
-  const uint32_t error = platform::Fs().WriteAll(file_.get(), platform::Sys().Utf8(text));
+  const uint32_t error = files::Append(file_.get(), platform::Sys().Utf8(text));
   if (!error) empty_ = false;
   return error;
 }
 
 void LogFile::Close() {
-  if (file_) platform::Fs().Flush(file_.get());
+  if (file_) files::Flush(file_.get());
   file_.Reset();
   folder_ = files::Place();
 }

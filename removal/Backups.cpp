@@ -27,6 +27,7 @@
 #include <algorithm>
 
 #include "files/Entries.h"
+#include "files/Search.h"
 #include "platform/Platform.h"
 #include "removal/BackupRecords.h"
 
@@ -37,20 +38,15 @@ namespace {
 using files::EntryKind;
 using platform::FileRef;
 using platform::FileRefHandle;
-using platform::Fs;
 using platform::OpenAs;
 
 // Whether a backup without a record may go into the system directory: only
 // one that the program or an administrator made, in a folder and of a file
 // that nobody else may change. The same for every account, elevated or not.
 Refusal JudgeUnproven(FileRef backups, FileRef backup) {
-  bool trusted = false;
-  if (Fs().OwnerIsTrusted(backup, &trusted) != 0 || !trusted) return Refusal::kForeignOwner;
-  bool othersMayWrite = true;
-  if (Fs().OthersMayWrite(backup, &othersMayWrite) != 0 || othersMayWrite)
+  if (!files::OwnerIsTrusted(backup) || files::OthersMayChange(backup))
     return Refusal::kForeignOwner;
-  if (Fs().OthersMayWrite(backups, &othersMayWrite) != 0 || othersMayWrite)
-    return Refusal::kOpenFolder;
+  if (files::OthersMayChange(backups)) return Refusal::kOpenFolder;
   return Refusal::kNone;
 }
 
@@ -69,7 +65,7 @@ bool AllowsSize(const Record& record, uint64_t size) {
 // is refused.
 RestoreResult OpenBackup(FileRef backups, const std::wstring& name, FileRefHandle* backup,
                          platform::FileInfo* info) {
-  if (uint32_t error = Fs().OpenChild(backups, name, OpenAs::kReadSealed, backup->Receive()))
+  if (uint32_t error = files::OpenEntry(backups, name, OpenAs::kReadSealed, backup))
     return {error, Refusal::kNone};
   EntryKind kind;
   if (uint32_t error = files::ReadKind(backup->get(), &kind, info)) return {error, Refusal::kNone};
@@ -82,15 +78,7 @@ RestoreResult OpenBackup(FileRef backups, const std::wstring& name, FileRefHandl
 // which a backup never is.
 bool IsFolderIn(FileRef folder, const std::wstring& name) {
   FileRefHandle entry;
-  return Fs().OpenChild(folder, name, OpenAs::kFolder, entry.Receive()) == 0;
-}
-
-// Whether a search for normal files sees an entry of these attributes:
-// read-only and archive pass, hidden, system, volume labels and folders
-// do not.
-bool SeenAsNormal(uint32_t attributes) {
-  return (attributes & (platform::kAttrHidden | platform::kAttrSystem | platform::kAttrVolume |
-                        platform::kAttrDirectory)) == 0;
+  return files::OpenEntry(folder, name, OpenAs::kFolder, &entry) == 0;
 }
 
 // Reads an open backup as far as its record allows, and checks its data
@@ -103,7 +91,7 @@ RestoreResult ReadBackup(FileRef backup, const platform::FileInfo& info, const R
   } else if (info.size > kLargestBackup) {
     return {platform::kErrorAccessDenied, Refusal::kTooLarge};
   }
-  if (uint32_t error = Fs().ReadUpTo(backup, info.size, data)) return {error, Refusal::kNone};
+  if (uint32_t error = files::ReadData(backup, info.size, data)) return {error, Refusal::kNone};
   *fingerprint = FingerprintOf(*data);
   if (record.kept && !Allows(record, *fingerprint))
     return {platform::kErrorAccessDenied, Refusal::kChanged};
@@ -134,12 +122,12 @@ uint32_t WriteBackup(FileRef source, const files::Place& backups, const std::wst
   if (info.size > kLargestBackup) return platform::kErrorFileTooLarge;
   std::string data;
   std::string fingerprint;
-  if (uint32_t error = Fs().ReadUpTo(source, info.size, &data)) return error;
+  if (uint32_t error = files::ReadData(source, info.size, &data)) return error;
   fingerprint = FingerprintOf(data);
 
   if (backups.error) return backups.error;
   platform::FileId folder;
-  if (uint32_t error = Fs().IdOf(backups.get(), &folder)) return error;
+  if (uint32_t error = files::IdOf(backups.get(), &folder)) return error;
   // Until the new backup bears the name, the record speaks for both.
   const Record old = RecordOf(folder, name);
   std::vector<std::string> meanwhile;
@@ -184,7 +172,7 @@ RestoreResult RestoreBackup(const files::Place& backups, const files::Place& tar
                                ? Refusal::kLink
                                : Refusal::kNone};
   platform::FileId folder;
-  if (uint32_t error = Fs().IdOf(backups.get(), &folder)) return {error, Refusal::kNone};
+  if (uint32_t error = files::IdOf(backups.get(), &folder)) return {error, Refusal::kNone};
   FileRefHandle backup;
   platform::FileInfo info;
   const RestoreResult opened = OpenBackup(backups.get(), name, &backup, &info);
@@ -195,7 +183,7 @@ RestoreResult RestoreBackup(const files::Place& backups, const files::Place& tar
       return {0, Refusal::kNone, true};
     return opened;
   }
-  if (!SeenAsNormal(info.attributes)) return {0, Refusal::kNone, true};
+  if (!files::SeenAsNormal(info.attributes)) return {0, Refusal::kNone, true};
   if (opened.error) return opened;
   const Record record = RecordOf(folder, name);
   if (!record.kept) {

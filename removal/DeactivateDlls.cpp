@@ -41,12 +41,10 @@ Next DeactivateDlls() {
     platform::FileRefHandle file;
     uint32_t refused = system.error;
     if (!refused)
-      refused = platform::Fs().OpenChild(system.get(), name, platform::OpenAs::kReadAndDelete,
-                                         file.Receive());
+      refused = files::OpenEntry(system.get(), name, platform::OpenAs::kReadAndDelete, &file);
     uint32_t error = refused;
     if (error && !system.error)
-      error =
-          platform::Fs().OpenChild(system.get(), name, platform::OpenAs::kReadFile, file.Receive());
+      error = files::OpenEntry(system.get(), name, platform::OpenAs::kReadFile, &file);
     // Without a complete backup the file stays where it is. An earlier
     // backup of this name is replaced.
     const std::wstring& path = c.SuspectFilePaths[i];

@@ -19,7 +19,6 @@ namespace {
 
 using platform::FileRef;
 using platform::FileRefHandle;
-using platform::Fs;
 using platform::OpenAs;
 
 // Records the deletion of a banner entry: gone, already gone since the
@@ -32,28 +31,21 @@ void Recorded(record::Kind kind, uint32_t error, const std::wstring& path) {
                        state == record::State::kFailed ? error : 0, {}, {});
 }
 
-// Clears the attributes of a real folder, opened for just that; a link
-// keeps its own.
-void ClearFolderAttributes(FileRef folder) {
-  if (files::IsRealFolder(folder)) Fs().SetAttributesOf(folder, platform::kAttrNormal);
-}
-
 // Everything but the waiting window, with the places open: the system
 // folder, and the cache in it, opened once to be gone through. A user who
 // may only read the cache still reaches every entry, and is refused only
 // where an entry changes. The cache itself is reached through the system
 // folder by its name, to clear its attributes and at last to go.
 Next DeleteListed(const scan::TargetCatalog& c) {
-  std::wstring cachePath = c.BannerCacheDir;
-  if (!cachePath.empty() && cachePath.back() == L'\\') cachePath.pop_back();
+  const std::wstring cachePath = files::WithoutTrailingSlash(c.BannerCacheDir);
 
   const files::Place system = files::OpenPlace(c.SystemDir);
   files::Place cache = files::OpenPlace(system, scan::kBannerCacheName);
   if (cache.error == 0) {
     FileRefHandle attributes;
-    if (Fs().OpenChild(system.get(), scan::kBannerCacheName, OpenAs::kAttributes,
-                       attributes.Receive()) == 0)
-      ClearFolderAttributes(attributes.get());
+    if (files::OpenEntry(system.get(), scan::kBannerCacheName, OpenAs::kAttributes, &attributes) ==
+        0)
+      files::ClearFolderAttributes(attributes.get());
   }
   // The listed entries, each reached from the cache through the folders
   // kept from the last one: the lists go through the tree in order, so even
@@ -65,7 +57,8 @@ Next DeleteListed(const scan::TargetCatalog& c) {
   };
   for (size_t k = 1; k < c.BannerDirs.size(); ++k) {
     FileRefHandle dir;
-    if (open(c.BannerDirs[k], OpenAs::kAttributes, &dir) == 0) ClearFolderAttributes(dir.get());
+    if (open(c.BannerDirs[k], OpenAs::kAttributes, &dir) == 0)
+      files::ClearFolderAttributes(dir.get());
   }
 
   // The lists are read as they stand at each step: a search during a
@@ -101,9 +94,9 @@ Next DeleteListed(const scan::TargetCatalog& c) {
   uint32_t error = cacheError;
   FileRefHandle entry;
   if (error == 0 || error == platform::kErrorReparsePointEncountered) {
-    error = system.error ? system.error
-                         : Fs().OpenChild(system.get(), scan::kBannerCacheName, OpenAs::kEntry,
-                                          entry.Receive());
+    error = system.error
+                ? system.error
+                : files::OpenEntry(system.get(), scan::kBannerCacheName, OpenAs::kEntry, &entry);
     files::EntryKind kind;
     if (error == 0 && cacheError &&
         (files::ReadKind(entry.get(), &kind) != 0 || kind != files::EntryKind::kLink))

@@ -44,7 +44,7 @@ Next DeleteFileChecked(platform::FileRefHandle&& file, uint32_t refused, const s
   // A file in use goes at the next start of Windows, where the run leaves
   // that to Windows (unattended); the window tells the user instead.
   if (record::Record().deleteInUseAtRestart && InUse(error, refused == 0) &&
-      platform::Fs().DeleteAtRestart(path) == 0) {
+      files::DeleteAtRestart(path) == 0) {
     Recorded(record::State::kDeleteAtRestart, path, error);
     return Next::kGoOn;
   }

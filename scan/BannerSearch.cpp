@@ -19,7 +19,6 @@
 #include "record/RunRecord.h"
 #include "scan/Scan.h"
 #include "scan/TargetCatalog.h"
-#include "support/Paths.h"
 #include "support/Text.h"
 
 namespace scan {
@@ -33,11 +32,13 @@ std::wstring FolderPath(size_t folder) {
   return folder ? BannerPath(Catalog().BannerDirs, folder) + L'\\' : Catalog().BannerCacheDir;
 }
 
-// A listed folder whose subfolders are still to be searched: its handle,
-// its index in BannerDirs (0: the cache), and the indexes of the subfolders
-// left, in the order listed.
+// A listed folder whose subfolders are still to be searched: its handle
+// (owned, but for the cache's, which is its place's), its index in
+// BannerDirs (0: the cache), and the indexes of the subfolders left, in the
+// order listed.
 struct Pending {
-  platform::FileRefHandle folder;
+  platform::FileRefHandle owned;
+  platform::FileRef folder = 0;
   size_t index = 0;
   std::vector<size_t> subfolders;
 };
@@ -50,24 +51,23 @@ bool ListInto(Pending* listed) {
   // The whole folder is listed before any subfolder is searched, so only
   // one listing is ever open. The attributes come with the listing.
   bool full = false;
-  const uint32_t error =
-      platform::Fs().List(listed->folder.get(), [&](const platform::DirEntry& entry) {
-        if (entry.name.empty() || entry.name[0] == L'.') return true;  // dot names
-        if (entry.attributes & platform::kAttrVolume) return true;
-        if (c.BannerFiles.size() + c.BannerDirs.size() - 2 >= c.MostBannerEntries) {
-          full = true;
-          return false;
-        }
-        if (entry.attributes & platform::kAttrDirectory) {
-          c.BannerDirs.push_back({listed->index, entry.name});
-          // A link is listed, but what it leads to is not the banner cache.
-          if (!(entry.attributes & platform::kAttrReparsePoint))
-            listed->subfolders.push_back(c.BannerDirs.size() - 1);
-        } else {
-          c.BannerFiles.push_back({listed->index, entry.name});
-        }
-        return true;
-      });
+  const uint32_t error = files::ListFolder(listed->folder, [&](const platform::DirEntry& entry) {
+    if (entry.name.empty() || entry.name[0] == L'.') return true;  // dot names
+    if (entry.attributes & platform::kAttrVolume) return true;
+    if (c.BannerFiles.size() + c.BannerDirs.size() - 2 >= c.MostBannerEntries) {
+      full = true;
+      return false;
+    }
+    if (entry.attributes & platform::kAttrDirectory) {
+      c.BannerDirs.push_back({listed->index, entry.name});
+      // A link is listed, but what it leads to is not the banner cache.
+      if (!(entry.attributes & platform::kAttrReparsePoint))
+        listed->subfolders.push_back(c.BannerDirs.size() - 1);
+    } else {
+      c.BannerFiles.push_back({listed->index, entry.name});
+    }
+    return true;
+  });
   if (full) return false;
   if (error)
     record::Record().AddFinding(record::Kind::kBannerFolder, record::State::kNotSearched,
@@ -78,12 +78,12 @@ bool ListInto(Pending* listed) {
 
 // Lists the cache below its open handle; false when the lists have reached
 // their bound.
-bool ListTree(platform::FileRefHandle cache) {
+bool ListTree(platform::FileRef cache) {
   TargetCatalog& c = Catalog();
   // Each folder's subfolders from the last listed to the first, each one
   // with everything inside it before the next.
   std::vector<Pending> pending(1);
-  pending.back().folder = std::move(cache);
+  pending.back().folder = cache;
   if (!ListInto(&pending.back())) return false;
   while (!pending.empty()) {
     Pending& top = pending.back();
@@ -97,11 +97,8 @@ bool ListTree(platform::FileRefHandle cache) {
     // A folder listed as a real one that cannot be entered now, or that
     // opens as a link (swapped since, or one Wine has no name for), was not
     // searched, and is told. The deletion removes a link as such.
-    uint32_t error = platform::Fs().OpenChild(top.folder.get(), c.BannerDirs[sub].name,
-                                              platform::OpenAs::kFolder, opened.Receive());
-    if (!error && !files::IsRealFolder(opened.get()))
-      error = platform::kErrorReparsePointEncountered;
-    if (error) {
+    if (const uint32_t error =
+            files::OpenRealSubfolder(top.folder, c.BannerDirs[sub].name, &opened)) {
       record::Record().AddFinding(record::Kind::kBannerFolder, record::State::kNotSearched,
                                   FolderPath(sub), error);
       continue;
@@ -109,7 +106,8 @@ bool ListTree(platform::FileRefHandle cache) {
     // A folder with nothing left to search is closed before going down:
     // a chain of folders holds one open at a time.
     if (top.subfolders.empty()) pending.pop_back();
-    pending.push_back({std::move(opened), sub, {}});
+    const platform::FileRef folder = opened.get();
+    pending.push_back({std::move(opened), folder, sub, {}});
     if (!ListInto(&pending.back())) return false;
   }
   return true;
@@ -143,6 +141,10 @@ std::wstring BannerPath(const std::vector<files::TreeEntry>& list, size_t k) {
 }
 
 void SearchFiles(const std::wstring& folder, bool reset) {
+  SearchFiles(files::OpenPlace(folder), reset);
+}
+
+void SearchFiles(const files::Place& cache, bool reset) {
   TargetCatalog& c = Catalog();
   if (reset) {
     c.BannerFiles.assign(1, files::TreeEntry());
@@ -150,14 +152,13 @@ void SearchFiles(const std::wstring& folder, bool reset) {
   }
   // A cache that is missing lists nothing; one that is a link, or cannot
   // be opened, lists nothing either, and is told as not searched.
-  platform::FileRefHandle handle;
-  if (const uint32_t error = files::OpenRealFolder(folder, &handle)) {
-    if (!files::IsGone(error))
+  if (cache.error) {
+    if (!files::IsGone(cache.error))
       record::Record().AddFinding(record::Kind::kBannerCache, record::State::kNotSearched,
-                                  support::WithTrailingSlash(folder), error);
+                                  c.BannerCacheDir, cache.error);
     return;
   }
-  if (ListTree(std::move(handle))) return;
+  if (ListTree(cache.get())) return;
   // A cache beyond the bound is not searched: nothing of it is listed, so
   // nothing of it is deleted, and the run says why.
   c.BannerFiles.assign(1, files::TreeEntry());
@@ -165,8 +166,7 @@ void SearchFiles(const std::wstring& folder, bool reset) {
   c.BannerFiles.shrink_to_fit();
   c.BannerDirs.shrink_to_fit();
   record::Record().AddFinding(
-      record::Kind::kBannerCache, record::State::kNotSearched, support::WithTrailingSlash(folder),
-      0, {},
+      record::Kind::kBannerCache, record::State::kNotSearched, c.BannerCacheDir, 0, {},
       support::Concat({L"mehr als "sv, support::Decimal(c.MostBannerEntries), L" Einträge"sv}));
 }
 

@@ -3,13 +3,14 @@
 // status report.
 #include "scan/Scan.h"
 
+#include "files/Entries.h"
+#include "files/Search.h"
 #include "keys/RegistryKeys.h"
 #include "platform/Platform.h"
 #include "progress/ProgressScript.h"
 #include "record/RunRecord.h"
 #include "record/Writers.h"
 #include "scan/TargetCatalog.h"
-#include "support/Paths.h"
 #include "support/Text.h"
 
 namespace scan {
@@ -39,16 +40,31 @@ bool IsPresent(const RegistryTarget& target) {
   return status == platform::kRegSuccess;
 }
 
-// Whether the suspect file is there, recorded; a search that failed is not
-// a file that is not there.
-bool IsFilePresent(const std::wstring& path) {
-  uint32_t error = 0;
-  const bool found = !support::FirstMatch(path, support::kFilterNormal, &error).empty();
+// Whether the suspect file is there as a search for normal files sees it,
+// looked up by its name in the system folder, and recorded; a look that
+// failed is not a file that is not there.
+bool IsFilePresent(const files::Place& system, const std::wstring& name, const std::wstring& path) {
+  platform::FileInfo info;
+  uint32_t error = system.error ? system.error : files::LookAt(system.get(), name, &info);
+  const bool found = error == 0 && files::SeenAsNormal(info.attributes);
+  if (files::IsGone(error)) error = 0;
   record::Record().AddFinding(record::Kind::kFile,
                               found   ? record::State::kFound
                               : error ? record::State::kNotSearched
                                       : record::State::kAbsent,
                               path, found ? 0 : error);
+  return found;
+}
+
+// Whether the backup folder holds a file that a search for normal files
+// sees.
+bool HoldsNormalFile(const files::Place& backups) {
+  bool found = false;
+  if (backups.error == 0)
+    files::ListFolder(backups.get(), [&found](const platform::DirEntry& entry) {
+      found = files::SeenAsNormal(entry.attributes);
+      return !found;
+    });
   return found;
 }
 
@@ -74,8 +90,8 @@ Search::Search(MainView& view) : view_(view) {
   platform::System& sys = platform::Sys();
   record::Record().BeginSearch();
 
-  view.ShowFinding(Finding::kBackups,
-                   !support::FirstMatch(c.BackupDir + L"*.*", support::kFilterNormal).empty());
+  system_ = files::OpenPlace(c.SystemDir);
+  view.ShowFinding(Finding::kBackups, HoldsNormalFile(files::OpenPlace(c.BackupDir)));
   view.ShowFinding(Finding::kRegistryEntries, false);
   view.ShowFinding(Finding::kBannerFiles, false);
 
@@ -90,7 +106,7 @@ void Search::SuspectFiles() {
   report = BeginPart(u8"10,100,20,600,66,500,90,1200,100,500", u8"Suche nach suspekten DLLs:");
   size_t count = 0;
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i) {
-    c.SuspectFileFound[i] = IsFilePresent(c.SuspectFilePaths[i]);
+    c.SuspectFileFound[i] = IsFilePresent(system_, c.SuspectFileNames[i], c.SuspectFilePaths[i]);
     if (!c.SuspectFileFound[i]) continue;
     report += support::Concat({Numbered(++count), L"Die DLL "sv, c.SuspectFileNames[i],
                                support::Widen(u8" wurde entdeckt.\r\nPosition: "),
@@ -122,7 +138,7 @@ void Search::BannerCache() {
   TargetCatalog& c = Catalog();
   std::wstring& report = bannerCache_;
   report = BeginPart(u8"50,200,55,600,66,800,100,200", u8"Suche nach Banner-Cache:");
-  SearchFiles(c.BannerCacheDir, true);
+  SearchFiles(files::OpenPlace(system_, kBannerCacheName), true);
   const size_t n = c.BannerFiles.size() - 1;
   // A cache that could not be opened is told as such already.
   const std::vector<record::Entry>& recorded = record::Record().Entries();

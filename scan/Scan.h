@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "files/Places.h"
+
 namespace scan {
 
 // What the scan decides on, one kind of trace (or backup) at a time.
@@ -31,8 +33,9 @@ void RunScan(MainView& view);
 // the parts in their order, whichever order they ran in.
 class Search {
  public:
-  // The search begins: the backups are looked at, the other findings are
-  // cleared until their parts have run.
+  // The search begins: it opens its places, the system folder and the
+  // backup folder, and looks at the backups; the other findings are cleared
+  // until their parts have run.
   explicit Search(MainView& view);
   void SuspectFiles();
   void Registry();
@@ -42,6 +45,7 @@ class Search {
 
  private:
   MainView& view_;
+  files::Place system_;
   std::wstring head_;
   std::wstring suspectFiles_;
   std::wstring registry_;
@@ -49,7 +53,8 @@ class Search {
 };
 
 // Lists the banner cache, BannerCacheDir, into the catalogue's BannerFiles
-// and BannerDirs.
+// and BannerDirs: the cache opened by its path, or the place opened.
 void SearchFiles(const std::wstring& folder, bool reset);
+void SearchFiles(const files::Place& cache, bool reset);
 
 }  // namespace scan

@@ -2,6 +2,8 @@
 // findings of the last scan.
 #include "scan/TargetCatalog.h"
 
+#include "files/Entries.h"
+#include "files/Search.h"
 #include "platform/Platform.h"
 #include "support/Paths.h"
 #include "support/Text.h"
@@ -63,8 +65,8 @@ uint32_t InitTargets(bool createBackupDir) {
   // An existing folder lists at least "." and "..", so this finds it even
   // when it is empty; it is then left as it is.
   uint32_t error = 0;
-  if (createBackupDir && support::FirstMatch(c.BackupDir, support::kFilterDirectory).empty())
-    error = platform::Fs().CreateProtectedDir(c.BackupDir);
+  if (createBackupDir && files::FirstMatch(c.BackupDir, files::kFilterDirectory).empty())
+    error = files::CreateProtectedFolder(c.BackupDir);
 
   c.SystemDir = support::SystemDirWithSlash();
   c.BannerCacheDir = support::Concat({c.SystemDir, kBannerCacheName, L"\\"sv});

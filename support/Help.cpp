@@ -2,6 +2,7 @@
 // site, and the one place that hands anything to the shell.
 #include "support/Help.h"
 
+#include "files/Entries.h"
 #include "platform/Platform.h"
 #include "support/Paths.h"
 #include "support/Text.h"
@@ -54,8 +55,7 @@ bool ShellOpen(const std::wstring& target, int show) {
   if (show == 0) show = kSwShowNormal;
   // A fixed working folder that only administrators can change: the shell
   // may look there for a file of the target's name.
-  std::wstring folder = SystemDirWithSlash();
-  if (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+  const std::wstring folder = files::WithoutTrailingSlash(SystemDirWithSlash());
   // A program with rights that the desktop lacks would hand them to the
   // browser or mail program, and through their File dialogs to whoever sits
   // at the keyboard: the desktop shell opens them as the signed-in user

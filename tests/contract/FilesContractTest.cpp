@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "ContractWorld.h"
+#include "files/Search.h"
 #include "platform/Platform.h"
 #include "support/Paths.h"
 
 namespace {
 
+using files::FirstMatch;
 using platform::Fs;
 using support::FileExists;
-using support::FirstMatch;
 
 class FileContract : public ::testing::Test {
  protected:
@@ -61,10 +62,9 @@ TEST_F(FileContract, FilterDecidesWhichEntriesCount) {
   for (const Case& c : cases) {
     const std::wstring path = At(L"mix\\") + c.name;
     const std::wstring name = c.name;
-    EXPECT_EQ(c.normal ? name : L"", FirstMatch(path, support::kFilterNormal)) << path.c_str();
-    EXPECT_EQ(c.directory ? name : L"", FirstMatch(path, support::kFilterDirectory))
-        << path.c_str();
-    EXPECT_EQ(c.all ? name : L"", FirstMatch(path, support::kFilterAll)) << path.c_str();
+    EXPECT_EQ(c.normal ? name : L"", FirstMatch(path, files::kFilterNormal)) << path.c_str();
+    EXPECT_EQ(c.directory ? name : L"", FirstMatch(path, files::kFilterDirectory)) << path.c_str();
+    EXPECT_EQ(c.all ? name : L"", FirstMatch(path, files::kFilterAll)) << path.c_str();
     EXPECT_EQ(c.normal, FileExists(path)) << path.c_str();
   }
 }
@@ -76,16 +76,16 @@ TEST_F(FileContract, PatternEndingInBackslashListsTheFolder) {
 
   // An empty folder still holds "." and "..", which are folders.
   EXPECT_EQ((std::set<std::wstring>{L".", L".."}), Listing(At(L"empty\\*")));
-  EXPECT_EQ(L"", FirstMatch(At(L"empty\\"), support::kFilterNormal));
-  const std::wstring dot = FirstMatch(At(L"empty\\"), support::kFilterDirectory);
+  EXPECT_EQ(L"", FirstMatch(At(L"empty\\"), files::kFilterNormal));
+  const std::wstring dot = FirstMatch(At(L"empty\\"), files::kFilterDirectory);
   EXPECT_TRUE(dot == L"." || dot == L"..") << dot.c_str();
 
-  EXPECT_EQ(L"only.txt", FirstMatch(At(L"one\\"), support::kFilterNormal));
+  EXPECT_EQ(L"only.txt", FirstMatch(At(L"one\\"), files::kFilterNormal));
   EXPECT_EQ((std::set<std::wstring>{L".", L"..", L"only.txt"}), Listing(At(L"one\\*")));
 
   // A missing folder has no entries and is no error of the search.
   uint32_t error = 99;
-  EXPECT_EQ(L"", FirstMatch(At(L"missing\\"), support::kFilterDirectory, &error));
+  EXPECT_EQ(L"", FirstMatch(At(L"missing\\"), files::kFilterDirectory, &error));
   EXPECT_EQ(0u, error);
 }
 
@@ -135,9 +135,9 @@ TEST_F(FileContract, FolderLinkListsAsFolderAndReparsePoint) {
   });
   EXPECT_EQ(platform::kAttrDirectory | platform::kAttrReparsePoint,
             listed & (platform::kAttrDirectory | platform::kAttrReparsePoint));
-  EXPECT_EQ(name, FirstMatch(link, support::kFilterAll));
-  EXPECT_EQ(name, FirstMatch(link, support::kFilterDirectory));
-  EXPECT_EQ(L"", FirstMatch(link, support::kFilterNormal));
+  EXPECT_EQ(name, FirstMatch(link, files::kFilterAll));
+  EXPECT_EQ(name, FirstMatch(link, files::kFilterDirectory));
+  EXPECT_EQ(L"", FirstMatch(link, files::kFilterNormal));
   EXPECT_TRUE(FileExists(link + L"\\inner.txt"));
 }
 

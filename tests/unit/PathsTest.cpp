@@ -3,12 +3,14 @@
 // of the filter that Windows cannot easily show (volume labels, odd bits).
 #include <gtest/gtest.h>
 
+#include "files/Search.h"
 #include "support/Paths.h"
 #include "tests/fake/Fakes.h"
 
 namespace {
 
 using namespace support;
+using namespace files;
 
 TEST(PathsTest, TextHelpers) {
   EXPECT_EQ(L"\\", WithTrailingSlash(L""));

@@ -2,6 +2,7 @@
 // root handles and the folders Windows reports.
 #include <gtest/gtest.h>
 
+#include "files/Search.h"
 #include "keys/RegistryKeys.h"
 #include "support/Paths.h"
 #include "win32/Services_win.h"
@@ -20,14 +21,13 @@ TEST(Win32Platform, SystemAndProgramFolders) {
   wchar_t expected[MAX_PATH] = {};
   GetSystemDirectoryW(expected, MAX_PATH);
   EXPECT_EQ(std::wstring(expected) + L"\\", support::SystemDirWithSlash());
-  EXPECT_EQ(L"kernel32.dll",
-            support::FirstMatch(support::SystemDirWithSlash() + L"kernel32.dll", 0));
+  EXPECT_EQ(L"kernel32.dll", files::FirstMatch(support::SystemDirWithSlash() + L"kernel32.dll", 0));
 
   const std::wstring app = support::AppDirWithSlash();
   ASSERT_FALSE(app.empty());
   EXPECT_EQ(L'\\', app.back());
   EXPECT_NE(L'\\', app[app.size() - 2]);
-  EXPECT_EQ(L"contract_win32.exe", support::FirstMatch(app + L"contract_win32.exe", 0));
+  EXPECT_EQ(L"contract_win32.exe", files::FirstMatch(app + L"contract_win32.exe", 0));
 }
 
 TEST(Win32Platform, HiveRootIsOpenedForAnEmptyPath) {
