@@ -197,26 +197,22 @@ class Account final : public record::RunRecord::Listener {
 
 }  // namespace
 
-[[gnu::noinline]] int RunUnattended(const RunRequest& request, PrintingDesktop& desktop,
-                                    Interruption* interruption) {
-  const Print print = [&desktop](const std::wstring& text) { desktop.Write(text); };
-  const Mode mode = request.mode;
-  if (mode == Mode::kUsage || mode == Mode::kUnknown || mode == Mode::kWindow) {
-    print(kUsageText);
-    return mode == Mode::kUsage ? kExitClean : kExitCannotRun;
-  }
-  platform::System& sys = platform::Sys();
+namespace {
+
+record::RunFacts FactsOf(const RunRequest& request) {
   record::RunFacts facts;
-  facts.start = sys.Now();
-  facts.computer = sys.ComputerName();
+  facts.start = platform::Sys().Now();
+  facts.computer = platform::Sys().ComputerName();
   facts.account = platform::Acct().AccountName(platform::Acct().OwnSid());
   facts.version = L"" TILVARO_VERSION_WIDE;
   facts.switches = request.switches;
+  return facts;
+}
 
-  // The files asked for are opened before anything changes: one that
-  // cannot be written stops the run.
-  record::LogFile log;
-  record::CsvFile table;
+// The files asked for are opened before anything changes: one that cannot
+// be written stops the run (kExitCannotRun); 0 when the run may go on.
+int OpenOutputs(const RunRequest& request, PrintingDesktop& desktop, record::LogFile* log,
+                record::CsvFile* table) {
   const std::wstring logPath =
       request.logAsked ? request.logPath : support::AppDirWithSlash() + L"Tilvaro.log";
   const auto refuse = [&](const wchar_t* what, const std::wstring& path, uint32_t error) {
@@ -225,43 +221,74 @@ class Account final : public record::RunRecord::Listener {
   };
   // The table is only looked at now; the log is made when it is not there.
   if (request.csvAsked) {
-    if (const uint32_t error = table.Open(request.csvPath))
+    if (const uint32_t error = table->Open(request.csvPath))
       return refuse(L"Die Tabelle", request.csvPath, error);
   }
-  const uint32_t logError = log.Open(logPath);
+  const uint32_t logError = log->Open(logPath);
   if (logError && request.logAsked) return refuse(L"Das Protokoll", logPath, logError);
   // The default log beside the program is a convenience: a run from a
   // folder that cannot be written goes on without it.
   if (logError)
     desktop.WriteError(CannotWrite(L"Das Protokoll", logPath, logError,
                                    u8"; der Lauf geht ohne Protokoll weiter.\r\n"));
+  return 0;
+}
 
+// The account of a run of mode begins, and its log with it.
+record::RunRecord& BeginAccount(Mode mode, const record::RunFacts& facts, record::LogFile& log) {
   record::RunRecord& account = record::Record();
   account.Begin(mode == Mode::kClean     ? record::Command::kClean
                 : mode == Mode::kRestore ? record::Command::kRestore
                                          : record::Command::kScan);
   account.deleteInUseAtRestart = mode == Mode::kClean;
   if (log.IsOpen()) log.Write(record::LogHeader(facts));
-  Account told(print, log);
-  account.Listen(&told);
+  return account;
+}
 
-  RunSteps(request, print, interruption);
-
-  if (request.csvAsked) {
-    if (const uint32_t error = table.Finish(record::CsvOf(account, facts))) {
-      account.Add(record::Action::kRun, record::Kind::kPlace, record::State::kNotDone,
-                  request.csvPath, error, {}, {});
-      desktop.WriteError(CannotWrite(L"Die Tabelle", request.csvPath, error, u8".\r\n"));
-    }
+// The table, written in full at the end; one that cannot be is told.
+void FinishTable(const RunRequest& request, PrintingDesktop& desktop, record::CsvFile& table,
+                 const record::RunFacts& facts) {
+  if (!request.csvAsked) return;
+  record::RunRecord& account = record::Record();
+  if (const uint32_t error = table.Finish(record::CsvOf(account, facts))) {
+    account.Add(record::Action::kRun, record::Kind::kPlace, record::State::kNotDone,
+                request.csvPath, error, {}, {});
+    desktop.WriteError(CannotWrite(L"Die Tabelle", request.csvPath, error, u8".\r\n"));
   }
-  account.Listen(nullptr);
-  const int exitCode = record::ExitCode(account);
+}
+
+// The exit code of the whole account, and the log's last lines with it.
+int Finish(const record::RunFacts& facts, record::LogFile& log) {
+  const int exitCode = record::ExitCode(record::Record());
   if (log.IsOpen()) {
-    const platform::LocalTime end = sys.Now();
+    const platform::LocalTime end = platform::Sys().Now();
     log.Write(record::LogFooter(end, exitCode, record::SecondsBetween(facts.start, end)));
     log.Close();
   }
   return exitCode;
+}
+
+}  // namespace
+
+[[gnu::noinline]] int RunUnattended(const RunRequest& request, PrintingDesktop& desktop,
+                                    Interruption* interruption) {
+  const Print print = [&desktop](const std::wstring& text) { desktop.Write(text); };
+  const Mode mode = request.mode;
+  if (mode == Mode::kUsage || mode == Mode::kUnknown || mode == Mode::kWindow) {
+    print(kUsageText);
+    return mode == Mode::kUsage ? kExitClean : kExitCannotRun;
+  }
+  const record::RunFacts facts = FactsOf(request);
+  record::LogFile log;
+  record::CsvFile table;
+  if (const int refused = OpenOutputs(request, desktop, &log, &table)) return refused;
+  record::RunRecord& account = BeginAccount(mode, facts, log);
+  Account told(print, log);
+  account.Listen(&told);
+  RunSteps(request, print, interruption);
+  FinishTable(request, desktop, table, facts);
+  account.Listen(nullptr);
+  return Finish(facts, log);
 }
 
 }  // namespace app

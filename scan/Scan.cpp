@@ -77,12 +77,6 @@ void AddNotSearched(std::wstring* report) {
       *report += support::Concat({record::LineOf(entries[i]), kCrLf});
 }
 
-// A part of the report begins: its waiting window, then its heading.
-std::wstring BeginPart(const char8_t* script, const char8_t* heading) {
-  progress::RunProgressScript(support::Widen(script));
-  return support::Concat({support::Widen(heading), kCrLf, Catalog().SeparatorLine});
-}
-
 }  // namespace
 
 Search::Search(MainView& view) : view_(view) {
@@ -100,44 +94,65 @@ Search::Search(MainView& view) : view_(view) {
       {L"Untersuchung vom "sv, sys.DateText(now), L" um "sv, sys.TimeText(now), L"\r\n\r\n"sv});
 }
 
+// The skeleton of every part of the search: its waiting window, its
+// heading, what it finds (find fills the numbered lines and returns how many
+// it found), the words before those lines or instead of them, and the
+// finding shown.
+std::wstring Search::Part(const char8_t* script, const char8_t* heading,
+                          size_t (Search::*find)(std::wstring* lines), const char8_t* found,
+                          const char8_t* none, Finding finding) {
+  progress::RunProgressScript(support::Widen(script));
+  std::wstring lines;
+  const size_t count = (this->*find)(&lines);
+  view_.ShowFinding(finding, count != 0);
+  return support::Concat({support::Widen(heading), kCrLf, Catalog().SeparatorLine,
+                          support::Widen(count ? found : none), lines, kCrLf});
+}
+
 void Search::SuspectFiles() {
+  suspectFiles_ = Part(u8"10,100,20,600,66,500,90,1200,100,500", u8"Suche nach suspekten DLLs:",
+                       &Search::FindSuspectFiles, u8"", u8"Keine verdächtigen DLLs gefunden.\r\n",
+                       Finding::kSuspectFiles);
+}
+
+void Search::Registry() {
+  registry_ = Part(u8"15,100,20,600,66,400,100,100", u8"Suche in der Registrierung:",
+                   &Search::FindRegistryEntries, u8"Folgende Einträge wurden gefunden:\r\n",
+                   u8"Keine suspekten Einträge gefunden.\r\n", Finding::kRegistryEntries);
+}
+
+void Search::BannerCache() {
+  bannerCache_ = Part(u8"50,200,55,600,66,800,100,200", u8"Suche nach Banner-Cache:",
+                      &Search::FindBannerFiles, u8"Folgende Dateien wurden gefunden:\r\n",
+                      u8"Keine relevanten Dateien gefunden\r\n",  // no full stop here
+                      Finding::kBannerFiles);
+}
+
+size_t Search::FindSuspectFiles(std::wstring* lines) {
   TargetCatalog& c = Catalog();
-  std::wstring& report = suspectFiles_;
-  report = BeginPart(u8"10,100,20,600,66,500,90,1200,100,500", u8"Suche nach suspekten DLLs:");
   size_t count = 0;
   for (size_t i = 0; i < c.SuspectFileNames.size(); ++i) {
     c.SuspectFileFound[i] = IsFilePresent(system_, c.SuspectFileNames[i], c.SuspectFilePaths[i]);
     if (!c.SuspectFileFound[i]) continue;
-    report += support::Concat({Numbered(++count), L"Die DLL "sv, c.SuspectFileNames[i],
+    *lines += support::Concat({Numbered(++count), L"Die DLL "sv, c.SuspectFileNames[i],
                                support::Widen(u8" wurde entdeckt.\r\nPosition: "),
                                c.SuspectFilePaths[i], L"\r\n\r\n"sv});
   }
-  report += support::Widen(count ? u8"\r\n" : u8"Keine verdächtigen DLLs gefunden.\r\n\r\n");
-  view_.ShowFinding(Finding::kSuspectFiles, count != 0);
+  return count;
 }
 
-void Search::Registry() {
-  std::wstring& report = registry_;
-  report = BeginPart(u8"15,100,20,600,66,400,100,100", u8"Suche in der Registrierung:");
+size_t Search::FindRegistryEntries(std::wstring* lines) {
   size_t count = 0;
-  std::wstring entries;
   for (RegistryTarget* record : RegistryRecords()) {
     RegistryTarget& target = *record;
     target.Found = IsPresent(target);
-    if (target.Found) entries += support::Concat({Numbered(++count), target.DisplayPath, kCrLf});
+    if (target.Found) *lines += support::Concat({Numbered(++count), target.DisplayPath, kCrLf});
   }
-  if (count)
-    report.append(support::Widen(u8"Folgende Einträge wurden gefunden:\r\n")).append(entries);
-  else
-    report += support::Widen(u8"Keine suspekten Einträge gefunden.\r\n");
-  report += kCrLf;
-  view_.ShowFinding(Finding::kRegistryEntries, count != 0);
+  return count;
 }
 
-void Search::BannerCache() {
+size_t Search::FindBannerFiles(std::wstring* lines) {
   TargetCatalog& c = Catalog();
-  std::wstring& report = bannerCache_;
-  report = BeginPart(u8"50,200,55,600,66,800,100,200", u8"Suche nach Banner-Cache:");
   SearchFiles(files::OpenPlace(system_, kBannerCacheName), true);
   const size_t n = c.BannerFiles.size() - 1;
   // A cache that could not be opened is told as such already.
@@ -147,15 +162,9 @@ void Search::BannerCache() {
         record::Kind::kBannerCache, n != 0 ? record::State::kFound : record::State::kAbsent,
         c.BannerCacheDir, 0, {},
         n != 0 ? support::Concat({support::Decimal(static_cast<int64_t>(n)), L" Dateien"sv}) : L"");
-  if (n != 0) {
-    report += support::Widen(u8"Folgende Dateien wurden gefunden:\r\n");
-    for (size_t k = 1; k <= n; ++k)
-      report += support::Concat({Numbered(k), BannerPath(c.BannerFiles, k), kCrLf});
-  } else {
-    report += support::Widen(u8"Keine relevanten Dateien gefunden\r\n");  // no full stop here
-  }
-  report += kCrLf;
-  view_.ShowFinding(Finding::kBannerFiles, n != 0);
+  for (size_t k = 1; k <= n; ++k)
+    *lines += support::Concat({Numbered(k), BannerPath(c.BannerFiles, k), kCrLf});
+  return n;
 }
 
 void Search::Finish() {

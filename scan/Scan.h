@@ -44,6 +44,13 @@ class Search {
   void Finish();
 
  private:
+  std::wstring Part(const char8_t* script, const char8_t* heading,
+                    size_t (Search::*find)(std::wstring* lines), const char8_t* found,
+                    const char8_t* none, Finding finding);
+  size_t FindSuspectFiles(std::wstring* lines);
+  size_t FindRegistryEntries(std::wstring* lines);
+  size_t FindBannerFiles(std::wstring* lines);
+
   MainView& view_;
   files::Place system_;
   std::wstring head_;

@@ -209,54 +209,26 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_COMMAND: {
-      const Picture* picture = PictureOf(reinterpret_cast<HWND>(lParam));
-      if (!(picture && HIWORD(wParam) == STN_CLICKED && picture->Click())) {
-        OnCommand(LOWORD(wParam), HIWORD(wParam));
-      }
+    case WM_COMMAND:
+      OnCommandMessage(wParam, lParam);
       return 0;
-    }
-    case WM_DRAWITEM: {
-      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (const Picture* picture = PictureOf(item.hwndItem)) picture->Draw(item);
+    case WM_DRAWITEM:
+      DrawPicture(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
-    }
     case WM_SETCURSOR:
-      if (const Picture* picture = PictureOf(reinterpret_cast<HWND>(wParam))) {
-        if (picture->SetPointer(LOWORD(lParam))) return TRUE;
-      }
+      if (SetPicturePointer(reinterpret_cast<HWND>(wParam), LOWORD(lParam))) return TRUE;
       break;
     case WM_ACTIVATE:
-      // Keep the keyboard focus on the same control across deactivation.
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        const HWND focus = GetFocus();
-        if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
-      } else {
-        const HWND target = lastFocus_ && IsWindowEnabled(lastFocus_) ? lastFocus_ : InitialFocus();
-        if (target) {
-          SetFocus(target);
-          return 0;
-        }
-      }
+      if (KeepFocus(LOWORD(wParam) != WA_INACTIVE)) return 0;
       break;
     case WM_CLOSE:
       OnClose();
       return 0;
     case WM_GETOBJECT:
-      // A screen reader asks the window before its controls: they get their
-      // words now, and a program that none asks never loads oleacc.
-      if (!annotationsAsked_ && !annotations_.empty()) {
-        annotationsAsked_ = true;
-        annotated_ = Annotate(hwnd_, annotations_);
-      }
+      AnnotateOnFirstAsk();
       break;
     case WM_SYSCOLORCHANGE:
-      // Another colour scheme, such as high contrast: the common controls
-      // (the waiting bar) learn it only from their window; everything else
-      // draws with the system colours of the moment.
-      for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        SendMessageW(child, WM_SYSCOLORCHANGE, wParam, lParam);
-      RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      TellColoursToControls(wParam, lParam);
       return 0;
     case WM_NEXTDLGCTL:
       // A control that asks for the next one, as in a dialog box.
@@ -271,24 +243,81 @@ LRESULT Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       MoveToSuggestedRect(hwnd_, lParam);
       return 0;
     case WM_DESTROY:
-      if (annotated_) ClearAnnotations(hwnd_, annotations_);
-      annotated_ = false;
-      if (!holdsProgram_) break;
-      Unregister(this);
-      holdsProgram_ = false;
-      // The last window that holds the program ends its message loop.
-      if (NavigatingForms().empty()) PostQuitMessage(0);
-      return 0;
-    case WM_NCDESTROY: {
-      const HWND hwnd = hwnd_;
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      hwnd_ = nullptr;
-      const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
-      OnFinalMessage();
-      return result;
-    }
+      if (LetGoOfProgram()) return 0;
+      break;
+    case WM_NCDESTROY:
+      return OnNcDestroy(wParam, lParam);
   }
   return OnMessage(message, wParam, lParam);
+}
+
+// A picture that opens something acts on its click; every other command
+// goes to the window.
+void Form::OnCommandMessage(WPARAM wParam, LPARAM lParam) {
+  const Picture* picture = PictureOf(reinterpret_cast<HWND>(lParam));
+  if (!(picture && HIWORD(wParam) == STN_CLICKED && picture->Click()))
+    OnCommand(LOWORD(wParam), HIWORD(wParam));
+}
+
+void Form::DrawPicture(const DRAWITEMSTRUCT& item) const {
+  if (const Picture* picture = PictureOf(item.hwndItem)) picture->Draw(item);
+}
+
+bool Form::SetPicturePointer(HWND control, UINT hitTest) const {
+  const Picture* picture = PictureOf(control);
+  return picture && picture->SetPointer(hitTest);
+}
+
+// Keeps the keyboard focus on the same control across deactivation: true
+// when it was given back.
+bool Form::KeepFocus(bool activated) {
+  if (!activated) {
+    const HWND focus = GetFocus();
+    if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+    return false;
+  }
+  const HWND target = lastFocus_ && IsWindowEnabled(lastFocus_) ? lastFocus_ : InitialFocus();
+  if (!target) return false;
+  SetFocus(target);
+  return true;
+}
+
+// A screen reader asks the window before its controls: they get their
+// words now, and a program that none asks never loads oleacc.
+void Form::AnnotateOnFirstAsk() {
+  if (annotationsAsked_ || annotations_.empty()) return;
+  annotationsAsked_ = true;
+  annotated_ = Annotate(hwnd_, annotations_);
+}
+
+// Another colour scheme, such as high contrast: the common controls (the
+// waiting bar) learn it only from their window; everything else draws with
+// the system colours of the moment.
+void Form::TellColoursToControls(WPARAM wParam, LPARAM lParam) {
+  for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    SendMessageW(child, WM_SYSCOLORCHANGE, wParam, lParam);
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// The window goes: its annotations with it, and the program's message loop
+// with the last window that holds it. True when it held the program.
+bool Form::LetGoOfProgram() {
+  if (annotated_) ClearAnnotations(hwnd_, annotations_);
+  annotated_ = false;
+  if (!holdsProgram_) return false;
+  Unregister(this);
+  holdsProgram_ = false;
+  if (NavigatingForms().empty()) PostQuitMessage(0);
+  return true;
+}
+
+LRESULT Form::OnNcDestroy(WPARAM wParam, LPARAM lParam) {
+  const HWND hwnd = hwnd_;
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  hwnd_ = nullptr;
+  const LRESULT result = DefWindowProcW(hwnd, WM_NCDESTROY, wParam, lParam);
+  OnFinalMessage();
+  return result;
 }
 
 }  // namespace ui

@@ -80,6 +80,15 @@ class Form {
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // The messages Handle hands on, one each.
+  void OnCommandMessage(WPARAM wParam, LPARAM lParam);
+  void DrawPicture(const DRAWITEMSTRUCT& item) const;
+  bool SetPicturePointer(HWND control, UINT hitTest) const;
+  bool KeepFocus(bool activated);
+  void AnnotateOnFirstAsk();
+  void TellColoursToControls(WPARAM wParam, LPARAM lParam);
+  bool LetGoOfProgram();
+  LRESULT OnNcDestroy(WPARAM wParam, LPARAM lParam);
   Picture* PictureOf(HWND control) const;
   // The next or previous control in tab order takes the focus.
   void MoveFocus(bool previous);
