@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ContractWorld.h"
+#include "files/Entries.h"
+#include "files/Places.h"
 #include "files/Search.h"
 #include "platform/Platform.h"
 #include "support/Paths.h"
@@ -228,6 +230,38 @@ TEST_F(FileContract, SystemDirectoryBufferKeepsTheBlanksAfterThePath) {
   EXPECT_EQ(std::wstring(3, L' '), Fs().SystemDirectoryBuffer(3));
   platform::FileRefHandle folder;
   EXPECT_EQ(0u, Fs().OpenPath(dir, platform::OpenAs::kFolder, folder.Receive()));
+}
+
+}  // namespace
+
+namespace {
+
+// The scan looks up each suspect file by its name in the open system folder;
+// it sees what the first-match search by the file's path sees, the file of
+// either kind, held by another program or not, and in any case of letters.
+TEST_F(FileContract, ALookByNameSeesWhatTheSearchByPathSees) {
+  using namespace platform;
+  world->MakeDir(At(L"sys"));
+  world->MakeFile(At(L"sys\\plain.dll"));
+  world->MakeFile(At(L"sys\\readonly.dll"), kAttrReadOnly);
+  world->MakeFile(At(L"sys\\hidden.dll"), kAttrHidden);
+  world->MakeFile(At(L"sys\\system.dll"), kAttrSystem);
+  world->MakeDir(At(L"sys\\folder.dll"));
+  world->MakeFile(At(L"sys\\held.dll"));
+  world->MakeFile(At(L"sys\\alone.dll"));
+  const auto held = world->HoldOpen(At(L"sys\\held.dll"));
+  const auto alone = world->HoldAlone(At(L"sys\\alone.dll"));
+  const files::Place folder = files::OpenPlace(At(L"sys"));
+  ASSERT_EQ(0u, folder.error);
+  for (const wchar_t* name :
+       {L"plain.dll", L"PLAIN.DLL", L"readonly.dll", L"hidden.dll", L"system.dll", L"folder.dll",
+        L"held.dll", L"alone.dll", L"missing.dll"}) {
+    const bool searched = !FirstMatch(At(L"sys\\") + name, files::kFilterNormal).empty();
+    platform::FileInfo info;
+    const uint32_t error = files::LookAt(folder.get(), name, &info);
+    EXPECT_EQ(searched, error == 0 && files::SeenAsNormal(info.attributes)) << name;
+    EXPECT_TRUE(error == 0 || files::IsGone(error)) << name << ": " << error;
+  }
 }
 
 }  // namespace
