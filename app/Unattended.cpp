@@ -84,72 +84,63 @@ std::wstring CannotWrite(const wchar_t* what, const std::wstring& path, uint32_t
 
 // The run's work once its log and table are open: scan, the steps of the
 // mode, and the last report. Every outcome goes into the record.
-// Kept out of RunUnattended: inlined there, the two cost some hundred bytes more.
-[[gnu::noinline]] void RunSteps(const RunRequest& request, const Print& print,
-                                Interruption* interruption) {
-  record::RunRecord& account = record::Record();
-  const Mode mode = request.mode;
-  // The search changes nothing: it only names UndoDlls.
-  if (const uint32_t error = scan::InitTargets(mode != Mode::kScan)) {
-    account.Add(record::Action::kRun, record::Kind::kPlace, record::State::kNotDone,
-                scan::Catalog().BackupDir, error, {}, {});
-    print(support::Concat({L"Der Sicherungsordner "sv, scan::Catalog().BackupDir,
-                           support::Widen(u8" konnte nicht angelegt werden ("), ErrorLabel(error),
-                           L").\r\n"sv}));
-    return;
+class Runner {
+ public:
+  Runner(const Print& print, Interruption* interruption)
+      : print_(print), interruption_(interruption) {}
+
+  // The backup folder named (made for a mode that changes something), and
+  // the turn among the runs over every profile taken; false when the run
+  // cannot go on.
+  bool Begin(const RunRequest& request) {
+    // The search changes nothing: it only names UndoDlls.
+    if (const uint32_t error = scan::InitTargets(request.mode != Mode::kScan)) {
+      record::Record().Add(record::Action::kRun, record::Kind::kPlace, record::State::kNotDone,
+                           scan::Catalog().BackupDir, error, {}, {});
+      print_(support::Concat({L"Der Sicherungsordner "sv, scan::Catalog().BackupDir,
+                              support::Widen(u8" konnte nicht angelegt werden ("),
+                              ErrorLabel(error), L").\r\n"sv}));
+      return false;
+    }
+    if (!request.allUsers) return true;
+    profiles_ = std::make_unique<Profiles>(print_, interruption_);
+    return profiles_->Begin();
   }
-  std::unique_ptr<Profiles> profiles;
-  if (request.allUsers) {
-    profiles = std::make_unique<Profiles>(print, interruption);
-    if (!profiles->Begin()) return;
-  }
-  // Between two steps: ends the run when an end was requested meanwhile.
-  const auto interrupted = [&] {
-    if (!interruption || !interruption->Requested()) return false;
-    if (profiles) profiles->Finish();
-    account.Add(record::Action::kRun, record::Kind::kRun, record::State::kNotDone, {}, 0, {},
-                L"abgebrochen");
-    print(support::Widen(
-        profiles && profiles->LoadedAndUnloaded()
-            ? u8"Abgebrochen. Die geladenen Benutzerprofile wurden wieder entladen.\r\n"
-            : u8"Abgebrochen.\r\n"));
-    return true;
-  };
-  Findings findings;
+
   // A search. With every profile, their hives are loaded for its registry
   // part alone; a step on the registry (registryStep) runs in that same
   // loading, right before it: Wine, unlike Windows, does not write an
   // unloaded hive back to its file, so only a search in the same loading
   // sees what the step did there.
-  const auto search = [&](removal::Next (*registryStep)()) {
-    if (!profiles) {
-      if (registryStep) Held(interruption, registryStep);
-      if (!EndRequested(interruption)) scan::RunScan(findings);
+  void Search(removal::Next (*registryStep)()) {
+    if (!profiles_) {
+      if (registryStep) Held(interruption_, registryStep);
+      if (!EndRequested(interruption_)) scan::RunScan(findings_);
       return;
     }
     std::optional<scan::Search> part;
     if (registryStep) {
-      profiles->With([&] {
-        Held(interruption, registryStep);
-        if (EndRequested(interruption)) return;
-        part.emplace(findings);
+      profiles_->With([&] {
+        Held(interruption_, registryStep);
+        if (EndRequested(interruption_)) return;
+        part.emplace(findings_);
         part->Registry();
       });
       if (!part) return;
       part->SuspectFiles();
     } else {
-      part.emplace(findings);
+      part.emplace(findings_);
       part->SuspectFiles();
-      if (!profiles->With([&] { part->Registry(); })) return;
+      if (!profiles_->With([&] { part->Registry(); })) return;
     }
     part->BannerCache();
     part->Finish();
-  };
-  search(nullptr);
-  if (interrupted()) return;
-  if (mode == Mode::kClean) {
-    // Deactivate, clean the registry, delete the banners: each only when
-    // the scan before it found something of its kind, as its button would.
+  }
+
+  // Deactivate, clean the registry, delete the banners: each only when the
+  // search before it found something of its kind, as its button would, and
+  // each followed by a search. False when the run was ended meanwhile.
+  bool Clean() {
     const struct {
       scan::Finding finding;
       removal::Next (*routine)();
@@ -158,26 +149,66 @@ std::wstring CannotWrite(const wchar_t* what, const std::wstring& path, uint32_t
                  {scan::Finding::kRegistryEntries, removal::CleanRegistry, true},
                  {scan::Finding::kBannerFiles, removal::DeleteBannerFiles, false}};
     for (const auto& step : steps) {
-      if (!findings.Has(step.finding)) continue;
+      if (!findings_.Has(step.finding)) continue;
       // A Ctrl+C waits for the step under way, and ends the run after it.
       if (step.onRegistry) {
-        search(step.routine);
+        Search(step.routine);
       } else {
-        Held(interruption, step.routine);
-        if (!EndRequested(interruption)) search(nullptr);
+        Held(interruption_, step.routine);
+        if (!EndRequested(interruption_)) Search(nullptr);
       }
-      if (interrupted()) return;
+      if (Interrupted()) return false;
     }
-  } else if (mode == Mode::kRestore && findings.Has(scan::Finding::kBackups)) {
-    // A Ctrl+C waits until every file is back or left as it was, and ends
-    // the run right after, before anything else is done.
-    Held(interruption, removal::RestoreDlls);
-    if (interrupted()) return;
-    search(nullptr);
+    return true;
   }
-  // Unloaded before the report, which then ends the output.
-  if (profiles) profiles->Finish();
-  print(findings.report);
+
+  // Every backup put back, then a search. A Ctrl+C waits until every file
+  // is back or left as it was, and ends the run right after, before
+  // anything else is done. False when the run was ended.
+  bool Restore() {
+    if (!findings_.Has(scan::Finding::kBackups)) return true;
+    Held(interruption_, removal::RestoreDlls);
+    if (Interrupted()) return false;
+    Search(nullptr);
+    return true;
+  }
+
+  // Between two steps: ends the run when an end was requested meanwhile.
+  bool Interrupted() {
+    if (!EndRequested(interruption_)) return false;
+    if (profiles_) profiles_->Finish();
+    record::Record().Add(record::Action::kRun, record::Kind::kRun, record::State::kNotDone, {}, 0,
+                         {}, L"abgebrochen");
+    print_(support::Widen(
+        profiles_ && profiles_->LoadedAndUnloaded()
+            ? u8"Abgebrochen. Die geladenen Benutzerprofile wurden wieder entladen.\r\n"
+            : u8"Abgebrochen.\r\n"));
+    return true;
+  }
+
+  // The hives unloaded, then the last report, which ends the output.
+  void Report() {
+    if (profiles_) profiles_->Finish();
+    print_(findings_.report);
+  }
+
+ private:
+  const Print& print_;
+  Interruption* interruption_;
+  std::unique_ptr<Profiles> profiles_;
+  Findings findings_;
+};
+
+// Kept out of RunUnattended: inlined there, the two cost some hundred bytes more.
+[[gnu::noinline]] void RunSteps(const RunRequest& request, const Print& print,
+                                Interruption* interruption) {
+  Runner run(print, interruption);
+  if (!run.Begin(request)) return;
+  run.Search(nullptr);
+  if (run.Interrupted()) return;
+  if (request.mode == Mode::kClean && !run.Clean()) return;
+  if (request.mode == Mode::kRestore && !run.Restore()) return;
+  run.Report();
 }
 
 // What the run prints of its account, and writes into its log, as it goes.
