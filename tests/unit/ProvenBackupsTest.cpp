@@ -727,6 +727,19 @@ TEST(Interruptions, ADeactivationKilledAnywhereLeavesTheOldBackupOrTheNew) {
   }
 }
 
+// The machine of a restoration: the suspect file backed up and deleted,
+// then, when before is given, another file of its name in the system
+// folder, with those attributes; searched, as the window would be.
+void DeactivateThenPlant(fake::Fakes& f, const wchar_t* before, uint32_t attributes) {
+  Prepare(f);
+  f.files.AddFile(kSysGif, 0, kNewGif);
+  RecordingView view;
+  scan::RunScan(view);
+  ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
+  if (before) f.files.AddFile(kSysGif, attributes, before);
+  scan::RunScan(view);
+}
+
 // A restoration killed anywhere: the system file is as it was or the
 // backup's whole data, and the backup stays as it was; the restoration that
 // follows ends it.
@@ -739,15 +752,7 @@ TEST(Interruptions, ARestorationKilledAnywhereLeavesTheOldFileOrTheBackup) {
                   {"an old file in its place", L"old", kAttrReadOnly | kAttrHidden}};
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.name);
-    const auto plant = [&](fake::Fakes& f) {
-      Prepare(f);
-      f.files.AddFile(kSysGif, 0, kNewGif);
-      RecordingView view;
-      scan::RunScan(view);
-      ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
-      if (v.before) f.files.AddFile(kSysGif, v.attributes, v.before);
-      scan::RunScan(view);
-    };
+    const auto plant = [&](fake::Fakes& f) { DeactivateThenPlant(f, v.before, v.attributes); };
     KillAtEveryCall(plant, removal::RestoreDlls, [&](fake::Fakes& f) {
       EXPECT_EQ(f.files.Content(kGifBackup), kNewGif);
       if (f.files.Exists(kSysGif)) {
@@ -778,15 +783,7 @@ TEST(Interruptions, ARestorationCutAnywhereLeavesTheSystemDirectoryWhole) {
                    kAttrReadOnly | kAttrHidden | kAttrSystem}};
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.name);
-    const auto plant = [&](fake::Fakes& f) {
-      Prepare(f);
-      f.files.AddFile(kSysGif, 0, kNewGif);
-      RecordingView view;
-      scan::RunScan(view);
-      ASSERT_EQ(removal::DeactivateDlls(), removal::Next::kGoOn);
-      if (v.before) f.files.AddFile(kSysGif, v.attributes, v.before);
-      scan::RunScan(view);
-    };
+    const auto plant = [&](fake::Fakes& f) { DeactivateThenPlant(f, v.before, v.attributes); };
     KillAtEveryCall(plant, removal::RestoreDlls, [&](fake::Fakes& f) {
       f.files.Remove(kGifBackup);
       ASSERT_EQ(scan::InitTargets(), 0u);
