@@ -3,6 +3,7 @@
 // of the filter that Windows cannot easily show (volume labels, odd bits).
 #include <gtest/gtest.h>
 
+#include "files/Entries.h"
 #include "files/Search.h"
 #include "support/Paths.h"
 #include "tests/fake/Fakes.h"
@@ -22,6 +23,25 @@ TEST(PathsTest, TextHelpers) {
   EXPECT_EQ(L"", CutAtNul(std::wstring(L"\0abc", 4)));
   EXPECT_EQ(L"abc", CutAtNul(std::wstring(L"abc\0def\0", 8)));
   EXPECT_EQ(L"", CutAtNul(L""));
+}
+
+// One rule for every path a folder is opened or named by: the trailing
+// backslashes go, a drive's root keeps its one.
+TEST(PathsTest, WithoutTrailingSlash) {
+  const struct {
+    const wchar_t* in;
+    const wchar_t* out;
+  } cases[] = {
+      {L"", L""},
+      {L"C:\\", L"C:\\"},
+      {L"C:\\\\", L"C:\\"},
+      {L"C:\\WINDOWS\\SYSTEM32\\", L"C:\\WINDOWS\\SYSTEM32"},
+      {L"C:\\WINDOWS\\SYSTEM32\\\\", L"C:\\WINDOWS\\SYSTEM32"},
+      {L"C:\\WINDOWS", L"C:\\WINDOWS"},
+      {L"\\\\server\\share\\", L"\\\\server\\share"},
+      {L"C:\\x .\\", L"C:\\x ."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files::WithoutTrailingSlash(c.in), c.out) << c.in;
 }
 
 TEST(PathsTest, FoldersEndInOneBackslash) {
