@@ -214,16 +214,34 @@ class Runner {
 // What the run prints of its account, and writes into its log, as it goes.
 class Account final : public record::RunRecord::Listener {
  public:
-  Account(const Print& print, record::LogFile& log) : print_(print), log_(log) {}
+  Account(const Print& print, PrintingDesktop& desktop, record::LogFile& log,
+          const std::wstring& logPath, bool logAsked)
+      : print_(print), desktop_(desktop), log_(log), logPath_(logPath), logAsked_(logAsked) {}
   void Told(const record::Entry& entry) override {
     if (record::IsPrinted(entry)) print_(support::Concat({record::LineOf(entry), L"\r\n"sv}));
-    if (log_.IsOpen() && entry.state != record::State::kAbsent)
-      log_.Write(record::LogLine(platform::Sys().Now(), entry));
+    if (entry.state != record::State::kAbsent) Write(record::LogLine(platform::Sys().Now(), entry));
+  }
+  // Writes into the log while it is open. One that can no longer be
+  // written (the disk full, the share gone) is closed and told; the run goes
+  // on, but one asked for (/log:) leaves the run's account incomplete.
+  void Write(const std::wstring& text) {
+    if (!log_.IsOpen()) return;
+    const uint32_t error = log_.Write(text);
+    if (!error) return;
+    log_.Close();
+    desktop_.WriteError(CannotWrite(L"Das Protokoll", logPath_, error,
+                                    u8"; der Lauf geht ohne Protokoll weiter.\r\n"));
+    if (logAsked_)
+      record::Record().Add(record::Action::kRun, record::Kind::kPlace, record::State::kNotDone,
+                           logPath_, error, {}, {});
   }
 
  private:
   const Print& print_;
+  PrintingDesktop& desktop_;
   record::LogFile& log_;
+  const std::wstring& logPath_;
+  bool logAsked_;
 };
 
 }  // namespace
@@ -242,10 +260,8 @@ record::RunFacts FactsOf(const RunRequest& request) {
 
 // The files asked for are opened before anything changes: one that cannot
 // be written stops the run (kExitCannotRun); 0 when the run may go on.
-int OpenOutputs(const RunRequest& request, PrintingDesktop& desktop, record::LogFile* log,
-                record::CsvFile* table) {
-  const std::wstring logPath =
-      request.logAsked ? request.logPath : support::AppDirWithSlash() + L"Tilvaro.log";
+int OpenOutputs(const RunRequest& request, const std::wstring& logPath, PrintingDesktop& desktop,
+                record::LogFile* log, record::CsvFile* table) {
   const auto refuse = [&](const wchar_t* what, const std::wstring& path, uint32_t error) {
     desktop.WriteError(CannotWrite(what, path, error, u8"; es wurde nichts verändert.\r\n"));
     return kExitCannotRun;
@@ -266,13 +282,14 @@ int OpenOutputs(const RunRequest& request, PrintingDesktop& desktop, record::Log
 }
 
 // The account of a run of mode begins, and its log with it.
-record::RunRecord& BeginAccount(Mode mode, const record::RunFacts& facts, record::LogFile& log) {
+record::RunRecord& BeginAccount(Mode mode, const record::RunFacts& facts, Account& told) {
   record::RunRecord& account = record::Record();
   account.Begin(mode == Mode::kClean     ? record::Command::kClean
                 : mode == Mode::kRestore ? record::Command::kRestore
                                          : record::Command::kScan);
   account.deleteInUseAtRestart = mode == Mode::kClean;
-  if (log.IsOpen()) log.Write(record::LogHeader(facts));
+  account.Listen(&told);
+  told.Write(record::LogHeader(facts));
   return account;
 }
 
@@ -289,13 +306,11 @@ void FinishTable(const RunRequest& request, PrintingDesktop& desktop, record::Cs
 }
 
 // The exit code of the whole account, and the log's last lines with it.
-int Finish(const record::RunFacts& facts, record::LogFile& log) {
+int Finish(const record::RunFacts& facts, record::LogFile& log, Account& told) {
   const int exitCode = record::ExitCode(record::Record());
-  if (log.IsOpen()) {
-    const platform::LocalTime end = platform::Sys().Now();
-    log.Write(record::LogFooter(end, exitCode, record::SecondsBetween(facts.start, end)));
-    log.Close();
-  }
+  const platform::LocalTime end = platform::Sys().Now();
+  told.Write(record::LogFooter(end, exitCode, record::SecondsBetween(facts.start, end)));
+  log.Close();
   return exitCode;
 }
 
@@ -312,14 +327,15 @@ int Finish(const record::RunFacts& facts, record::LogFile& log) {
   const record::RunFacts facts = FactsOf(request);
   record::LogFile log;
   record::CsvFile table;
-  if (const int refused = OpenOutputs(request, desktop, &log, &table)) return refused;
-  record::RunRecord& account = BeginAccount(mode, facts, log);
-  Account told(print, log);
-  account.Listen(&told);
+  const std::wstring logPath =
+      request.logAsked ? request.logPath : support::AppDirWithSlash() + L"Tilvaro.log";
+  if (const int refused = OpenOutputs(request, logPath, desktop, &log, &table)) return refused;
+  Account told(print, desktop, log, logPath, request.logAsked);
+  record::RunRecord& account = BeginAccount(mode, facts, told);
   RunSteps(request, print, interruption);
   FinishTable(request, desktop, table, facts);
   account.Listen(nullptr);
-  return Finish(facts, log);
+  return Finish(facts, log, told);
 }
 
 }  // namespace app

@@ -333,6 +333,35 @@ TEST_F(RunAccountTest, FilesThatCannotBeWrittenSafelyStopTheRun) {
   EXPECT_NE(run.printed.find(L"Untersuchung vom"), std::wstring::npos);
 }
 
+// A log that can no longer be written while the run goes (the disk full):
+// the run goes on and says so; one asked for leaves the account incomplete,
+// the default one costs the line only.
+TEST_F(RunAccountTest, ALogThatFailsMidwayIsToldAndAnAskedOneCounts) {
+  const struct {
+    const char* name;
+    const wchar_t* log;  // nullptr: the default log beside the program
+    const wchar_t* folder;
+    int exitCode;
+  } cases[] = {
+      {"asked for", kLog, kLogs, app::kExitCannotRun},
+      {"beside the program", nullptr, L"C:\\Programme\\Tilvaro", app::kExitClean},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake::Fakes machine;
+    Prepare(machine);
+    machine.files.AddDir(kLogs);
+    machine.files.FailWritesIn(c.folder);
+    const RunResult run = RunWith(machine, Request(Mode::kScan, c.log));
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_NE(run.errors.find(L"der Lauf geht ohne Protokoll weiter"), std::wstring::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find(L"der Lauf geht ohne Protokoll weiter"),
+              run.errors.rfind(L"der Lauf geht ohne Protokoll weiter"));  // told once
+    EXPECT_NE(run.printed.find(L"Untersuchung vom"), std::wstring::npos);
+  }
+}
+
 TEST(RunAccountWriters, LinesAndFieldsCannotBeForgedByNames) {
   fake::Fakes fakes;
   record::Entry entry;
