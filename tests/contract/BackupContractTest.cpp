@@ -40,7 +40,7 @@ class BackupContract : public ::testing::Test {
     FileRefHandle file;
     EXPECT_EQ(0u, Fs().OpenPath(path, as, file.Receive()));
     std::string data;
-    EXPECT_EQ(0u, Fs().ReadUpTo(file.get(), 1u << 30, &data));
+    EXPECT_EQ(0u, Fs().ReadUpTo(file.get(), 1u << 20, &data));
     return data;
   }
 
@@ -93,7 +93,7 @@ TEST_F(BackupContract, NobodyWritesASealedFile) {
     ASSERT_EQ(0u, Fs().OpenPath(At(L"sealed.dll"), OpenAs::kReadSealed, file.Receive()));
     EXPECT_FALSE(world->TryWrite(At(L"sealed.dll"), "your"));
     std::string data;
-    ASSERT_EQ(0u, Fs().ReadUpTo(file.get(), 1u << 30, &data));
+    ASSERT_EQ(0u, Fs().ReadUpTo(file.get(), 1u << 20, &data));
     EXPECT_EQ("mine", data);
   }
   EXPECT_TRUE(world->TryWrite(At(L"sealed.dll"), "your"));

@@ -172,7 +172,7 @@ TEST_F(FileContract, GermanFileNames) {
   EXPECT_EQ(std::set<std::wstring>{name}, listed);
   ASSERT_EQ(0u, Fs().OpenChild(folder.get(), name, platform::OpenAs::kReadFile, file.Receive()));
   std::string data;
-  EXPECT_EQ(0u, Fs().ReadUpTo(file.get(), 1u << 30, &data));
+  EXPECT_EQ(0u, Fs().ReadUpTo(file.get(), 1u << 20, &data));
   EXPECT_EQ("x", data);
   ASSERT_EQ(0u, Fs().CreateFileIn(folder.get(), L"ß.dll", platform::NewFile::kFolderRights,
                                   copy.Receive()));

@@ -57,7 +57,7 @@ class HandleFileContract : public ::testing::Test {
   // Copies all data of an open file into a new one, as a backup does.
   static uint32_t Copy(const FileRefHandle& from, const FileRefHandle& to) {
     std::string data;
-    if (const uint32_t error = Fs().ReadUpTo(from.get(), 1u << 30, &data)) return error;
+    if (const uint32_t error = Fs().ReadUpTo(from.get(), 1u << 20, &data)) return error;
     return Fs().WriteAll(to.get(), data);
   }
 
@@ -119,7 +119,7 @@ TEST_F(HandleFileContract, ALookGetsThroughAHoldThatSharesNothing) {
   EXPECT_EQ(0u, Fs().OwnerOf(looked.get(), &owner));
   // Nothing but looking through it.
   std::string data;
-  EXPECT_NE(0u, Fs().ReadUpTo(looked.get(), 1u << 30, &data));
+  EXPECT_NE(0u, Fs().ReadUpTo(looked.get(), 1u << 20, &data));
   if (!world->Known().attributesSetWithoutTheRight) {
     EXPECT_NE(0u, Fs().SetAttributesOf(looked.get(), kAttrReadOnly));
   }
@@ -193,7 +193,7 @@ TEST_F(HandleFileContract, FileLinkIsOpenedAsTheLinkAndNeverRead) {
   EXPECT_EQ(0u, InfoOf(source).attributes & kAttrDirectory);
   // Reading the link brings nothing of its target.
   std::string data = "before";
-  EXPECT_NE(0u, Fs().ReadUpTo(source.get(), 1u << 30, &data));
+  EXPECT_NE(0u, Fs().ReadUpTo(source.get(), 1u << 20, &data));
   EXPECT_EQ("", data);
 
   source.Reset();

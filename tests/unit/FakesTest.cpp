@@ -112,7 +112,7 @@ TEST(FakeFiles, DeletesAndWritesFailLikeWindows) {
   // A held file is read; a new file takes no name that is there.
   ASSERT_EQ(fs.OpenChild(folder.get(), L"held.dll", OpenAs::kReadFile, entry.Receive()), 0u);
   std::string data;
-  EXPECT_EQ(fs.ReadUpTo(entry.get(), 1u << 30, &data), 0u);
+  EXPECT_EQ(fs.ReadUpTo(entry.get(), 1u << 20, &data), 0u);
   EXPECT_EQ(data, "held");
   EXPECT_EQ(
       fs.CreateFileIn(folder.get(), L"HELD.DLL", platform::NewFile::kFolderRights, copy.Receive()),
