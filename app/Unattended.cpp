@@ -82,6 +82,12 @@ std::wstring CannotWrite(const wchar_t* what, const std::wstring& path, uint32_t
                           ErrorLabel(error), L")"sv, support::Widen(outcome)});
 }
 
+// The line of a log that cannot be written, at the start or later: the run
+// goes on without it.
+std::wstring GoesOnWithoutLog(const std::wstring& path, uint32_t error) {
+  return CannotWrite(L"Das Protokoll", path, error, u8"; der Lauf geht ohne Protokoll weiter.\r\n");
+}
+
 // The run's work once its log and table are open: scan, the steps of the
 // mode, and the last report. Every outcome goes into the record.
 class Runner {
@@ -229,8 +235,7 @@ class Account final : public record::RunRecord::Listener {
     const uint32_t error = log_.Write(text);
     if (!error) return;
     log_.Close();
-    desktop_.WriteError(CannotWrite(L"Das Protokoll", logPath_, error,
-                                    u8"; der Lauf geht ohne Protokoll weiter.\r\n"));
+    desktop_.WriteError(GoesOnWithoutLog(logPath_, error));
     if (logAsked_)
       record::Record().Add(record::Action::kRun, record::Kind::kPlace, record::State::kNotDone,
                            logPath_, error, {}, {});
@@ -275,9 +280,7 @@ int OpenOutputs(const RunRequest& request, const std::wstring& logPath, Printing
   if (logError && request.logAsked) return refuse(L"Das Protokoll", logPath, logError);
   // The default log beside the program is a convenience: a run from a
   // folder that cannot be written goes on without it.
-  if (logError)
-    desktop.WriteError(CannotWrite(L"Das Protokoll", logPath, logError,
-                                   u8"; der Lauf geht ohne Protokoll weiter.\r\n"));
+  if (logError) desktop.WriteError(GoesOnWithoutLog(logPath, logError));
   return 0;
 }
 

@@ -262,6 +262,16 @@ TEST_F(FileContract, ALookByNameSeesWhatTheSearchByPathSees) {
     EXPECT_EQ(searched, error == 0 && files::SeenAsNormal(info.attributes)) << name;
     EXPECT_TRUE(error == 0 || files::IsGone(error)) << name << ": " << error;
   }
+  // A file link, looked at as itself, as the search lists it.
+  const contract::Link link = world->FileLink();
+  if (link.path.empty()) return;
+  const size_t slash = link.path.rfind(L'\\');
+  const files::Place linkFolder = files::OpenPlace(link.path.substr(0, slash));
+  ASSERT_EQ(0u, linkFolder.error);
+  platform::FileInfo info;
+  const uint32_t error = files::LookAt(linkFolder.get(), link.path.substr(slash + 1), &info);
+  EXPECT_EQ(!FirstMatch(link.path, files::kFilterNormal).empty(),
+            error == 0 && files::SeenAsNormal(info.attributes));
 }
 
 }  // namespace

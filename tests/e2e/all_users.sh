@@ -141,24 +141,32 @@ expect_printed "failure" "Der Schlüssel HKEY_USERS\\$ANNA\\Software\\Cydoor ($A
 reg_has_value "$SENTINEL\\Deep" Keep || fail "the clean-up changed what the link leads to"
 users_hives | grep -qF "Tilvaro_$ANNA" && fail "the second profile's hive was left loaded"
 
+# Starts `/scan /allusers` (its pid in $held) with its output going into a
+# pipe that is full already (read end: $pipe, path: $fifo): the first line
+# it writes, Dora's, which it prints while Anna's hive is loaded, waits
+# there until the pipe is read or the run is killed. Returns once the hive
+# is loaded.
+start_held_run() {
+  fifo=$work/held.fifo
+  rm -f "$fifo"
+  mkfifo "$fifo"
+  exec {pipe}<>"$fifo"
+  timeout 2 cat /dev/zero >&"$pipe" || true
+  "$repo/scripts/wine-run.sh" "$app_win\\Tilvaro.exe" /scan /allusers >"$fifo" 2>/dev/null &
+  held=$!
+  for _ in $(seq $((100 * time_scale))); do
+    users_hives | grep -qF "Tilvaro_$ANNA" && break
+    sleep 0.1
+  done
+  users_hives | grep -qF "Tilvaro_$ANNA" || fail "the run did not load Anna's hive"
+}
+
 note "a run killed while it holds a hive: the next run unloads it first"
 reg_quiet delete "$SENTINEL" /f || true
 write_anna_hive '[Software\\Cydoor] 1797205410'
 add_profile "$DORA" dora
-# The program's output goes into a pipe that is full already: the first line
-# it writes, Dora's, which it prints while Anna's hive is loaded, waits
-# there until the program is killed.
-fifo=$work/output.fifo
-mkfifo "$fifo"
-exec {pipe}<>"$fifo"
-timeout 2 cat /dev/zero >&"$pipe" || true
-"$repo/scripts/wine-run.sh" "$app_win\\Tilvaro.exe" /scan /allusers >"$fifo" 2>/dev/null &
-killed=$!
-for _ in $(seq $((100 * time_scale))); do
-  users_hives | grep -qF "Tilvaro_$ANNA" && break
-  sleep 0.1
-done
-users_hives | grep -qF "Tilvaro_$ANNA" || fail "the run did not load Anna's hive"
+start_held_run
+killed=$held
 kill -0 "$killed" 2>/dev/null || fail "the run ended before it was killed"
 kill -9 "$killed"
 wait "$killed" 2>/dev/null || true
@@ -177,17 +185,8 @@ note "two runs at once: the second waits for the first and leaves its hives alon
 add_profile "$DORA" dora
 # The first run waits, as above, with Anna's hive loaded, until its output
 # is read.
-fifo=$work/first.fifo
-mkfifo "$fifo"
-exec {pipe}<>"$fifo"
-timeout 2 cat /dev/zero >&"$pipe" || true
-"$repo/scripts/wine-run.sh" "$app_win\\Tilvaro.exe" /scan /allusers >"$fifo" 2>/dev/null &
-first=$!
-for _ in $(seq $((100 * time_scale))); do
-  users_hives | grep -qF "Tilvaro_$ANNA" && break
-  sleep 0.1
-done
-users_hives | grep -qF "Tilvaro_$ANNA" || fail "the first run did not load Anna's hive"
+start_held_run
+first=$held
 "$repo/scripts/wine-run.sh" "$app_win\\Tilvaro.exe" /scan /allusers >"$work/second.raw" 2>/dev/null &
 second=$!
 second_out() { iconv -f CP850 -t UTF-8 "$work/second.raw" | tr -d '\r'; }
